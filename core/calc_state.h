@@ -1,0 +1,68 @@
+// The calculator's one state: the register file, the display and typed texts,
+// the entry and mode flags and the precision. It lives in static storage for
+// the life of the library; every host method reads or changes it.
+#ifndef STACKCALC_CORE_CALC_STATE_H
+#define STACKCALC_CORE_CALC_STATE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include <NTL/RR.h>
+
+// Positions in the register file.
+enum RegisterIndex {
+    kX = 0,  // stack level 1, the value shown
+    kY = 1,
+    kZ = 2,
+    kT = 3,
+    kLevel5 = 4,
+    kLevel6 = 5,
+    kLevel7 = 6,  // top of the stack
+    kMemA = 7,
+    kMemB = 8,
+    kMemC = 9,
+    kMemD = 10,
+    kFetchedX = 11,  // operand of the running operation
+    kPiCache = 12,
+    kEulerCache = 13,
+    kRegisterCount = 14
+};
+
+constexpr int kStackLevels = 7;
+constexpr std::size_t kDisplayBufferSize = 32000;  // 30000 digits, sign, point, exponent
+constexpr std::size_t kTypedBufferSize = 256;      // 255 typed characters and the NUL
+constexpr int32_t kMinPrecisionDigits = 1;
+constexpr int32_t kMaxPrecisionDigits = 30000;
+constexpr int32_t kDefaultPrecisionDigits = 16;
+constexpr long kBitsPerDigit = 5;
+
+struct CalcState {
+    NTL::RR registers[kRegisterCount];
+    char displayBuffer[kDisplayBufferSize] = {'0', '\0'};
+    char typedBuffer[kTypedBufferSize] = {'\0'};
+    int32_t typedCount = 0;
+    bool typingActive = false;
+    bool entryPending = false;
+    bool liftDisabled = true;
+    bool piCacheValid = false;
+    bool eulerCacheValid = false;
+    bool radianMode = true;
+    int32_t precisionDigits = kDefaultPrecisionDigits;
+};
+
+// The single global calculator state.
+extern CalcState calc;
+
+inline NTL::RR& Reg(RegisterIndex i) { return calc.registers[i]; }
+
+// Puts the state and NTL's precision settings at their load-time defaults.
+void ResetCalcState();
+
+// Sets NTL's working precision (5 bits a digit) and output precision for
+// `digits` decimal digits.
+void ApplyPrecision(int32_t digits);
+
+// Replaces the display text (truncating only what cannot fit the buffer).
+void SetDisplayText(const char* text, std::size_t length);
+
+#endif

@@ -1,0 +1,23 @@
+// The two number tests on which the checks of the whole calculator are stated.
+#ifndef STACKCALC_CORE_NUMBER_TESTS_H
+#define STACKCALC_CORE_NUMBER_TESTS_H
+
+#include <cstdint>
+
+#include <NTL/RR.h>
+
+// The largest estimated binary exponent, in magnitude, that an overflow
+// pre-check lets through.
+constexpr long ExponentLimit = 266000000;
+
+// Every number the calculator holds has a binary magnitude within this bound.
+constexpr long kMagnitudeRange = (1L << 28) - 1;
+
+// True exactly for the integers -2147483647 .. 2147483647; n is the integer.
+// When false, n is 0 for non-zero multiples of 2^33 (too large) and -1 else.
+bool IsSmallInteger(const NTL::RR& v, int32_t& n);
+
+// The k with 2^(k-1) <= |v| < 2^k; 0 for v = 0.
+long BinaryMagnitude(const NTL::RR& v);
+
+#endif

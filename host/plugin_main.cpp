@@ -1,0 +1,18 @@
+#include "host/plugin_main.h"
+
+#include "core/calc_state.h"
+#include "core/call_guard.h"
+#include "host/host_interface.h"
+#include "host/method_table.h"
+
+namespace {
+constexpr int32_t kPluginVersion = 5;
+}
+
+extern "C" void REALPluginMain(REALResolver resolver) {
+    BindHost(resolver);
+    AnnounceVersion(kPluginVersion);
+    REALmethodDefinition* table = MethodTable();
+    for (std::size_t i = 0; i < MethodCount(); ++i) RegisterMethod(&table[i]);
+    GuardedCall([] { ResetCalcState(); });
+}
