@@ -6,6 +6,9 @@
 #include "core/entry_methods.h"
 #include "core/modes.h"
 #include "core/stack_methods.h"
+#include "elementary/circular.h"
+#include "elementary/hyperbolic.h"
+#include "elementary/powers.h"
 
 namespace {
 
@@ -65,6 +68,26 @@ REALmethodDefinition methodTable[] = {
     Entry<&MPSetPrecision>("MPSetPrecision(userPrec as integer)"),
     Entry<&MPGetPrecision>("MPGetPrecision() as integer"),
     Entry<&MPInterchangexy>("MPInterchangexy"),
+    Entry<&MPsqrtx>("MPsqrtx"),
+    Entry<&MPsqrx>("MPsqrx"),
+    Entry<&MPyTox>("MPyTox"),
+    Entry<&MPoneOverx>("MPoneOverx"),
+    Entry<&MPeTox>("MPeTox"),
+    Entry<&MPsin>("MPsin"),
+    Entry<&MPcos>("MPcos"),
+    Entry<&MPtan>("MPtan"),
+    Entry<&MPLnx>("MPLnx"),
+    Entry<&MPAsin>("MPAsin"),
+    Entry<&MPAcos>("MPAcos"),
+    Entry<&MPAtan>("MPAtan"),
+    Entry<&MPTenTox>("MPTenTox"),
+    Entry<&MPsinh>("MPsinh"),
+    Entry<&MPcosh>("MPcosh"),
+    Entry<&MPtanh>("MPtanh"),
+    Entry<&MPlogTenx>("MPlogTenx"),
+    Entry<&MPAsinh>("MPAsinh"),
+    Entry<&MPAcosh>("MPAcosh"),
+    Entry<&MPAtanh>("MPAtanh"),
     Entry<&MPCmpxToZero>("MPCmpxToZero() As Integer"),
     Entry<&MPCmpxToy>("MPCmpxToy() As Integer"),
     Entry<&MPCmpxToA>("MPCmpxToA() As Integer"),
