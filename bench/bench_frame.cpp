@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/calc_state.h"
 #include "host/method_table.h"
 #include "host/plugin_main.h"
 
@@ -24,32 +25,41 @@ void SetPrecision(int digits) {
         reinterpret_cast<void (*)()>(Method("MPSetPrecision(userPrec as integer)")))(digits);
 }
 
-// x and y hold 1/3 and 1/7 at the given precision; Add then Subtract keeps
-// them from growing.
-void BM_AddSubtract(benchmark::State& state) {
+// Levels 2 to 7 hold 1/7 and x holds 1/3: Add then Subtract cycle x through
+// 1/3 + 1/7, -1/3, 1/7 - 1/3, 1/3 while the stack stays as it is (each drop
+// copies the top level down), so every call formats a full-length number.
+void PrepareStack(int digits) {
     REALPluginMain(&NoHost);
-    SetPrecision(static_cast<int>(state.range(0)));
-    PlainMethod enter = Method("MPEnter"), divide = Method("MPDivide"), add = Method("MPAdd"),
-                subtract = Method("MPSubtract"), one = Method("MPType1"), three = Method("MPType3"),
-                seven = Method("MPType7");
-    one(); enter(); three(); divide(); one(); enter(); seven(); divide();
+    SetPrecision(digits);
+    for (int level = 1; level < kStackLevels; ++level) Reg(static_cast<RegisterIndex>(level)) = NTL::inv(NTL::to_RR(7));
+    Reg(kX) = NTL::inv(NTL::to_RR(3));
+    calc.liftDisabled = false;
+}
+
+void BM_AddSubtract(benchmark::State& state) {
+    PrepareStack(static_cast<int>(state.range(0)));
+    PlainMethod add = Method("MPAdd"), subtract = Method("MPSubtract");
     for (auto _ : state) {
-        enter();
         add();
-        enter();
         subtract();
     }
-    state.SetItemsProcessed(4 * state.iterations());
+    state.SetItemsProcessed(2 * state.iterations());
+    state.SetLabel("per item: one whole method call");
 }
 BENCHMARK(BM_AddSubtract)->Arg(16)->Arg(100)->Arg(1000)->Arg(30000);
 
-void BM_Add(benchmark::State& state) {
-    REALPluginMain(&NoHost);
-    SetPrecision(static_cast<int>(state.range(0)));
-    PlainMethod add = Method("MPAdd"), two = Method("MPType2"), enter = Method("MPEnter");
-    two(); enter(); add();
-    for (auto _ : state) add();  // 4 + 0, then x + level values copied down
+// A typed entry through the whole path: keys, commit, validation, conversion,
+// lift, add and display.
+void BM_TypedEntryAdd(benchmark::State& state) {
+    PrepareStack(16);
+    PlainMethod add = Method("MPAdd"), subtract = Method("MPSubtract"), two = Method("MPType2"),
+                point = Method("MPTypeDecimalPoint"), five = Method("MPType5");
+    for (auto _ : state) {
+        two(); point(); five(); add();
+        two(); point(); five(); subtract();
+    }
+    state.SetItemsProcessed(2 * state.iterations());
 }
-BENCHMARK(BM_Add)->Arg(16);
+BENCHMARK(BM_TypedEntryAdd);
 
 }  // namespace

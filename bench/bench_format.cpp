@@ -1,0 +1,59 @@
+// The cost of the display: FormatNumber at 16 to 30000 digits (5 bits a
+// digit, as the calculator computes), and the entry validator on a typical
+// typed number.
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <NTL/RR.h>
+
+#include "core/entry_text.h"
+#include "core/format.h"
+#include "core/precision_guard.h"
+
+namespace {
+
+void BM_FormatNumber(benchmark::State& state)
+{
+    const long digits = static_cast<long>(state.range(0));
+    PrecisionGuard guard(5 * digits);
+    NTL::RROutputPush output;
+    NTL::RR::SetOutputPrecision(digits);
+    NTL::RR value;
+    NTL::SqrRoot(value, NTL::to_RR(2));
+    value /= 3;
+    std::vector<char> display(32000);
+    for (auto _ : state) {
+        FormatNumber(display.data(), display.size(), value);
+        benchmark::DoNotOptimize(display.data());
+    }
+}
+BENCHMARK(BM_FormatNumber)->Arg(16)->Arg(100)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
+// A value far from 1, so that the scaling power of ten is large and inexact.
+void BM_FormatNumberHugeExponent(benchmark::State& state)
+{
+    const long digits = static_cast<long>(state.range(0));
+    PrecisionGuard guard(5 * digits);
+    NTL::RROutputPush output;
+    NTL::RR::SetOutputPrecision(digits);
+    NTL::RR value;
+    NTL::SqrRoot(value, NTL::to_RR(2));
+    value *= NTL::power2_RR(-250000000);
+    std::vector<char> display(32000);
+    for (auto _ : state) {
+        FormatNumber(display.data(), display.size(), value);
+        benchmark::DoNotOptimize(display.data());
+    }
+}
+BENCHMARK(BM_FormatNumberHugeExponent)->Arg(16)->Arg(1000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
+void BM_IsValidEntryText(benchmark::State& state)
+{
+    const char* text = "-1234.5678901234e-56";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(IsValidEntryText(text));
+    }
+}
+BENCHMARK(BM_IsValidEntryText);
+
+}  // namespace
