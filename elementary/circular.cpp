@@ -1,0 +1,347 @@
+// Circular functions. Sine and cosine come from the kernel, which reduces any
+// radian argument exactly and rounds correctly, so arguments up to the 1e300
+// bound are accurate; a degree argument is first reduced modulo 360 exactly in
+// integer arithmetic, so no digit of a large angle is lost, and then scaled by
+// the cached pi. The inverse functions find the angle of a sine and cosine pair
+// in the first octant: sixteen half-angle steps, products of factors near 2,
+// bring it below pi/4 / 65536, where Newton's iteration on tan converges faster
+// than quadratically (its error factor is tan p < 2^-16); it runs at doubling
+// precision from a double guess. Arcsine and arccosine take the complementary
+// side as sqrt((1 - q)(1 + q)), whose first factor is exact near |q| = 1, and
+// use the complementary angle above 1/sqrt(2), so no digits cancel anywhere.
+#include "elementary/circular.h"
+
+#include <cmath>
+
+#include <NTL/ZZ.h>
+
+#include "core/calc_state.h"
+#include "core/frame.h"
+#include "core/number_tests.h"
+#include "core/precision_guard.h"
+#include "elementary/constants.h"
+#include "elementary/kernel.h"
+
+using NTL::RR;
+using NTL::ZZ;
+
+namespace {
+
+const char* const kTooLargeMessage = "argument too large in absolute value.";
+
+// The bounds, as decimal text, with the binary magnitude of their value:
+// 2^996 <= 1e300 < 2^997 and 2^33219280 <= 1e10000000 < 2^33219281, far enough
+// inside those bands that no working precision rounds a bound out of its band.
+const char* const kDirectBoundText = "1e300";
+constexpr long kDirectBoundMagnitude = 997;
+const char* const kAtanBoundText = "1e10000000";
+constexpr long kAtanBoundMagnitude = 33219281;
+
+// True when |x| > the bound. Only a number in the bound's own binary band is
+// compared with the bound converted at the working precision; outside it the
+// magnitudes decide alike.
+bool ExceedsBound(const RR& x, const char* boundText, long boundMagnitude) {
+    const long magnitude = BinaryMagnitude(x);
+    if (magnitude != boundMagnitude) return magnitude > boundMagnitude;
+    RR bound;
+    NTL::conv(bound, boundText);
+    return abs(x) > bound;
+}
+
+// True when q^2 is below 2^-(P+2) relative to 1 at working precision P: then
+// atan q, asin q and q agree to the last bit, and so do acos q and pi/2 - q.
+// Past this point 1/q^2 would grow towards the edge of the number range.
+bool SquareIsNegligible(const RR& q) { return BinaryMagnitude(q) <= -(RR::precision() / 2) - 2; }
+
+// One Newton step on tan(p) = t at the precision in force:
+// p += cos^2(p) (t - tan p), with cos p = sqrt(1 - sin^2 p) as p is tiny.
+// Returns the correction in `correction`.
+void NewtonTanStep(RR& p, RR& correction, const RR& t) {
+    RR sn, cs, residual;
+    KernelSin(sn, p);
+    sqr(cs, sn);
+    sub(cs, 1, cs);
+    SqrRoot(cs, cs);
+    mul(residual, t, cs);
+    sub(residual, residual, sn);
+    mul(correction, cs, residual);
+    add(p, p, correction);
+}
+
+// The arctangent of 0 < t <= tan(pi/4 / 65536), at working precision P. The
+// error after a step is about tan(p) e^2 < 2^-32 p (e/p)^2, so a step whose
+// correction is below 2^-(P/2 - 8) of p leaves an error below 2^-(P+16) of p
+// and ends the iteration; so does a correction of exactly 0.
+void ArcTanOfSmall(RR& p, const RR& t) {
+    const long bits = RR::precision();
+    // The guess: a double arctangent (52 good bits), or t itself when t^2/3 is
+    // already below 2^-60.
+    if (BinaryMagnitude(t) < -30)
+        p = t;
+    else
+        NTL::conv(p, std::atan(NTL::conv<double>(t)));
+
+    // Precisions ceil(P / 2^j), from the first at or below 100 bits up to P/2:
+    // each step at least doubles the good bits, starting from 50.
+    int levels = 0;
+    while (((bits - 1) >> levels) + 1 > 100) ++levels;
+    RR correction;
+    for (int j = levels; j >= 1; --j) {
+        PrecisionGuard level(((bits - 1) >> j) + 1);
+        NewtonTanStep(p, correction, t);
+    }
+    // At full precision one step normally suffices; a few more at most.
+    const int kFinalStepCap = 8;
+    for (int step = 0; step < kFinalStepCap; ++step) {
+        NewtonTanStep(p, correction, t);
+        if (IsZero(correction) || BinaryMagnitude(correction) <= BinaryMagnitude(p) - (bits / 2 - 8)) break;
+    }
+}
+
+// The angle theta in (0, pi/4] with the given sine and cosine (sine <= cosine,
+// sine^2 + cosine^2 = 1 to working precision). Sixteen halvings of the angle:
+// with a_k = 2 cos(theta / 2^k), a_(k+1) = sqrt(2 + a_k) and
+// sin(theta / 2^(k+1)) = sin(theta / 2^k) / a_(k+1), so that
+// tan(theta / 2^16) = 2 sine / (a_1 ... a_16 a_16), a product of factors near
+// 2 in which nothing cancels. Newton's iteration on tan then gives
+// theta / 65536. The halvings run on integers A = a 2^F with F = P + 16 guard
+// bits, at half the cost of RR steps at everyday precisions; each of their 33
+// truncations is below 2^-F, so the product keeps P + 10 bits.
+void OctantAngle(RR& angle, const RR& sine, const RR& cosine) {
+    if (SquareIsNegligible(sine)) {
+        angle = sine;
+        return;
+    }
+    const long fraction = RR::precision() + 16;
+    const ZZ two = ZZ(1) << (fraction + 1);
+    ZZ a, product, radicand;
+    RoundToZZ(a, cosine * NTL::power2_RR(fraction + 1));
+    for (int k = 1; k <= 16; ++k) {
+        add(radicand, a, two);
+        LeftShift(radicand, radicand, fraction);
+        SqrRoot(a, radicand);
+        if (k == 1) {
+            product = a;
+        } else {
+            mul(product, product, a);
+            RightShift(product, product, fraction);
+        }
+    }
+    mul(product, product, a);
+    RightShift(product, product, fraction);
+    RR t;
+    NTL::conv(t, product);
+    div(t, sine, t);
+    mul(t, t, NTL::power2_RR(fraction + 1));
+    ArcTanOfSmall(angle, t);
+    mul(angle, angle, 65536.0);
+}
+
+// sqrt((1 - q)(1 + q)) for 0 <= q <= 1: the difference 1 - q is exact for
+// q >= 1/2, so the result keeps full relative precision up to q = 1.
+void Complement(RR& result, const RR& q) {
+    RR below, above;
+    sub(below, 1, q);
+    add(above, 1, q);
+    mul(result, below, above);
+    SqrRoot(result, result);
+}
+
+// The angle in radians of x in the current angle mode.
+void AngleInRadians(RR& angle, const RR& x) {
+    if (calc.radianMode) {
+        angle = x;
+        return;
+    }
+    RR reduced;
+    ReduceDegrees(reduced, x);
+    mul(angle, reduced, CachedPi());
+    div(angle, angle, 180.0);
+}
+
+// A result in radians converted to the current angle mode.
+void AngleInMode(RR& angle) {
+    if (calc.radianMode) return;
+    mul(angle, angle, 180.0);
+    div(angle, angle, CachedPi());
+}
+
+}  // namespace
+
+void ReduceDegrees(RR& result, const RR& degrees) {
+    if (abs(degrees) < 360) {
+        result = degrees;
+        return;
+    }
+    // degrees = m 2^e exactly, m odd; reduce |m| 2^e modulo 360 in integers.
+    const ZZ magnitude = abs(degrees.mantissa());
+    const long e = degrees.exponent();
+    if (e >= 0) {
+        const long reduced = (rem(magnitude, 360) * NTL::PowerMod(2, e, 360)) % 360;
+        NTL::conv(result, reduced);
+    } else {
+        // |degrees| >= 360 makes 360 * 2^-e no larger than |m|.
+        ZZ modulus, reduced;
+        LeftShift(modulus, ZZ(360), -e);
+        rem(reduced, magnitude, modulus);
+        NTL::MakeRRPrec(result, reduced, e, NumBits(reduced) > 0 ? NumBits(reduced) : 1);
+    }
+    if (sign(degrees) < 0) negate(result, result);
+}
+
+void ArcTanRR(RR& result, const RR& v) {
+    if (IsZero(v)) {
+        clear(result);
+        return;
+    }
+    const bool negative = sign(v) < 0;
+    const RR t = abs(v);
+    RR p;
+    if (t == 1) {
+        div(p, CachedPi(), 4.0);
+    } else {
+        // Beyond 1 the angle is pi/2 less that of the reciprocal.
+        const bool inverted = t > 1;
+        RR small;
+        if (inverted)
+            inv(small, t);
+        else
+            small = t;
+        if (SquareIsNegligible(small)) {
+            p = small;
+        } else {
+            // sin and cos of atan(small): small / n and 1 / n, n = sqrt(1 + small^2).
+            RR n, sine, cosine;
+            sqr(n, small);
+            add(n, n, 1);
+            SqrRoot(n, n);
+            inv(cosine, n);
+            mul(sine, small, cosine);
+            OctantAngle(p, sine, cosine);
+        }
+        if (inverted) {
+            RR halfPi;
+            div(halfPi, CachedPi(), 2.0);
+            sub(p, halfPi, p);
+        }
+    }
+    if (negative) negate(p, p);
+    result = p;
+}
+
+// asin q is the angle with sine q and cosine sqrt(1 - q^2); above 1/sqrt(2) it
+// is pi/2 less the angle with the two exchanged.
+void ArcSinRR(RR& result, const RR& v) {
+    if (IsZero(v)) {
+        clear(result);
+        return;
+    }
+    const bool negative = sign(v) < 0;
+    const RR q = abs(v);
+    RR r;
+    if (q == 1) {
+        div(r, CachedPi(), 2.0);
+    } else {
+        RR c;
+        Complement(c, q);
+        if (q <= c) {
+            OctantAngle(r, q, c);
+        } else {
+            OctantAngle(r, c, q);
+            RR halfPi;
+            div(halfPi, CachedPi(), 2.0);
+            sub(r, halfPi, r);
+        }
+    }
+    if (negative) negate(r, r);
+    result = r;
+}
+
+// acos q is the angle with cosine q and sine sqrt(1 - q^2), found the same way;
+// for a tiny q it is pi/2 - q, and no reciprocal of q is ever formed.
+void ArcCosRR(RR& result, const RR& v) {
+    RR halfPi;
+    div(halfPi, CachedPi(), 2.0);
+    if (IsZero(v)) {
+        result = halfPi;
+        return;
+    }
+    const bool negative = sign(v) < 0;
+    const RR q = abs(v);
+    RR r;
+    if (q == 1) {
+        clear(r);
+    } else {
+        RR c;
+        Complement(c, q);
+        if (c <= q) {
+            OctantAngle(r, c, q);
+        } else {
+            OctantAngle(r, q, c);
+            sub(r, halfPi, r);
+        }
+    }
+    if (negative) sub(r, CachedPi(), r);
+    result = r;
+}
+
+void MPsin() {
+    RunFunctionMethod(1, [](RR& result, const Operands& in) {
+        if (ExceedsBound(in.x, kDirectBoundText, kDirectBoundMagnitude)) return Outcome::Refuse(kTooLargeMessage);
+        RR angle;
+        AngleInRadians(angle, in.x);
+        KernelSin(result, angle);
+        return Outcome::Done();
+    });
+}
+
+void MPcos() {
+    RunFunctionMethod(1, [](RR& result, const Operands& in) {
+        if (ExceedsBound(in.x, kDirectBoundText, kDirectBoundMagnitude)) return Outcome::Refuse(kTooLargeMessage);
+        RR angle;
+        AngleInRadians(angle, in.x);
+        KernelCos(result, angle);
+        return Outcome::Done();
+    });
+}
+
+void MPtan() {
+    RunFunctionMethod(1, [](RR& result, const Operands& in) {
+        if (ExceedsBound(in.x, kDirectBoundText, kDirectBoundMagnitude)) return Outcome::Refuse(kTooLargeMessage);
+        RR angle, sn, cs;
+        AngleInRadians(angle, in.x);
+        KernelSin(sn, angle);
+        KernelCos(cs, angle);
+        if (IsZero(cs)) return Outcome::Refuse("infinity!");
+        div(result, sn, cs);
+        return Outcome::Done();
+    });
+}
+
+void MPAsin() {
+    RunFunctionMethod(1, [](RR& result, const Operands& in) {
+        if (abs(in.x) > 1) return Outcome::Refuse("abs(sine) cannot be greater than one!");
+        ArcSinRR(result, in.x);
+        AngleInMode(result);
+        return Outcome::Done();
+    });
+}
+
+void MPAcos() {
+    RunFunctionMethod(1, [](RR& result, const Operands& in) {
+        if (abs(in.x) > 1) return Outcome::Refuse("abs(cosine) cannot be greater than one!");
+        ArcCosRR(result, in.x);
+        AngleInMode(result);
+        return Outcome::Done();
+    });
+}
+
+void MPAtan() {
+    RunFunctionMethod(1, [](RR& result, const Operands& in) {
+        if (ExceedsBound(in.x, kAtanBoundText, kAtanBoundMagnitude))
+            return Outcome::Refuse("would give overflow or underflow!");
+        ArcTanRR(result, in.x);
+        AngleInMode(result);
+        return Outcome::Done();
+    });
+}

@@ -1,0 +1,468 @@
+// Circular functions through their methods and frame: the checks and their
+// messages, both angle modes, the pi cache, the limiting values for tiny
+// arguments, exact degree reduction, accuracy against the mpmath reference
+// tables and identities across precisions.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <NTL/RR.h>
+#include <NTL/ZZ.h>
+
+#include "core/calc_state.h"
+#include "core/format.h"
+#include "core/modes.h"
+#include "core/number_tests.h"
+#include "core/precision_guard.h"
+#include "elementary/circular.h"
+#include "elementary/constants.h"
+#include "support/calc_session.h"
+#include "support/reference_table.h"
+
+namespace {
+
+using NTL::RR;
+using NTL::ZZ;
+using Method = void (*)();
+
+// The methods by table token. They are called directly, frame and display
+// included, so the tests do not depend on their place in the method table.
+const std::map<std::string, Method> kMethods = {{"sin", &MPsin},   {"cos", &MPcos},   {"tan", &MPtan},
+                                                {"Asin", &MPAsin}, {"Acos", &MPAcos}, {"Atan", &MPAtan}};
+
+// Pi to 120 digits (mpmath), for checking the cache.
+const char* const kPiText =
+    "3.14159265358979323846264338327950288419716939937510582097494459230781640628620899862803482534211"
+    "706798214808651328230664709";
+
+void SetMode(CalcSession& session, bool degrees) { session.Run(degrees ? "SetDegreeMode" : "SetRadianMode"); }
+
+void SetDigits(CalcSession& session, int digits) { session.Run("SetPrecision " + std::to_string(digits)); }
+
+// What one method call left: the display and the messages it showed.
+struct Shown {
+    std::string display;
+    std::vector<std::string> messages;
+};
+
+// Enters `entry` as text and calls `method`.
+Shown EnterAndCall(CalcSession& session, Method method, const std::string& entry) {
+    session.Input(entry);
+    session.ClearMessages();
+    method();
+    Shown shown;
+    shown.display = session.Display();
+    shown.messages = session.Messages();
+    return shown;
+}
+
+// Calls `method` on register x holding `x` (no entry pending) and returns
+// the new x at full precision.
+RR Apply(Method method, const RR& x) {
+    Reg(kX) = x;
+    calc.entryPending = false;
+    calc.typingActive = false;
+    method();
+    return Reg(kX);
+}
+
+// The display form of v at the current output precision.
+std::string Format(const RR& v) {
+    std::vector<char> text(kDisplayBufferSize);
+    FormatNumber(text.data(), text.size(), v);
+    return text.data();
+}
+
+// An exact decimal text as an RR (at enough bits to hold it exactly).
+RR Exactly(const char* text) {
+    PrecisionGuard wide(4000);
+    RR v;
+    NTL::conv(v, text);
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Checks and boundaries
+// ---------------------------------------------------------------------------
+
+struct RefusalCase {
+    bool degrees;
+    const char* method;
+    const char* entry;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) {
+    return out << c.method << (c.degrees ? " deg " : " rad ") << c.entry;
+}
+
+class CircularRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(CircularRefusal, ShowsItsMessageAndChangesNothing) {
+    const RefusalCase& c = GetParam();
+    CalcSession session;
+    SetMode(session, c.degrees);
+    session.Run("7 Enter");
+    session.Input(c.entry);
+    const std::string before = session.Display();
+    session.ClearMessages();
+    kMethods.at(c.method)();
+    EXPECT_TRUE(calc.entryPending);
+    EXPECT_EQ(session.Display(), before);
+    EXPECT_EQ(session.Messages(), std::vector<std::string>{c.message}) << c.method << " " << c.entry;
+    EXPECT_EQ(Reg(kX), 7);
+    EXPECT_EQ(Reg(kY), 7);
+}
+
+const char* const kTooLarge = "argument too large in absolute value.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, CircularRefusal,
+    ::testing::Values(RefusalCase{false, "sin", "1e301", kTooLarge}, RefusalCase{true, "sin", "-1e301", kTooLarge},
+                      RefusalCase{false, "cos", "-1e301", kTooLarge}, RefusalCase{true, "cos", "1e301", kTooLarge},
+                      RefusalCase{false, "tan", "1e301", kTooLarge}, RefusalCase{true, "tan", "1e301", kTooLarge},
+                      // The bound is strict and applies to x as entered: just above 1e300 at 16 digits.
+                      RefusalCase{false, "sin", "1.000000000000001e300", kTooLarge},
+                      RefusalCase{true, "tan", "-1.000000000000001e300", kTooLarge},
+                      RefusalCase{false, "Asin", "1.0000001", "abs(sine) cannot be greater than one!"},
+                      RefusalCase{true, "Asin", "-1.0000001", "abs(sine) cannot be greater than one!"},
+                      RefusalCase{false, "Acos", "1.0000001", "abs(cosine) cannot be greater than one!"},
+                      RefusalCase{true, "Acos", "-1.0000001", "abs(cosine) cannot be greater than one!"},
+                      RefusalCase{false, "Atan", "1e10000001", "would give overflow or underflow!"},
+                      RefusalCase{true, "Atan", "-1.000000000000001e10000000", "would give overflow or underflow!"}));
+
+struct ValueCase {
+    bool degrees;
+    const char* method;
+    const char* entry;
+    const char* expected;  // shown digits at 16 digits; null: any value, no message
+};
+
+std::ostream& operator<<(std::ostream& out, const ValueCase& c) {
+    return out << c.method << (c.degrees ? " deg " : " rad ") << c.entry;
+}
+
+class CircularValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(CircularValue, ShowsTheValueWithoutMessage) {
+    const ValueCase& c = GetParam();
+    CalcSession session;
+    SetMode(session, c.degrees);
+    const Shown shown = EnterAndCall(session, kMethods.at(c.method), c.entry);
+    EXPECT_TRUE(shown.messages.empty()) << c.method << " " << c.entry << ": " << shown.messages.front();
+    if (c.expected != nullptr) {
+        EXPECT_TRUE(ShownDigitsMatch(shown.display, c.expected, 16))
+            << c.method << " " << c.entry << " shows " << shown.display << ", expected " << c.expected;
+    }
+}
+
+// pi = 3.14159265358979323846..., pi/2 = 1.57079632679489661923..., pi/4 =
+// 0.785398163397448309615...; 180/pi = 57.2957795130823208767...
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, CircularValue,
+    ::testing::Values(
+        ValueCase{false, "sin", "0", "0"}, ValueCase{false, "cos", "0", "1"}, ValueCase{false, "tan", "0", "0"},
+        ValueCase{true, "sin", "0", "0"}, ValueCase{true, "cos", "0", "1"}, ValueCase{true, "tan", "0", "0"},
+        ValueCase{false, "sin", "1e299", nullptr}, ValueCase{true, "cos", "-1e299", nullptr},
+        ValueCase{false, "tan", "1e300", nullptr}, ValueCase{true, "sin", "-1e300", nullptr},
+        ValueCase{false, "Asin", "1", "1.570796326794897"}, ValueCase{false, "Asin", "-1", "-1.570796326794897"},
+        ValueCase{false, "Asin", "0", "0"}, ValueCase{false, "Acos", "1", "0"},
+        ValueCase{false, "Acos", "-1", "3.141592653589793"}, ValueCase{false, "Acos", "0", "1.570796326794897"},
+        ValueCase{false, "Atan", "0", "0"}, ValueCase{false, "Atan", "1", "0.7853981633974483"},
+        ValueCase{false, "Atan", "-1", "-0.7853981633974483"},
+        ValueCase{false, "Atan", "1e10000000", "1.570796326794897"},
+        ValueCase{false, "Atan", "-1e9999999", "-1.570796326794897"}, ValueCase{true, "Asin", "1", "90"},
+        ValueCase{true, "Asin", "-1", "-90"}, ValueCase{true, "Acos", "-1", "180"}, ValueCase{true, "Acos", "0", "90"},
+        ValueCase{true, "Acos", "1", "0"}, ValueCase{true, "Atan", "-1", "-45"},
+        ValueCase{true, "Atan", "1e9999999", "90"}));
+
+// Arguments whose square or reciprocal square leaves the number range (below
+// 2^-(2^27) ~ 1e-40403239) give the limiting values x, x and pi/2 - x.
+INSTANTIATE_TEST_SUITE_P(
+    TinyArguments, CircularValue,
+    ::testing::Values(ValueCase{false, "Atan", "1e-80000000", "1.e-80000000"},
+                      ValueCase{false, "Atan", "-1e-41000000", "-1.e-41000000"},
+                      ValueCase{false, "Asin", "-1e-80000000", "-1.e-80000000"},
+                      ValueCase{false, "Acos", "1e-80000000", "1.570796326794897"},
+                      ValueCase{false, "Acos", "-1e-80000000", "1.570796326794897"},
+                      ValueCase{true, "Atan", "1e-80000000", "5.729577951308232e-79999999"},
+                      ValueCase{true, "Asin", "-1e-80000000", "-5.729577951308232e-79999999"},
+                      ValueCase{true, "Acos", "1e-80000000", "90"}));
+
+TEST(TinyArguments, KeepTheirDigitsAtHighPrecision) {
+    CalcSession session;
+    SetDigits(session, 1000);
+    EXPECT_EQ(EnterAndCall(session, &MPAtan, "-1e-80000000").display, "-1.e-80000000");
+    EXPECT_EQ(EnterAndCall(session, &MPAsin, "1e-80000000").display, "1.e-80000000");
+    // pi/2 to 1000 digits, shown by acos 0 and acos of a tiny number alike.
+    const std::string halfPi = EnterAndCall(session, &MPAcos, "0").display;
+    EXPECT_EQ(EnterAndCall(session, &MPAcos, "-1e-80000000").display, halfPi);
+    EXPECT_EQ(halfPi.substr(0, 22), "1.57079632679489661923");
+}
+
+// ---------------------------------------------------------------------------
+// Degree mode
+// ---------------------------------------------------------------------------
+
+TEST(DegreeMode, MultiplesOfNinetyGoThroughTheRoundedPi) {
+    CalcSession session;
+    SetMode(session, true);
+    for (const char* entry : {"180", "-180", "540"}) {
+        const Shown shown = EnterAndCall(session, &MPsin, entry);
+        EXPECT_TRUE(shown.messages.empty()) << entry;
+        EXPECT_FALSE(IsZero(Reg(kX))) << "sin " << entry;
+        EXPECT_LT(BinaryMagnitude(Reg(kX)), -70) << "sin " << entry;
+    }
+    EnterAndCall(session, &MPcos, "90");
+    EXPECT_FALSE(IsZero(Reg(kX)));
+    EXPECT_LT(BinaryMagnitude(Reg(kX)), -70);
+    const Shown tan90 = EnterAndCall(session, &MPtan, "90");
+    EXPECT_TRUE(tan90.messages.empty());
+    EXPECT_GT(BinaryMagnitude(Reg(kX)), 70);
+}
+
+// A large angle is reduced modulo 360 exactly before it meets pi, so
+// 1e20 degrees is exactly 280 degrees (1e20 = 277777777777777777 * 360 + 280).
+TEST(DegreeMode, LargeAnglesEqualTheirExactRemainder) {
+    CalcSession session;
+    SetMode(session, true);
+    for (Method method : {&MPsin, &MPcos, &MPtan}) {
+        EXPECT_EQ(Apply(method, Exactly("1e20")), Apply(method, Exactly("280")));
+        EXPECT_EQ(Apply(method, Exactly("-100000000000000000000.5")), Apply(method, Exactly("-280.5")));
+    }
+}
+
+struct ReductionCase {
+    const char* degrees;
+    const char* expected;
+};
+
+TEST(DegreeMode, ReductionIsExact) {
+    CalcSession session;
+    const ReductionCase cases[] = {
+        {"359.75", "359.75"},  {"-359.75", "-359.75"},  {"360", "0"},        {"-720", "0"},
+        {"720.5", "0.5"},      {"-725.25", "-5.25"},    {"12345.625", "105.625"},
+        {"1e20", "280"},       {"-1e20", "-280"},       {"100000000000000000000.5", "280.5"},
+        // 2^-40 more than 10^15: the remainder keeps every fractional bit.
+        {"1000000000000000.0000000000009094947017729282379150390625", "280.0000000000009094947017729282379150390625"},
+    };
+    for (const ReductionCase& c : cases) {
+        RR reduced;
+        ReduceDegrees(reduced, Exactly(c.degrees));
+        EXPECT_EQ(reduced, Exactly(c.expected)) << c.degrees;
+    }
+    // Binary exponents far beyond the mantissa: 2^996 = 136 and
+    // 2^996 + 2^990 = 200 modulo 360.
+    RR big, bigger;
+    NTL::power2(big, 996);
+    NTL::power2(bigger, 990);
+    bigger += big;
+    RR reduced;
+    ReduceDegrees(reduced, big);
+    EXPECT_EQ(reduced, 136);
+    ReduceDegrees(reduced, -bigger);
+    EXPECT_EQ(reduced, -200);
+}
+
+// ---------------------------------------------------------------------------
+// The pi cache
+// ---------------------------------------------------------------------------
+
+TEST(PiCache, FilledOnceAtAPrecisionAndRefilledAfterSetPrecision) {
+    CalcSession session;
+    const RR pi = Exactly(kPiText);
+    ASSERT_FALSE(calc.piCacheValid);
+    RR error = abs(CachedPi() - pi);
+    EXPECT_TRUE(calc.piCacheValid);
+    EXPECT_LE(error, NTL::power2_RR(-79));  // half an ulp at 80 bits
+    EXPECT_LE(NumBits(CachedPi().mantissa()), 80);
+
+    // While valid the cache is used as it stands: atan 1 = pi/4, asin 1 = pi/2.
+    Reg(kPiCache) = 3;
+    EXPECT_EQ(CachedPi(), 3);
+    EXPECT_EQ(EnterAndCall(session, &MPAtan, "1").display, "0.75");
+    EXPECT_EQ(EnterAndCall(session, &MPAsin, "-1").display, "-1.5");
+
+    MPSetPrecision(50);
+    EXPECT_FALSE(calc.piCacheValid);
+    error = abs(CachedPi() - pi);
+    EXPECT_LE(error, NTL::power2_RR(-249));  // half an ulp at 250 bits
+    EXPECT_LE(NumBits(CachedPi().mantissa()), 250);
+    EXPECT_EQ(EnterAndCall(session, &MPAtan, "1").display, "0.78539816339744830961566084581987572104929234984378");
+}
+
+// ---------------------------------------------------------------------------
+// Accuracy against the reference tables
+// ---------------------------------------------------------------------------
+
+void CheckRow(CalcSession& session, const ReferenceRow& row) {
+    SetDigits(session, row.digits);
+    SetMode(session, row.degrees);
+    ASSERT_EQ(row.arguments.size(), 1u) << DescribeRow(row);
+    const Shown shown = EnterAndCall(session, kMethods.at(row.token), row.arguments.front());
+    EXPECT_TRUE(shown.messages.empty()) << DescribeRow(row);
+    EXPECT_TRUE(ShownDigitsMatch(shown.display, row.expected, row.digits))
+        << DescribeRow(row) << "\n  shows " << shown.display;
+}
+
+class CircularReference : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CircularReference, ShowsTheReferenceDigits) {
+    CalcSession session;
+    int checked = 0;
+    for (const ReferenceRow& row : LoadReferenceTable(GetParam())) {
+        if (kMethods.count(row.token) == 0) continue;
+        CheckRow(session, row);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no circular rows in " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, CircularReference,
+                         ::testing::Values("elementary_16.txt", "elementary_50.txt", "elementary_1000.txt"));
+
+// Further rows from tools/make_reference.py (make_row, mpmath): large angles
+// held exactly, so their digits show whether the reduction kept them.
+TEST(CircularAccuracy, LargeArgumentsHeldExactly) {
+    const ReferenceRow rows[] = {
+        {"sin", true, 16, {"100000000000000000000.5"}, "-0.9832549075639546", "large 1"},
+        {"cos", true, 16, {"-100000000000000000000.5"}, "0.1822355254921475", "large 2"},
+        {"tan", true, 16, {"100000000000000000000.5"}, "-5.395517174319137", "large 3"},
+        {"sin", false, 16, {"1e22"}, "-0.8522008497671888", "large 4"},
+        {"cos", false, 16, {"1e22"}, "0.5232147853951389", "large 5"},
+        {"tan", false, 16, {"1e22"}, "-1.628778225606899", "large 6"},
+        {"sin", false, 50, {"1e22"}, "-0.85220084976718880177270589375302936826176215041004", "large 7"},
+    };
+    CalcSession session;
+    for (const ReferenceRow& row : rows) CheckRow(session, row);
+}
+
+struct RegisterCase {
+    bool degrees;
+    int digits;
+    const char* method;
+    const char* expected;
+};
+
+// 2^996, just below the 1e300 bound, in both modes (mpmath at 3000 bits).
+TEST(CircularAccuracy, LargestPowerOfTwoBelowTheBound) {
+    const RegisterCase cases[] = {
+        {false, 16, "sin", "-0.9200094588735393"},
+        {false, 16, "cos", "-0.3918961540806663"},
+        {false, 16, "tan", "2.347584811164461"},
+        {true, 16, "sin", "0.6946583704589973"},
+        {true, 16, "cos", "-0.7193398003386511"},
+        {false, 50, "sin", "-0.92000945887353934362942433658999056548936203726169"},
+        {false, 50, "tan", "2.347584811164460751474063963479618584444981429708"},
+        {true, 50, "cos", "-0.71933980033865113935605467445671190823068455894197"},
+    };
+    CalcSession session;
+    for (const RegisterCase& c : cases) {
+        SetDigits(session, c.digits);
+        SetMode(session, c.degrees);
+        const std::string shown = Format(Apply(kMethods.at(c.method), NTL::power2_RR(996)));
+        EXPECT_TRUE(ShownDigitsMatch(shown, c.expected, c.digits))
+            << c.method << (c.degrees ? " deg " : " rad ") << c.digits << ": " << shown;
+    }
+}
+
+// Arguments near 1 with dense low bits, q = 1 - m 2^-P with m = (4^j - 1)/3
+// (binary 0101...01, about P/2 bits) at working precision P: there 1 - q^2
+// formed as a difference loses half the bits (mpmath at 12000 bits).
+struct NearOneCase {
+    int digits;
+    long j;
+    const char* method;
+    bool degrees;
+    bool negate;
+    const char* expected;
+};
+
+const char* const kAcosNearOne1000 =
+    "4.2117229037317403662321719505119184283123830160765017489178931119783179550322921717864131"
+    "993153811099418183947389888825273717792498081072120478695959029116852392017415677762847226"
+    "272821100456720290114752421911641914708604922639073503996771237962642211831426407395887675"
+    "444765877635988523749704285515188475870927517396942715409003973476224079957270559080872264"
+    "618336319185219491542465501343442133762647807781234231438607343614138760857897536426552293"
+    "070239800768058718435788789321802831245044459896682357613394235440294627120918291727009286"
+    "426030199496995458425492054791934584333039573137865488510716800654522305579508973724586842"
+    "017393714648763286361436317724297914205064469239549128581904956111539278017287950857592243"
+    "863893093998335527938280351679643652492794396110263342983573312182834635176837667024845994"
+    "678818793403917185758229850147825604783568557604050682967214337373559098509551659208619643"
+    "693876594918289808171302747603817307900870711376634558758872694527466103249738672618149601"
+    "7524421419e-377"
+;
+
+TEST(CircularAccuracy, ArcCosineAndArcSineNearOne) {
+    const NearOneCase cases[] = {
+        {16, 20, "Acos", false, false, "7.786718186639551e-7"},
+        {16, 20, "Acos", false, true, "3.141591874917975"},
+        {16, 20, "Asin", false, false, "1.570795548123078"},
+        {16, 20, "Asin", true, false, "89.99995538539116"},
+        {50, 62, "Acos", false, false, "8.8524736686882705010177756828984476733941715933886e-20"},
+        {50, 62, "Acos", false, true, "3.1415926535897932383741186465926201791869916425461"},
+        {50, 62, "Asin", false, false, "1.5707963267948966191427969549528687370884069428586"},
+        {50, 62, "Asin", true, false, "89.99999999999999999492790620533469898050144485705"},
+        {1000, 1250, "Acos", false, false, kAcosNearOne1000},
+    };
+    CalcSession session;
+    for (const NearOneCase& c : cases) {
+        SetDigits(session, c.digits);
+        SetMode(session, c.degrees);
+        const long bits = NTL::RR::precision();
+        const ZZ m = (NTL::power(ZZ(4), c.j) - 1) / 3;
+        RR q = NTL::MakeRRPrec(NTL::power2_ZZ(bits) - m, -bits, bits);
+        if (c.negate) q = -q;
+        const std::string shown = Format(Apply(kMethods.at(c.method), q));
+        EXPECT_TRUE(ShownDigitsMatch(shown, c.expected, c.digits))
+            << c.method << (c.degrees ? " deg " : " rad ") << c.digits << (c.negate ? " -q" : " q") << ": "
+            << shown.substr(0, 80);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Identities across precisions
+// ---------------------------------------------------------------------------
+
+// Checks that a and b show the same digits at the current precision.
+void ExpectSameShown(const RR& a, const RR& b, const std::string& what) {
+    EXPECT_TRUE(ShownDigitsMatch(Format(a), Format(b), calc.precisionDigits))
+        << what << " at " << calc.precisionDigits << " digits: " << Format(a) << " vs " << Format(b);
+}
+
+TEST(CircularIdentities, HoldAtEveryPrecision) {
+    CalcSession session;
+    for (int digits : {1, 7, 16, 35, 120, 600}) {
+        SetDigits(session, digits);
+        for (bool degrees : {false, true}) {
+            SetMode(session, degrees);
+            const std::string where = degrees ? " deg " : " rad ";
+            const RR quarter = degrees ? RR(90) : CachedPi() / 2;
+            for (const char* text : {"0.7", "-2.9", "123.4", "1e15", "100000000000000000000.5"}) {
+                const RR x = NTL::to_RR(text);
+                const RR s = Apply(&MPsin, x), c = Apply(&MPcos, x);
+                ExpectSameShown(sqr(s) + sqr(c), RR(1), std::string("sin^2 + cos^2 of ") + text + where);
+            }
+            for (const char* text : {"0.7", "-1.5706", "1e-8", "-89.5", "45.5"}) {
+                const RR x = NTL::to_RR(text);
+                if (!degrees && abs(x) > 1.57) continue;
+                ExpectSameShown(Apply(&MPAtan, Apply(&MPtan, x)), x, std::string("atan(tan ") + text + ")" + where);
+            }
+            for (const char* text : {"0.5", "-1.4", "60.25", "-89"}) {
+                const RR x = NTL::to_RR(text);
+                if (!degrees && abs(x) > 1.5) continue;
+                ExpectSameShown(Apply(&MPAsin, Apply(&MPsin, x)), x, std::string("asin(sin ") + text + ")" + where);
+            }
+            for (const char* text : {"0.999", "-0.3", "1e-12", "0.9999999999", "-0.9999999999"}) {
+                const RR x = NTL::to_RR(text);
+                ExpectSameShown(Apply(&MPAcos, x) + Apply(&MPAsin, x), quarter,
+                                std::string("acos + asin of ") + text + where);
+            }
+        }
+    }
+}
+
+}  // namespace
