@@ -1,36 +1,15 @@
 // Cost of whole method calls through the frame: commit, fetch, compute,
 // store, drop and the display refresh, called through the registered,
 // guarded entry points exactly as a host calls them.
-#include <benchmark/benchmark.h>
-
-#include <cstring>
-
-#include "core/calc_state.h"
-#include "host/method_table.h"
-#include "host/plugin_main.h"
+#include "method_bench.h"
 
 namespace {
-
-void* NoHost(const char*) { return nullptr; }
-
-PlainMethod Method(const char* declaration) {
-    for (std::size_t i = 0; i < MethodCount(); ++i)
-        if (std::strcmp(MethodTable()[i].declaration, declaration) == 0)
-            return reinterpret_cast<PlainMethod>(MethodTable()[i].function);
-    return nullptr;
-}
-
-void SetPrecision(int digits) {
-    reinterpret_cast<IntegerArgumentMethod>(
-        reinterpret_cast<void (*)()>(Method("MPSetPrecision(userPrec as integer)")))(digits);
-}
 
 // Levels 2 to 7 hold 1/7 and x holds 1/3: Add then Subtract cycle x through
 // 1/3 + 1/7, -1/3, 1/7 - 1/3, 1/3 while the stack stays as it is (each drop
 // copies the top level down), so every call formats a full-length number.
 void PrepareStack(int digits) {
-    REALPluginMain(&NoHost);
-    SetPrecision(digits);
+    StartCalculator(digits);
     for (int level = 1; level < kStackLevels; ++level) Reg(static_cast<RegisterIndex>(level)) = NTL::inv(NTL::to_RR(7));
     Reg(kX) = NTL::inv(NTL::to_RR(3));
     calc.liftDisabled = false;
