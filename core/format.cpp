@@ -84,13 +84,20 @@ long WriteDecimalDigits(char* digits, long capacity, const NTL::ZZ& b)
     return static_cast<long>(std::strlen(digits));
 }
 
+// log2 10 as the quotient of the double logarithms of 10 and 2, at the
+// working precision.
+NTL::RR Log2Of10() { return NTL::to_RR(std::log(10.0)) / NTL::to_RR(std::log(2.0)); }
+
 // The working precision p2 for P digits with guard bits, and e10, the decimal
 // exponent of a number of binary magnitude m, possibly one too small or too
 // large. Both come from log2 10 at just enough bits for P and m.
 void EstimateScale(long P, long m, long& p2, long& e10)
 {
     PrecisionGuard guard(std::max(NTL::NumBits(P), NTL::NumBits(m)) + 10);
-    const NTL::RR L = NTL::to_RR(std::log(10.0)) / NTL::to_RR(std::log(2.0));
+    // For every number in the calculator's range this precision is NTL's
+    // 53-bit minimum, where L is the same number on every call.
+    static const NTL::RR L53 = Log2Of10();
+    const NTL::RR L = NTL::RR::precision() == 53 ? L53 : Log2Of10();
     NTL::conv(p2, NTL::floor(NTL::to_RR(P) * L));
     p2 += kGuardBits;
     NTL::conv(e10, NTL::floor(NTL::to_RR(m) / L));
