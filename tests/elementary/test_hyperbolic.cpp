@@ -16,49 +16,16 @@
 #include "core/precision_guard.h"
 #include "elementary/hyperbolic.h"
 #include "support/calc_session.h"
+#include "support/method_checks.h"
 #include "support/reference_table.h"
 
 namespace {
 
 constexpr const char* kOverflow = "would give overflow or underflow!";
 
-std::string DisplayOf(const RunResult& r) { return r.out.empty() ? std::string() : r.out.back(); }
-
-// The display after `program` at `digits` digits, in a fresh calculator.
-std::string ShownAt(int digits, const std::string& program) {
-    CalcSession session;
-    const RunResult r = session.Run("SetPrecision " + std::to_string(digits) + " " + program);
-    EXPECT_TRUE(r.messages.empty()) << program << " at " << digits << " digits showed " << r.messages.front();
-    return DisplayOf(r);
-}
-
-// `argument` entered, then `method`: a refusal shows `message` and leaves the
-// display as it was; an accepted call shows `shown` (nullptr: any value).
-struct CheckCase {
-    const char* argument;
-    const char* method;
-    const char* shown;
-    const char* message;
-};
-
-std::ostream& operator<<(std::ostream& out, const CheckCase& c) { return out << c.argument << " " << c.method; }
-
 class HyperbolicChecks : public ::testing::TestWithParam<CheckCase> {};
 
-TEST_P(HyperbolicChecks, RefuseOrComputeAsTheTableSays) {
-    const CheckCase& c = GetParam();
-    CalcSession session;
-    const RunResult r = session.Run(std::string(c.argument) + " " + c.method);
-    if (c.message != nullptr) {
-        EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
-        EXPECT_EQ(DisplayOf(r), c.argument);  // the entry is still pending
-        return;
-    }
-    EXPECT_TRUE(r.messages.empty()) << r.messages.front();
-    if (c.shown != nullptr) {
-        EXPECT_TRUE(ShownDigitsMatch(DisplayOf(r), c.shown, 16)) << DisplayOf(r);
-    }
-}
+TEST_P(HyperbolicChecks, RefuseOrComputeAsTheTableSays) { ExpectCheck(GetParam()); }
 
 const CheckCase kDomainChecks[] = {
     {"0", "sinh", "0", nullptr},

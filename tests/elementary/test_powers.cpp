@@ -14,53 +14,16 @@
 #include "core/precision_guard.h"
 #include "elementary/powers.h"
 #include "support/calc_session.h"
+#include "support/method_checks.h"
 #include "support/reference_table.h"
 
 namespace {
 
 constexpr const char* kOverflow = "would give overflow or underflow!";
 
-std::string DisplayOf(const RunResult& r) { return r.out.empty() ? std::string() : r.out.back(); }
-
-// The display after `program` at `digits` digits, in a fresh calculator.
-std::string ShownAt(int digits, const std::string& program) {
-    CalcSession session;
-    const RunResult r = session.Run("SetPrecision " + std::to_string(digits) + " " + program);
-    EXPECT_TRUE(r.messages.empty()) << program << " at " << digits << " digits showed " << r.messages.front();
-    return DisplayOf(r);
-}
-
-// A method's check: `setup` leaves the operands (an entered x pending), then
-// `method` runs. A refusal shows `message` and leaves the display as it was;
-// an accepted call shows no message and, when given, `shown`.
-struct CheckCase {
-    const char* setup;
-    const char* method;
-    const char* shown;    // nullptr: any value
-    const char* message;  // nullptr: accepted
-};
-
-std::ostream& operator<<(std::ostream& out, const CheckCase& c) { return out << c.setup << " " << c.method; }
-
 class PowersChecks : public ::testing::TestWithParam<CheckCase> {};
 
-TEST_P(PowersChecks, RefuseOrComputeAsTheTableSays) {
-    const CheckCase& c = GetParam();
-    CalcSession session;
-    const RunResult setup = session.Run(c.setup);
-    ASSERT_TRUE(setup.messages.empty()) << c.setup << " showed " << setup.messages.front();
-    const std::string before = DisplayOf(setup);
-    const RunResult r = session.Run(c.method);
-    if (c.message != nullptr) {
-        EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
-        EXPECT_EQ(DisplayOf(r), before);
-        return;
-    }
-    EXPECT_TRUE(r.messages.empty()) << r.messages.front();
-    if (c.shown != nullptr) {
-        EXPECT_TRUE(ShownDigitsMatch(DisplayOf(r), c.shown, 16)) << DisplayOf(r);
-    }
-}
+TEST_P(PowersChecks, RefuseOrComputeAsTheTableSays) { ExpectCheck(GetParam()); }
 
 const CheckCase kPowerDecisions[] = {
     // y = 0: zero for x > 0, undefined otherwise.
