@@ -187,6 +187,26 @@ bool StoreIfInRange(RR& result, const RR& value) {
     return true;
 }
 
+// The frame of the odd functions tanh, asinh and atanh: f(x) = x to p bits
+// once x^2 is below the last bit; otherwise `magnitude` computes f(|x|) at
+// p + kGuardBits bits, the sign goes on last (so f(-x) = -f(x) exactly) and
+// the value is rounded once to p bits.
+template <typename Magnitude>
+void OddFunction(RR& result, const RR& x, Magnitude magnitude) {
+    const long p = RR::precision();
+    if (SquareBelowLastBit(x, p)) {
+        NTL::conv(result, x);
+        return;
+    }
+    RR value;
+    {
+        PrecisionGuard guard(p + kGuardBits);
+        magnitude(value, NTL::abs(x));
+        if (x < 0) NTL::negate(value, value);
+    }
+    NTL::conv(result, value);
+}
+
 }  // namespace
 
 bool SinhRR(RR& result, const RR& x) {
@@ -231,21 +251,13 @@ bool CoshRR(RR& result, const RR& x) {
 
 void TanhRR(RR& result, const RR& x) {
     const long p = RR::precision();
-    if (SquareBelowLastBit(x, p)) {
-        NTL::conv(result, x);
-        return;
-    }
-    const RR ax = NTL::abs(x);
-    // 1 - tanh|x| is about 2 e^(-2|x|); beyond this it is below half a unit
-    // of the last bit, and the result is +-1 exactly.
-    if (ax > static_cast<double>(p + 4) * kHalfLn2) {
-        NTL::set(result);
-        if (x < 0) NTL::negate(result, result);
-        return;
-    }
-    RR value;
-    {
-        PrecisionGuard guard(p + kGuardBits);
+    OddFunction(result, x, [p](RR& value, const RR& ax) {
+        // 1 - tanh|x| is about 2 e^(-2|x|); beyond this it is below half a
+        // unit of the last bit, and the result is +-1 exactly.
+        if (ax > static_cast<double>(p + 4) * kHalfLn2) {
+            NTL::set(value);
+            return;
+        }
         RR e;
         KernelExp(e, ax);
         const RR recip = 1.0 / e;
@@ -258,33 +270,19 @@ void TanhRR(RR& result, const RR& x) {
             NTL::sub(twiceSinh, e, recip);
         }
         NTL::div(value, twiceSinh, e + recip);
-        if (x < 0) NTL::negate(value, value);
-    }
-    NTL::conv(result, value);
+    });
 }
 
 void AsinhRR(RR& result, const RR& x) {
-    const long p = RR::precision();
-    if (SquareBelowLastBit(x, p)) {
-        NTL::conv(result, x);
-        return;
-    }
-    const RR ax = NTL::abs(x);
-    RR value;
-    {
-        const long bits = p + kGuardBits;
-        PrecisionGuard guard(bits);
+    OddFunction(result, x, [](RR& value, const RR& ax) {
         if (ax < kSeriesSwitch) {
             AsinhSeries(value, ax);
-        } else if (ReciprocalSquareBelowLastBit(ax, bits)) {
+        } else if (ReciprocalSquareBelowLastBit(ax, RR::precision())) {
             LogOfTwice(value, ax);
         } else {
             KernelLog(value, ax + NTL::SqrRoot(ax * ax + 1.0));
         }
-        // The sign goes on last, so asinh(-x) = -asinh(x) exactly.
-        if (x < 0) NTL::negate(value, value);
-    }
-    NTL::conv(result, value);
+    });
 }
 
 void AcoshRR(RR& result, const RR& x) {
@@ -316,15 +314,7 @@ void AcoshRR(RR& result, const RR& x) {
 }
 
 void AtanhRR(RR& result, const RR& x) {
-    const long p = RR::precision();
-    if (SquareBelowLastBit(x, p)) {
-        NTL::conv(result, x);
-        return;
-    }
-    const RR ax = NTL::abs(x);
-    RR value;
-    {
-        PrecisionGuard guard(p + kGuardBits);
+    OddFunction(result, x, [](RR& value, const RR& ax) {
         if (ax < kSeriesSwitch) {
             AtanhSeries(value, ax);
         } else {
@@ -332,9 +322,7 @@ void AtanhRR(RR& result, const RR& x) {
             KernelLog(value, (1.0 + ax) / (1.0 - ax));
             value /= 2.0;
         }
-        if (x < 0) NTL::negate(value, value);
-    }
-    NTL::conv(result, value);
+    });
 }
 
 void MPsinh() {
