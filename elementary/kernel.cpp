@@ -56,9 +56,14 @@ bool MpfrValue::ToRR(RR& result) const {
     return true;
 }
 
-void UseWidestMpfrExponentRange() {
+WidestMpfrExponentRange::WidestMpfrExponentRange() : savedMin_(mpfr_get_emin()), savedMax_(mpfr_get_emax()) {
     mpfr_set_emin(mpfr_get_emin_min());
     mpfr_set_emax(mpfr_get_emax_max());
+}
+
+WidestMpfrExponentRange::~WidestMpfrExponentRange() {
+    mpfr_set_emin(savedMin_);
+    mpfr_set_emax(savedMax_);
 }
 
 namespace {
@@ -73,7 +78,7 @@ void StoreResult(RR& result, const MpfrValue& f, const char* refusal) {
 using UnaryFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
 void ApplyUnary(RR& result, const RR& x, UnaryFunction f, const char* refusal) {
-    UseWidestMpfrExponentRange();
+    const WidestMpfrExponentRange range;
     const MpfrValue arg(x);
     MpfrValue value(RR::precision());
     f(value.get(), arg.get(), MPFR_RNDN);
@@ -97,7 +102,7 @@ void KernelSin(RR& result, const RR& x) { ApplyUnary(result, x, mpfr_sin, "Kerne
 void KernelCos(RR& result, const RR& x) { ApplyUnary(result, x, mpfr_cos, "KernelCos: no value"); }
 
 void KernelPow(RR& result, const RR& base, const RR& exponent) {
-    UseWidestMpfrExponentRange();
+    const WidestMpfrExponentRange range;
     const MpfrValue y(base);
     const MpfrValue x(exponent);
     MpfrValue value(RR::precision());
@@ -106,7 +111,7 @@ void KernelPow(RR& result, const RR& base, const RR& exponent) {
 }
 
 void KernelPi(RR& result) {
-    UseWidestMpfrExponentRange();
+    const WidestMpfrExponentRange range;
     MpfrValue value(RR::precision());
     mpfr_const_pi(value.get(), MPFR_RNDN);
     StoreResult(result, value, "KernelPi: no value");

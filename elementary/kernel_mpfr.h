@@ -44,8 +44,19 @@ private:
     mpfr_t value_;
 };
 
-// Sets MPFR's exponent range to the widest it has, far beyond the RR range,
-// so that no intermediate value of a kernel call overflows or underflows.
-void UseWidestMpfrExponentRange();
+// Widens MPFR's exponent range to the widest it has, far beyond the RR range,
+// for the life of the object, so that no intermediate value of a kernel call
+// overflows or underflows; the range the process had is put back after.
+class WidestMpfrExponentRange {
+public:
+    WidestMpfrExponentRange();
+    ~WidestMpfrExponentRange();
+    WidestMpfrExponentRange(const WidestMpfrExponentRange&) = delete;
+    WidestMpfrExponentRange& operator=(const WidestMpfrExponentRange&) = delete;
+
+private:
+    mpfr_exp_t savedMin_;
+    mpfr_exp_t savedMax_;
+};
 
 #endif
