@@ -12,7 +12,8 @@
 
 namespace {
 
-void BM_FormatNumber(benchmark::State& state)
+// Formats sqrt(2) / 3 * 2^scale at the benchmark's precision.
+void FormatScaledRootTwo(benchmark::State& state, long scale)
 {
     const long digits = static_cast<long>(state.range(0));
     PrecisionGuard guard(5 * digits);
@@ -21,30 +22,19 @@ void BM_FormatNumber(benchmark::State& state)
     NTL::RR value;
     NTL::SqrRoot(value, NTL::to_RR(2));
     value /= 3;
+    value *= NTL::power2_RR(scale);
     std::vector<char> display(32000);
     for (auto _ : state) {
         FormatNumber(display.data(), display.size(), value);
         benchmark::DoNotOptimize(display.data());
     }
 }
+
+void BM_FormatNumber(benchmark::State& state) { FormatScaledRootTwo(state, 0); }
 BENCHMARK(BM_FormatNumber)->Arg(16)->Arg(100)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 // A value far from 1, so that the scaling power of ten is large and inexact.
-void BM_FormatNumberHugeExponent(benchmark::State& state)
-{
-    const long digits = static_cast<long>(state.range(0));
-    PrecisionGuard guard(5 * digits);
-    NTL::RROutputPush output;
-    NTL::RR::SetOutputPrecision(digits);
-    NTL::RR value;
-    NTL::SqrRoot(value, NTL::to_RR(2));
-    value *= NTL::power2_RR(-250000000);
-    std::vector<char> display(32000);
-    for (auto _ : state) {
-        FormatNumber(display.data(), display.size(), value);
-        benchmark::DoNotOptimize(display.data());
-    }
-}
+void BM_FormatNumberHugeExponent(benchmark::State& state) { FormatScaledRootTwo(state, -250000000); }
 BENCHMARK(BM_FormatNumberHugeExponent)->Arg(16)->Arg(1000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 void BM_IsValidEntryText(benchmark::State& state)

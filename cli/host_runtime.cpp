@@ -62,16 +62,6 @@ bool ReadTypeClause(DeclarationReader& in, std::string& typeName, std::string& r
     return true;
 }
 
-// Function pointers and data pointers do not convert by a cast in standard
-// C++; dlsym and the resolver need it, so the bits are copied.
-template <typename To, typename From>
-To BitCast(From from) {
-    static_assert(sizeof(To) == sizeof(From), "pointer sizes differ");
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
-
 }  // namespace
 
 bool ParseDeclaration(const std::string& declaration, MethodSignature& signature,

@@ -9,12 +9,23 @@
 #define STACKCALC_CLI_HOST_RUNTIME_H
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "host/host_api.h"
+
+// Function pointers and data pointers do not convert by a cast in standard
+// C++; dlsym and the resolver need it, so the bits are copied.
+template <typename To, typename From>
+To BitCast(From from) {
+    static_assert(sizeof(To) == sizeof(From), "pointer sizes differ");
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 // What a method takes and what it gives back, as its declaration text says.
 enum class ParamKind { kNone, kString, kInteger };

@@ -21,14 +21,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-template <typename To, typename From>
-To BitCast(From from) {
-    static_assert(sizeof(To) == sizeof(From), "pointer sizes differ");
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
-
 // The stand-in plug-in's state: what it was called with, and what it shows.
 struct FakePlugin {
     REALResolver resolver = nullptr;
