@@ -11,8 +11,8 @@
 #include <NTL/RR.h>
 
 #include "core/calc_state.h"
-#include "host/method_table.h"
-#include "host/plugin_main.h"
+#include "plugin/method_table.h"
+#include "plugin/plugin_main.h"
 
 inline void* NoHost(const char*) { return nullptr; }
 

@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "host/host_api.h"
+#include "binding/host_api.h"
 
 // Function pointers and data pointers do not convert by a cast in standard
 // C++; dlsym and the resolver need it, so the bits are copied.

@@ -46,6 +46,8 @@ struct CalcState {
     bool liftDisabled = true;
     bool piCacheValid = false;
     bool eulerCacheValid = false;
+    long piCacheBits = 0;     // working precision the pi cache was computed at
+    long eulerCacheBits = 0;  // likewise for Euler's gamma
     bool radianMode = true;
     int32_t precisionDigits = kDefaultPrecisionDigits;
 };

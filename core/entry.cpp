@@ -8,7 +8,7 @@
 #include "core/calc_state.h"
 #include "core/entry_methods.h"
 #include "core/entry_text.h"
-#include "host/host_interface.h"
+#include "binding/host_interface.h"
 
 namespace {
 

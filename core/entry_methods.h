@@ -2,7 +2,7 @@
 #ifndef STACKCALC_CORE_ENTRY_METHODS_H
 #define STACKCALC_CORE_ENTRY_METHODS_H
 
-#include "host/host_api.h"
+#include "binding/host_api.h"
 
 void MPInput(REALstring text);
 void MPType0();

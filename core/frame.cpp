@@ -6,7 +6,7 @@
 #include "core/entry.h"
 #include "core/format.h"
 #include "core/number_tests.h"
-#include "host/host_interface.h"
+#include "binding/host_interface.h"
 
 void FetchX() {
     if (calc.entryPending)

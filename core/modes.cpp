@@ -3,7 +3,7 @@
 #include "core/modes.h"
 
 #include "core/calc_state.h"
-#include "host/host_interface.h"
+#include "binding/host_interface.h"
 
 void MPSetPrecision(int32_t userPrec) {
     if (userPrec < kMinPrecisionDigits || userPrec > kMaxPrecisionDigits) {

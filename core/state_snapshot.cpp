@@ -12,6 +12,8 @@ StateSnapshot::StateSnapshot()
       piCacheValid_(calc.piCacheValid),
       eulerCacheValid_(calc.eulerCacheValid),
       radianMode_(calc.radianMode),
+      piCacheBits_(calc.piCacheBits),
+      eulerCacheBits_(calc.eulerCacheBits),
       precisionDigits_(calc.precisionDigits),
       workingPrecision_(NTL::RR::precision()),
       outputPrecision_(NTL::RR::OutputPrecision()) {
@@ -29,6 +31,8 @@ void StateSnapshot::Restore() const {
     calc.piCacheValid = piCacheValid_;
     calc.eulerCacheValid = eulerCacheValid_;
     calc.radianMode = radianMode_;
+    calc.piCacheBits = piCacheBits_;
+    calc.eulerCacheBits = eulerCacheBits_;
     calc.precisionDigits = precisionDigits_;
     NTL::RR::SetPrecision(workingPrecision_);
     NTL::RR::SetOutputPrecision(outputPrecision_);

@@ -21,6 +21,7 @@ private:
     std::string typed_;
     int32_t typedCount_;
     bool typingActive_, entryPending_, liftDisabled_, piCacheValid_, eulerCacheValid_, radianMode_;
+    long piCacheBits_, eulerCacheBits_;
     int32_t precisionDigits_;
     long workingPrecision_;
     long outputPrecision_;

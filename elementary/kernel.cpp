@@ -116,3 +116,10 @@ void KernelPi(RR& result) {
     mpfr_const_pi(value.get(), MPFR_RNDN);
     StoreResult(result, value, "KernelPi: no value");
 }
+
+void KernelEuler(RR& result) {
+    const WidestMpfrExponentRange range;
+    MpfrValue value(RR::precision());
+    mpfr_const_euler(value.get(), MPFR_RNDN);
+    StoreResult(result, value, "KernelEuler: no value");
+}

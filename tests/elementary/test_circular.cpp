@@ -308,22 +308,6 @@ void CheckRow(CalcSession& session, const ReferenceRow& row) {
         << DescribeRow(row) << "\n  shows " << shown.display;
 }
 
-class CircularReference : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(CircularReference, ShowsTheReferenceDigits) {
-    CalcSession session;
-    int checked = 0;
-    for (const ReferenceRow& row : LoadReferenceTable(GetParam())) {
-        if (kMethods.count(row.token) == 0) continue;
-        CheckRow(session, row);
-        ++checked;
-    }
-    EXPECT_GT(checked, 0) << "no circular rows in " << GetParam();
-}
-
-INSTANTIATE_TEST_SUITE_P(Tables, CircularReference,
-                         ::testing::Values("elementary_16.txt", "elementary_50.txt", "elementary_1000.txt"));
-
 // Further rows from tools/make_reference.py (make_row, mpmath): large angles
 // held exactly, so their digits show whether the reduction kept them.
 TEST(CircularAccuracy, LargeArgumentsHeldExactly) {

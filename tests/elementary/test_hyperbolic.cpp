@@ -100,27 +100,7 @@ TEST(HyperbolicRoutines, SinhAndCoshReportResultsOutsideTheRange) {
     }
 }
 
-// Every row of the tables for the six methods.
-class HyperbolicReference : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(HyperbolicReference, ShownDigitsMatchTable) {
-    for (const char* token : {"sinh", "cosh", "tanh", "Asinh", "Acosh", "Atanh"}) {
-        const std::vector<ReferenceRow> rows = LoadReferenceTable(GetParam(), token);
-        EXPECT_FALSE(rows.empty()) << token;
-        CalcSession session;
-        for (const ReferenceRow& row : rows) {
-            ASSERT_EQ(row.arguments.size(), 1u) << DescribeRow(row);
-            const RunResult r =
-                session.Run(std::vector<std::string>{"SetPrecision", std::to_string(row.digits), row.arguments[0], row.token});
-            const std::string shown = DisplayOf(r);
-            EXPECT_TRUE(r.messages.empty()) << DescribeRow(row);
-            EXPECT_TRUE(ShownDigitsMatch(shown, row.expected, row.digits)) << DescribeRow(row) << "\n  shown " << shown;
-        }
-    }
-}
-INSTANTIATE_TEST_SUITE_P(Tables, HyperbolicReference,
-                         ::testing::Values("elementary_16.txt", "elementary_50.txt", "elementary_1000.txt"));
-
+// Identities across precisions.
 class HyperbolicIdentities : public ::testing::TestWithParam<int> {};
 
 // The double nearest 0.1, where the series give way to the closed forms.

@@ -101,31 +101,6 @@ TEST(PowersRange, EdgeOfRangeAgreesWithExactPowerOfTwo) {
     EXPECT_EQ(ShownAt(16, "0.5 Enter 268435456 yTox"), ShownAt(16, "0.25 Enter 134217728 yTox"));
 }
 
-// Every row of the tables for the eight methods, entered as the table says.
-class PowersReference : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(PowersReference, ShownDigitsMatchTable) {
-    for (const char* token : {"sqrtx", "sqrx", "yTox", "oneOverx", "eTox", "TenTox", "Lnx", "logTenx"}) {
-        const std::vector<ReferenceRow> rows = LoadReferenceTable(GetParam(), token);
-        EXPECT_FALSE(rows.empty()) << token;
-        CalcSession session;
-        for (const ReferenceRow& row : rows) {
-            std::vector<std::string> tokens{"SetPrecision", std::to_string(row.digits)};
-            for (std::size_t i = 0; i < row.arguments.size(); ++i) {
-                if (i > 0) tokens.push_back("Enter");
-                tokens.push_back(row.arguments[i]);
-            }
-            tokens.push_back(row.token);
-            const RunResult r = session.Run(tokens);
-            const std::string shown = DisplayOf(r);
-            EXPECT_TRUE(r.messages.empty()) << DescribeRow(row);
-            EXPECT_TRUE(ShownDigitsMatch(shown, row.expected, row.digits)) << DescribeRow(row) << "\n  shown " << shown;
-        }
-    }
-}
-INSTANTIATE_TEST_SUITE_P(Tables, PowersReference,
-                         ::testing::Values("elementary_16.txt", "elementary_50.txt", "elementary_1000.txt"));
-
 // Identities: the program's display must show the digits of `expected`.
 struct Identity {
     const char* program;

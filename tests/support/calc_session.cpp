@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "host/plugin_main.h"
+#include "plugin/plugin_main.h"
 
 CalcSession::CalcSession() : runtime_(HostRuntime::Instance()), session_(runtime_) {
     runtime_.Attach(&REALPluginMain);

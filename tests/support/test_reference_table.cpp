@@ -77,32 +77,4 @@ TEST(ShownDigitsMatch, LongCarry) {
     EXPECT_FALSE(ShownDigitsMatch("1", "0." + std::string(999, '9') + "8", 1000));
 }
 
-// Every elementary table loads, covers all twenty methods, and holds expected
-// texts in the display's own form.
-TEST(ReferenceTable, ElementaryTablesAreComplete) {
-    const std::set<std::string> tokens = {
-        "sqrtx", "sqrx", "yTox", "oneOverx", "eTox", "TenTox", "Lnx", "logTenx", "sin", "cos",
-        "tan",   "Asin", "Acos", "Atan",     "sinh", "cosh",   "tanh", "Asinh", "Acosh", "Atanh"};
-    const struct {
-        const char* file;
-        int digits;
-    } tables[] = {{"elementary_16.txt", 16}, {"elementary_50.txt", 50}, {"elementary_1000.txt", 1000}};
-    for (const auto& table : tables) {
-        const std::vector<ReferenceRow> rows = LoadReferenceTable(table.file);
-        std::set<std::string> seen;
-        bool sawDegrees = false;
-        for (const ReferenceRow& row : rows) {
-            seen.insert(row.token);
-            sawDegrees = sawDegrees || row.degrees;
-            EXPECT_EQ(row.digits, table.digits) << DescribeRow(row);
-            EXPECT_EQ(row.arguments.size(), row.token == "yTox" ? 2u : 1u) << DescribeRow(row);
-            EXPECT_TRUE(ShownDigitsMatch(row.expected, row.expected, row.digits)) << DescribeRow(row);
-        }
-        EXPECT_EQ(seen, tokens) << table.file;
-        EXPECT_TRUE(sawDegrees) << table.file;
-    }
-    EXPECT_EQ(LoadReferenceTable("elementary_16.txt", "yTox").front().token, "yTox");
-    EXPECT_THROW(LoadReferenceTable("no_such_table.txt"), std::runtime_error);
-}
-
 }  // namespace

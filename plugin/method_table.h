@@ -1,10 +1,10 @@
 // The methods the plug-in registers, in registration order.
-#ifndef STACKCALC_HOST_METHOD_TABLE_H
-#define STACKCALC_HOST_METHOD_TABLE_H
+#ifndef STACKCALC_PLUGIN_METHOD_TABLE_H
+#define STACKCALC_PLUGIN_METHOD_TABLE_H
 
 #include <cstddef>
 
-#include "host/host_api.h"
+#include "binding/host_api.h"
 
 // The table's records; they live as long as the library.
 REALmethodDefinition* MethodTable();

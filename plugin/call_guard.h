@@ -2,8 +2,8 @@
 // callback that the guard turns into an exception; the guard then puts the
 // calculator state and NTL's precisions back as they were before the call and
 // shows a short message instead of letting the process end.
-#ifndef STACKCALC_CORE_CALL_GUARD_H
-#define STACKCALC_CORE_CALL_GUARD_H
+#ifndef STACKCALC_PLUGIN_CALL_GUARD_H
+#define STACKCALC_PLUGIN_CALL_GUARD_H
 
 #include <exception>
 #include <type_traits>

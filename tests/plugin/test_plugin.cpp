@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/calc_state.h"
-#include "host/method_table.h"
-#include "host/plugin_main.h"
+#include "plugin/method_table.h"
+#include "plugin/plugin_main.h"
 #include "support/calc_session.h"
 
 namespace {

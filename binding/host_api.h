@@ -2,8 +2,8 @@
 // this header: the plug-in to call the host's entry points, the command-line
 // host to provide them. Everything here is plain C so that the host may be
 // written in any language that can follow these layouts.
-#ifndef STACKCALC_HOST_HOST_API_H
-#define STACKCALC_HOST_HOST_API_H
+#ifndef STACKCALC_BINDING_HOST_API_H
+#define STACKCALC_BINDING_HOST_API_H
 
 #include <stddef.h>
 #include <stdint.h>

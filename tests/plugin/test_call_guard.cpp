@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
-#include "core/call_guard.h"
+#include "plugin/call_guard.h"
 #include "core/frame.h"
 #include "support/calc_session.h"
 

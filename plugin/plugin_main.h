@@ -1,8 +1,8 @@
 // The plug-in's only export, called once by the host after loading.
-#ifndef STACKCALC_HOST_PLUGIN_MAIN_H
-#define STACKCALC_HOST_PLUGIN_MAIN_H
+#ifndef STACKCALC_PLUGIN_PLUGIN_MAIN_H
+#define STACKCALC_PLUGIN_PLUGIN_MAIN_H
 
-#include "host/host_api.h"
+#include "binding/host_api.h"
 
 extern "C" __attribute__((visibility("default"))) void REALPluginMain(REALResolver resolver);
 

@@ -1,12 +1,12 @@
 // The plug-in's side of the host binding: the kept resolver, the cached entry
 // points and the one message routine through which every refusal and warning
 // reaches the user.
-#ifndef STACKCALC_HOST_HOST_INTERFACE_H
-#define STACKCALC_HOST_HOST_INTERFACE_H
+#ifndef STACKCALC_BINDING_HOST_INTERFACE_H
+#define STACKCALC_BINDING_HOST_INTERFACE_H
 
 #include <string>
 
-#include "host/host_api.h"
+#include "binding/host_api.h"
 
 // Keeps the host's resolver for all later look-ups (and forgets cached ones).
 void BindHost(REALResolver resolver);

@@ -1,4 +1,4 @@
-#include "core/call_guard.h"
+#include "plugin/call_guard.h"
 
 #include <NTL/tools.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/host_interface.h"
+#include "binding/host_interface.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "host/plugin_main.h"
+#include "plugin/plugin_main.h"
 
 #include "core/calc_state.h"
-#include "core/call_guard.h"
-#include "host/host_interface.h"
-#include "host/method_table.h"
+#include "plugin/call_guard.h"
+#include "binding/host_interface.h"
+#include "plugin/method_table.h"
 
 namespace {
 constexpr int32_t kPluginVersion = 5;

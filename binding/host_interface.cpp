@@ -1,6 +1,6 @@
 // Binding to the host: the resolver is kept for the life of the library and
 // each entry point is looked up on first use, one cached slot per name.
-#include "host/host_interface.h"
+#include "binding/host_interface.h"
 
 #include <cstring>
 

@@ -1,0 +1,46 @@
+"""The registry that the family modules of the reference generator fill.
+
+A family module (tools/reference/<family>.py) registers each calculator
+function with @function (its token without "MP", its arity, its angle role and
+an mpmath callable taking the arguments in the calculator's entry order: y
+before x for two operands, a = z, b = y, x for three) and defines TABLES, a
+dict from shown digits to a list of cases made with cases(). The generator
+writes tests/data/<family>_<digits>.txt from it.
+"""
+
+
+class Function:
+    """A calculator function: token, arity, angle role and mpmath callable.
+
+    angle is None for functions that ignore the angle mode, "in" for those that
+    read their x operand as an angle (sin, cos, tan) and "out" for those whose
+    result is an angle (asin, acos, atan).
+    """
+
+    def __init__(self, token, arity, angle, compute):
+        self.token = token
+        self.arity = arity
+        self.angle = angle
+        self.compute = compute
+
+
+FUNCTIONS = {}
+
+
+def function(token, arity=1, angle=None):
+    def register(compute):
+        if token in FUNCTIONS:
+            raise ValueError("token registered twice: " + token)
+        FUNCTIONS[token] = Function(token, arity, angle, compute)
+        return compute
+    return register
+
+
+def cases(table):
+    out = []
+    for line in table.strip().splitlines():
+        line = line.split("#")[0].strip()
+        if line:
+            fields = line.split()
+            out.append((fields[0], fields[1], fields[2:]))
+    return out
