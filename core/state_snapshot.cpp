@@ -12,18 +12,21 @@ std::size_t TextLength(const char* text, std::size_t size) {
 
 }  // namespace
 
-StateSnapshot::StateSnapshot()
-    : registers_(static_cast<const CalcRegisters&>(calc)),
-      flags_(static_cast<const CalcFlags&>(calc)),
-      displayLength_(TextLength(calc.displayBuffer, kDisplayBufferSize)),
-      typedLength_(TextLength(calc.typedBuffer, kTypedBufferSize)),
-      workingPrecision_(NTL::RR::precision()),
-      outputPrecision_(NTL::RR::OutputPrecision()) {
+void StateSnapshot::Take() {
+    registers_ = static_cast<const CalcRegisters&>(calc);
+    flags_ = static_cast<const CalcFlags&>(calc);
+    displayLength_ = TextLength(calc.displayBuffer, kDisplayBufferSize);
+    typedLength_ = TextLength(calc.typedBuffer, kTypedBufferSize);
     std::memcpy(display_, calc.displayBuffer, displayLength_);
     std::memcpy(typed_, calc.typedBuffer, typedLength_);
+    workingPrecision_ = NTL::RR::precision();
+    outputPrecision_ = NTL::RR::OutputPrecision();
+    taken_ = true;
 }
 
 void StateSnapshot::Restore() noexcept {
+    if (!taken_) return;
+    taken_ = false;
     for (int i = 0; i < kRegisterCount; ++i) NTL::swap(calc.registers[i], registers_.registers[i]);
     static_cast<CalcFlags&>(calc) = flags_;
     std::memcpy(calc.displayBuffer, display_, displayLength_);

@@ -11,24 +11,30 @@
 
 class StateSnapshot {
 public:
-    StateSnapshot();
+    // An empty snapshot; Take fills it.
+    StateSnapshot() noexcept {}
     StateSnapshot(const StateSnapshot&) = delete;
     StateSnapshot& operator=(const StateSnapshot&) = delete;
 
-    // Puts the state back as it was when the snapshot was taken. The saved
-    // registers are swapped in, so a snapshot restores once.
+    // Copies the state now. May fail for want of memory, and then leaves the
+    // snapshot empty.
+    void Take();
+
+    // If taken, puts the state back as it was then. The saved registers are
+    // swapped in, so a snapshot restores once.
     void Restore() noexcept;
 
 private:
+    bool taken_ = false;
     CalcRegisters registers_;
     CalcFlags flags_;
     // The texts up to their NUL; the rest of the buffers is never read.
-    std::size_t displayLength_;
-    std::size_t typedLength_;
+    std::size_t displayLength_ = 0;
+    std::size_t typedLength_ = 0;
     char display_[kDisplayBufferSize];
     char typed_[kTypedBufferSize];
-    long workingPrecision_;
-    long outputPrecision_;
+    long workingPrecision_ = 0;
+    long outputPrecision_ = 0;
 };
 
 #endif

@@ -11,7 +11,6 @@
 #ifndef STACKCALC_PLUGIN_CALL_GUARD_H
 #define STACKCALC_PLUGIN_CALL_GUARD_H
 
-#include <optional>
 #include <type_traits>
 
 #include "core/state_snapshot.h"
@@ -37,13 +36,13 @@ void ReportCurrentFailure() noexcept;
 template <typename Body>
 auto GuardedCall(Body body) noexcept -> decltype(body()) {
     using Result = decltype(body());
-    std::optional<StateSnapshot> before;
+    StateSnapshot before;
     try {
         const NtlErrorsThrow ntlErrors;
-        before.emplace();
+        before.Take();
         return body();
     } catch (...) {
-        if (before) before->Restore();
+        before.Restore();
         ReportCurrentFailure();
     }
     if constexpr (!std::is_void_v<Result>) return Result{};
