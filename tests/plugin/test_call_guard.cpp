@@ -97,6 +97,14 @@ TEST(CallGuard, FailuresAreReportedByTheirType) {
          "would give overflow or underflow!"},
         {"NTL arithmetic error", [] { throw NTL::ArithmeticErrorObject("RR: division by zero"); },
          "cannot compute this (RR: division by zero)!"},
+        {"NTL's own exponent overflow",
+         [] {
+             NTL::RR huge;
+             NTL::power2(huge, 1L << 59);
+             NTL::sqr(huge, huge);
+             NTL::sqr(huge, huge);
+         },
+         "would give overflow or underflow!"},
         {"NTL underflow through its error routine", [] { NTL::TerminalError("RR: underflow"); },
          "would give overflow or underflow!"},
         {"NTL out of memory through its error routine", [] { NTL::TerminalError("out of memory"); },
