@@ -32,8 +32,9 @@ std::string CalcSession::CallWith(const std::string& method, ParamKind param,
     if (m->signature.param != param) {
         throw std::invalid_argument(method + " takes an argument: use Run(\"" + method + " ...\")");
     }
-    std::optional<std::string> shown = runtime_.Call(*m, text);
-    KeepMessages();
+    RunResult result;
+    std::optional<std::string> shown = session_.Call(*m, text, 0, result);
+    messages_.insert(messages_.end(), result.messages.begin(), result.messages.end());
     return shown.value_or("");
 }
 

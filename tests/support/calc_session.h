@@ -19,6 +19,8 @@
 //   calc.Input("1.5")     MPInput with this text
 //   calc.Messages()       every message since construction or ClearMessages()
 //   calc.Methods()        the registered methods, in registration order
+//   calc.Stack(all)       the stack view (t, z, y, x; all seven with `all`),
+//                         which leaves the calculator as it was
 #ifndef STACKCALC_TESTS_SUPPORT_CALC_SESSION_H
 #define STACKCALC_TESTS_SUPPORT_CALC_SESSION_H
 
@@ -43,6 +45,7 @@ public:
     void ClearMessages() { messages_.clear(); }
 
     const std::vector<HostMethod>& Methods() const { return runtime_.Methods(); }
+    std::vector<std::string> Stack(bool all = true) { return session_.StackLines(all); }
     int32_t PluginVersion() const { return runtime_.PluginVersion(); }
 
 private:
