@@ -11,8 +11,15 @@ CalcSession::CalcSession() : runtime_(HostRuntime::Instance()), session_(runtime
 
 RunResult CalcSession::Run(const std::string& program) { return Run(SplitProgram(program)); }
 
-RunResult CalcSession::Run(const std::vector<std::string>& tokens) {
-    RunResult result = session_.Run(tokens);
+RunResult CalcSession::Run(const std::vector<std::string>& tokens, DisplayRule rule) {
+    RunResult result = session_.Run(tokens, rule);
+    messages_.insert(messages_.end(), result.messages.begin(), result.messages.end());
+    return result;
+}
+
+RunResult CalcSession::Line(const std::string& line) {
+    RunResult result;
+    session_.HandleLine(line, result);
     messages_.insert(messages_.end(), result.messages.begin(), result.messages.end());
     return result;
 }

@@ -11,6 +11,8 @@
 //               text at the end ({"0.666666666666666666666666666667"})
 //   r.messages  message box texts of this run, in order
 //   r.status    0 no message, 1 a message was shown, 2 usage error (r.error)
+//   calc.Line("2 Enter")  one line as typed at the prompt (help, or a program
+//                         followed by the stack view unless it showed one)
 //   calc.Display()        MPOutput's text now (commits typing, as MPOutput does)
 //   calc.Call("MPAdd")    one method by any accepted spelling ("Add", "add");
 //                         returns a query's result text ("true", "16", ...),
@@ -35,7 +37,8 @@ public:
     CalcSession();
 
     RunResult Run(const std::string& program);
-    RunResult Run(const std::vector<std::string>& tokens);
+    RunResult Run(const std::vector<std::string>& tokens, DisplayRule rule = DisplayRule::kWhenNoQuery);
+    RunResult Line(const std::string& line);
 
     std::string Display();
     std::string Call(const std::string& method);
