@@ -91,7 +91,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& reason) 
         }
         if (arg == "-h" || arg == "--help") {
             options.help = true;
-            if (i + 1 < argc && argv[i + 1][0] != '-') options.helpName = argv[++i];
+            if (i + 1 < argc && !LooksLikeOption(argv[i + 1])) options.helpName = argv[++i];
         } else if (arg == "--version") {
             options.version = true;
         } else if (arg == "--list") {
