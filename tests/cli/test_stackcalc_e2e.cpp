@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,11 +17,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/calc_session.h"
@@ -481,6 +485,244 @@ TEST(StackcalcPluginTest, ExportsOnlyREALPluginMain) {
         names.push_back(name);
     }
     EXPECT_EQ(names, Lines{"REALPluginMain"}) << r.out;
+}
+
+// stackcalc on a pseudo-terminal of its own, as a user at a terminal runs
+// it: keys are typed, and what the terminal shows is read back with carriage
+// returns and escape sequences removed.
+class Terminal {
+public:
+    Terminal() = default;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    ~Terminal() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+
+    // Starts stackcalc with `args` and the extra environment `env`; false,
+    // with the reason, when no pseudo-terminal can be opened.
+    bool Start(const Lines& args, const Lines& env, std::string& why) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+            why = std::string("no pseudo-terminal can be opened: ") + std::strerror(errno);
+            return false;
+        }
+        winsize size{};
+        size.ws_row = 50;
+        size.ws_col = 250;  // wide enough that readline need not scroll the lines typed here
+        ioctl(master_, TIOCSWINSZ, &size);
+        std::string slaveName = ptsname(master_);
+        std::vector<std::string> argv = {STACKCALC_CLI_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> environment = ChildEnvironment(nullptr, env);
+        std::vector<char*> argp = Pointers(argv), envp = Pointers(environment);
+        pid_ = fork();
+        if (pid_ == 0) {
+            setsid();
+            int slave = open(slaveName.c_str(), O_RDWR);
+            dup2(slave, 0);
+            dup2(slave, 1);
+            dup2(slave, 2);
+            close(master_);
+            execve(argv[0].c_str(), argp.data(), envp.data());
+            _exit(127);
+        }
+        return pid_ > 0;
+    }
+
+    void Type(const std::string& keys) {
+        ssize_t written = write(master_, keys.data(), keys.size());
+        (void)written;
+    }
+
+    // Waits until `text` shows after what earlier waits found; then the next
+    // wait looks after it. False after `seconds`.
+    bool WaitFor(const std::string& text, double seconds = 10) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            std::size_t at = shown_.find(text, mark_);
+            if (at != std::string::npos) {
+                last_ = shown_.substr(mark_, at + text.size() - mark_);
+                mark_ = at + text.size();
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline || !ReadSome(100)) return false;
+        }
+    }
+
+    // What the last successful wait passed over, up to and including its text.
+    const std::string& Last() const { return last_; }
+    const std::string& Shown() const { return shown_; }
+
+    // Waits for the program to end; its exit status, or -1 after `seconds`.
+    int Finish(double seconds = 10) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int wstatus = 0;
+            if (waitpid(pid_, &wstatus, WNOHANG) == pid_) {
+                pid_ = -1;
+                while (ReadSome(0)) {
+                }
+                return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+            }
+            ReadSome(50);
+        }
+        return -1;
+    }
+
+private:
+    // Reads what the terminal shows within `ms` milliseconds; false when nothing came.
+    bool ReadSome(int ms) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return false;
+        char buffer[4096];
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        for (ssize_t i = 0; i < n; ++i) {
+            char c = buffer[i];
+            if (escape_) {  // an escape sequence runs to its final letter
+                if (std::isalpha(static_cast<unsigned char>(c))) escape_ = false;
+                continue;
+            }
+            if (c == '\x1b') {
+                escape_ = true;
+            } else if (c != '\r') {
+                shown_ += c;
+            }
+        }
+        return true;
+    }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::string shown_;
+    std::size_t mark_ = 0;
+    std::string last_;
+    bool escape_ = false;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(StackcalcTerminalTest, ShowsTheStackAfterEachLineAndNamesTheToken) {
+    TempDir state;
+    Terminal t;
+    std::string why;
+    if (!t.Start({}, {"XDG_STATE_HOME=" + state.Path()}, why)) GTEST_SKIP() << why;
+
+    ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+    t.Type("3 4 +\n");
+    ASSERT_TRUE(t.WaitFor("3 4 +\nt: 0\nz: 0\ny: 0\nx: 7\n[RAD 16] ")) << t.Shown();
+    t.Type("2 Enter\n");
+    ASSERT_TRUE(t.WaitFor("t: 0\nz: 7\ny: 2\nx: 2\n[RAD 16] ")) << t.Shown();
+    t.Type("5\n");  // pending, not committed by the view
+    ASSERT_TRUE(t.WaitFor("x: 2\nentry: 5\n[RAD 16] ")) << t.Shown();
+    t.Type("+\n");  // 5 replaced Enter's copy of 2
+    ASSERT_TRUE(t.WaitFor("t: 0\nz: 0\ny: 7\nx: 7\n[RAD 16] ")) << t.Shown();
+    t.Type("1 Enter 0 Divide\n");
+    ASSERT_TRUE(t.WaitFor("Divide: cannot divide by zero!\n")) << t.Shown();
+    t.Type("GetPrecision\n");  // a query shows its result once, and no view
+    ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+    ASSERT_TRUE(t.WaitFor("GetPrecision\n16\n[RAD 16] ")) << t.Shown();
+    t.Type("SetDegreeMode SetPrecision 30\n");
+    ASSERT_TRUE(t.WaitFor("[DEG 30] ")) << t.Shown();
+    t.Type("swp\n");
+    ASSERT_TRUE(t.WaitFor("unknown token \"swp\"; closest: swap (Interchangexy)")) << t.Shown();
+    t.Type("help Subtract\n");
+    ASSERT_TRUE(t.WaitFor("Subtract: y - x\n")) << t.Shown();
+    t.Type("help\n");
+    ASSERT_TRUE(t.WaitFor("Methods (help NAME for one):")) << t.Shown();
+    ASSERT_TRUE(t.WaitFor("[DEG 30] ")) << t.Shown();
+    EXPECT_NE(t.Last().find("Add, Subtract, Multiply, Divide"), std::string::npos) << t.Last();
+
+    // Ctrl-C at the prompt drops the line typed so far.
+    t.Type("9 Enter");
+    ASSERT_TRUE(t.WaitFor("9 Enter")) << t.Shown();
+    t.Type("\x03");
+    ASSERT_TRUE(t.WaitFor("[DEG 30] ")) << t.Shown();
+    t.Type("Stack\n");
+    ASSERT_TRUE(t.WaitFor("7: 0\n6: 0\n5: 0\nt: 7\nz: 7\ny: 1\nx: 1\nentry: 0\n[DEG 30] ")) << t.Shown();
+
+    t.Type("quit 2 Enter\n");  // the rest of the line runs, then the session ends
+    EXPECT_EQ(t.Finish(), 1) << t.Shown();  // a message was shown
+}
+
+TEST(StackcalcTerminalTest, CtrlCWhileAMethodRunsSkipsTheRestOfTheLine) {
+    TempDir state;
+    Terminal t;
+    std::string why;
+    if (!t.Start({"--no-history"}, {"XDG_STATE_HOME=" + state.Path()}, why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+    // At 30000 digits these sines take minutes: the interrupt comes during one.
+    std::string line = "SetPrecision 30000 2";
+    for (int i = 0; i < 2000; ++i) line += " sin";
+    t.Type(line + " SetDegreeMode\n");
+    ASSERT_TRUE(t.WaitFor(" sin SetDegreeMode\n")) << t.Shown();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto interrupted = std::chrono::steady_clock::now();
+    t.Type("\x03");
+    ASSERT_TRUE(t.WaitFor("interrupted: the rest of the line was skipped\n", 20)) << t.Shown();
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(10));
+    ASSERT_TRUE(t.WaitFor("[RAD 30000] ")) << t.Shown();  // SetDegreeMode did not run
+    t.Type("SetPrecision 5 GetPrecision\n");
+    ASSERT_TRUE(t.WaitFor("\n5\n[RAD 5] ")) << t.Shown();
+    t.Type("\x04");  // Ctrl-D leaves
+    EXPECT_EQ(t.Finish(), 0) << t.Shown();
+    EXPECT_FALSE(std::ifstream(state.Path() + "/stackcalc/history").good());  // --no-history
+}
+
+TEST(StackcalcTerminalTest, HistoryPersistsCappedInTheStateDirectory) {
+    TempDir state;
+    const std::string dir = state.Path() + "/stackcalc";
+    const std::string history = dir + "/history";
+    mkdir(dir.c_str(), 0700);
+    {
+        std::ofstream old(history);
+        for (int i = 0; i < 1500; ++i) old << "1 Enter " << i << "\n";
+    }
+    const Lines env = {"XDG_STATE_HOME=" + state.Path()};
+    std::string why;
+    {
+        Terminal t;
+        if (!t.Start({}, env, why)) GTEST_SKIP() << why;
+        ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+        t.Type("2 3 +\n");
+        ASSERT_TRUE(t.WaitFor("x: 5\n[RAD 16] ")) << t.Shown();
+        t.Type("\x04");
+        EXPECT_EQ(t.Finish(), 0) << t.Shown();
+    }
+    Lines kept = SplitLines(ReadFile(history));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LE(kept.size(), 1000u);
+    EXPECT_EQ(kept.back(), "2 3 +");
+    {
+        Terminal t;  // the next session recalls the line with Ctrl-P
+        ASSERT_TRUE(t.Start({}, env, why)) << why;
+        ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+        t.Type("\x10\n");
+        ASSERT_TRUE(t.WaitFor("x: 5\n[RAD 16] ")) << t.Shown();
+        t.Type("q\n");
+        EXPECT_EQ(t.Finish(), 0) << t.Shown();
+    }
+    const std::string before = ReadFile(history);
+    {
+        Terminal t;
+        ASSERT_TRUE(t.Start({"--no-history"}, env, why)) << why;
+        ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+        t.Type("7 7 +\n");
+        ASSERT_TRUE(t.WaitFor("x: 14\n[RAD 16] ")) << t.Shown();
+        t.Type("\x04");
+        EXPECT_EQ(t.Finish(), 0) << t.Shown();
+    }
+    EXPECT_EQ(ReadFile(history), before);
 }
 
 }  // namespace
