@@ -36,13 +36,13 @@ Lines WithoutViews(const RunResult& r) {
 // precision other than the one x was shown at, the angle mode and queries.
 const char* const kWords[] = {
     "0", "2", "-1.5", "3e2", "1e-5", "7", "0.5", "1e999999999", "Input 2", "Input abc", "Input 0",
-    "Type 12", "Type 1e", "Type -", "Type .5", "Type e5", "Type 0",
+    "Type 12", "Type 1e", "Type -", "Type .5", "Type e5", "Type 0", "Type 1e999999999",
     "Enter", "Enter", "Clearx", "Add", "Subtract", "Multiply", "Divide", "ChangeSignx", "Interchangexy",
-    "RollD", "RollU", "StoA", "RclA", "StoB", "RclB",
-    "sqrtx", "oneOverx", "Lnx", "sin", "yTox",
-    "SetPrecision 5", "SetPrecision 16", "SetPrecision 40", "SetPrecision 0",
+    "RollD", "RollU", "StoA", "RclA", "StoB", "RclB", "StoC", "RclD",
+    "sqrtx", "oneOverx", "Lnx", "sin", "yTox", "Asin", "TenTox",
+    "SetPrecision 1", "SetPrecision 5", "SetPrecision 16", "SetPrecision 40", "SetPrecision 0",
     "SetDegreeMode", "SetRadianMode",
-    "Output", "GetPrecision", "CmpxToZero", "CmpxToy", "CmpxToA", "IsItRadianMode",
+    "Output", "GetPrecision", "CmpxToZero", "CmpxToy", "CmpxToA", "CmpxToC", "IsItRadianMode",
 };
 
 // Reads the whole state at the end: the lift (does 9 replace x?), typing
@@ -77,7 +77,7 @@ Lines WithViews(const Lines& tokens, std::mt19937& random) {
 TEST(StackViewTest, ViewsAnywhereChangeNoLaterOutputMessageOrStatus) {
     std::mt19937 random(20261223);
     std::uniform_int_distribution<int> length(1, 24);
-    for (int n = 0; n < 400; ++n) {
+    for (int n = 0; n < 1000; ++n) {
         const std::string program = RandomProgram(random, length(random));
         const Lines tokens = SplitProgram(program + kReadEverything);
         const Lines viewed = WithViews(tokens, random);
@@ -99,7 +99,7 @@ TEST(StackViewTest, ViewsAnywhereChangeNoLaterOutputMessageOrStatus) {
 TEST(StackViewTest, ViewsAfterPromptLinesChangeNothing) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> lines(1, 6), length(1, 6);
-    for (int n = 0; n < 150; ++n) {
+    for (int n = 0; n < 400; ++n) {
         Lines program;
         for (int i = lines(random); i > 0; --i) program.push_back(RandomProgram(random, length(random)));
         program.push_back(kReadEverything);
