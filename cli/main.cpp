@@ -151,14 +151,17 @@ bool ParsePrecision(const std::string& text, int32_t& digits) {
     return true;
 }
 
-// libstackcalc.so in the directory of this executable.
+// libstackcalc.so in the directory of this executable, as in the build tree,
+// else where cmake --install puts it beside the installed program.
 std::string DefaultPluginPath() {
     std::vector<char> buffer(4096);
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     std::string self = n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : "";
     std::size_t slash = self.rfind('/');
     std::string dir = slash == std::string::npos ? "." : self.substr(0, slash);
-    return dir + "/libstackcalc.so";
+    std::string beside = dir + "/libstackcalc.so";
+    std::string installed = dir + "/" STACKCALC_INSTALLED_PLUGIN_DIR "/libstackcalc.so";
+    return access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0 ? installed : beside;
 }
 
 std::string PluginPath(const Options& options) {
