@@ -267,6 +267,16 @@ int RunInteractive(HostRuntime& runtime, Session& session, bool keepHistory) {
     std::fflush(stdout);
     std::string prompt = session.Prompt();
     rl_callback_handler_install(prompt.c_str(), TakeLine);
+    // Ctrl-C at the prompt: drop the line typed so far and prompt anew.
+    auto dropLine = [] {
+        gInterrupted = 0;
+        rl_free_line_state();
+        rl_callback_sigcleanup();
+        rl_replace_line("", 0);
+        rl_crlf();
+        rl_on_new_line();
+        rl_redisplay();
+    };
     while (!gEnded) {
         fd_set in;
         FD_ZERO(&in);
@@ -274,19 +284,14 @@ int RunInteractive(HostRuntime& runtime, Session& session, bool keepHistory) {
         int ready = select(STDIN_FILENO + 1, &in, nullptr, nullptr, nullptr);
         if (ready < 0) {
             if (errno != EINTR) break;
-            if (gInterrupted) {  // Ctrl-C at the prompt: drop the line, prompt anew
-                gInterrupted = 0;
-                rl_free_line_state();
-                rl_callback_sigcleanup();
-                rl_replace_line("", 0);
-                rl_crlf();
-                rl_on_new_line();
-                rl_redisplay();
-            }
+            if (gInterrupted) dropLine();
             continue;
         }
         rl_callback_read_char();
-        if (gLine == nullptr) continue;
+        if (gLine == nullptr) {
+            if (gInterrupted) dropLine();  // it came while the key was being read
+            continue;
+        }
         std::unique_ptr<std::string> line(gLine);
         gLine = nullptr;
         if (line->find_first_not_of(" \t") != std::string::npos) {
