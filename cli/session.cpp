@@ -720,6 +720,11 @@ bool Session::Help(const std::string& name, std::vector<std::string>& lines) {
             lines = {name + ": end the session once the rest of the line has run"};
             return true;
         }
+        if (lower == "sto" || lower == "rcl") {
+            lines = {lower == "sto" ? "sto R: store x in the memory R, A to D (StoA ... StoD)"
+                                    : "rcl R: push the memory R, A to D (RclA ... RclD)"};
+            return true;
+        }
         lines = {"no method or word " + QuotedToken(name)};
         std::vector<std::string> closest = ClosestWords(runtime_, name);
         for (std::size_t i = 0; i < closest.size(); ++i) lines[0] += (i == 0 ? "; closest: " : ", ") + closest[i];

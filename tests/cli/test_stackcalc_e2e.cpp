@@ -450,6 +450,7 @@ TEST(StackcalcProgramTest, HelpNameSaysWhatAMethodOrAliasDoes) {
         {"-", {"- stands for Subtract"}},
         {"BesselJ", {"BesselJ: Bessel J of order y at x"}},  // from the table, registered or not
         {"quit", {"quit: end the session once the rest of the line has run"}},
+        {"sto", {"sto R: store x in the memory R, A to D (StoA ... StoD)"}},
     };
     for (const Case& c : cases) {
         Finished r = Stackcalc({"--help", c.name});
