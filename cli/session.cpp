@@ -241,7 +241,7 @@ bool Session::CompileWord(ProgramSource& source, Step& step, std::string& error)
         return true;
     }
     if (lower_ == "help") {
-        error = "\"help\" works at the prompt; on the command line use stackcalc --help [NAME]";
+        error = "\"help\" begins a line at the prompt (help NAME); in a program use stackcalc --help NAME";
         return false;
     }
     step.kind = StepKind::kMethod;
