@@ -4,6 +4,7 @@
 #include "plugin/call_guard.h"
 #include "binding/host_interface.h"
 #include "plugin/method_table.h"
+#include "gamma/bernoulli.h"
 
 namespace {
 constexpr int32_t kPluginVersion = 5;
@@ -14,5 +15,8 @@ extern "C" void REALPluginMain(REALResolver resolver) {
     AnnounceVersion(kPluginVersion);
     REALmethodDefinition* table = MethodTable();
     for (std::size_t i = 0; i < MethodCount(); ++i) RegisterMethod(&table[i]);
-    GuardedCall([] { ResetCalcState(); });
+    GuardedCall([] {
+        ResetCalcState();
+        FillBernoulliTable(bernoulliTable.numerator, bernoulliTable.denominator);
+    });
 }
