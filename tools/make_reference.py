@@ -79,9 +79,17 @@ def working_bits(digits):
     return max(53, 5 * digits)
 
 
+# Beyond this decimal exponent the exact rational rounding is too slow (the
+# fraction has millions of digits); the digits are then rounded in mpf
+# arithmetic at the evaluation precision instead.
+EXACT_EXPONENT_LIMIT = 5000
+
+
 def rounded_digits(value, digits):
     """(negative, D, k): value ~ D * 10^k, D the correctly rounded `digits`
     significant digits (half away from zero) without trailing zeros."""
+    if abs(mpmath.log10(abs(value))) > EXACT_EXPONENT_LIMIT:
+        return rounded_digits_far(value, digits)
     exact = mpf_fraction(value)
     negative = exact < 0
     magnitude = -exact if negative else exact
@@ -97,6 +105,35 @@ def rounded_digits(value, digits):
     text = str(n)
     k = -shift
     if len(text) > digits:  # rounding carried into a new digit
+        text = text[:-1]
+        k += 1
+    stripped = text.rstrip("0")
+    k += len(text) - len(stripped)
+    return negative, stripped, k
+
+
+def rounded_digits_far(value, digits):
+    """rounded_digits for a value of huge or tiny magnitude: the scaling to
+    `digits` integer digits is done in mpf at the working precision, which
+    carries far more bits than the digits shown, and a scaled value too close
+    to a rounding tie is refused."""
+    negative = value < 0
+    magnitude = abs(value)
+    e10 = int(mpmath.floor(mpmath.log10(magnitude)))
+    with mp.extraprec(64 + len(str(e10)) * 4):
+        scaled = magnitude * mpmath.power(10, digits - 1 - e10)
+        if scaled >= mpmath.power(10, digits):
+            e10 += 1
+            scaled /= 10
+        elif scaled < mpmath.power(10, digits - 1):
+            e10 -= 1
+            scaled *= 10
+        n = int(mpmath.floor(scaled + mpf(1) / 2))
+        if abs(scaled - mpmath.floor(scaled) - mpf(1) / 2) < mpf(2) ** (-64):
+            raise GeneratorError("too close to a rounding tie: %s" % mpmath.nstr(value, 20))
+    text = str(n)
+    k = e10 - (digits - 1)
+    if len(text) > digits:
         text = text[:-1]
         k += 1
     stripped = text.rstrip("0")
