@@ -38,7 +38,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FAMILY_DIR = os.path.join(ROOT, "tools", "reference")
 sys.path.insert(0, FAMILY_DIR)
 
-from registry import FUNCTIONS  # noqa: E402
+from registry import FUNCTIONS, display_text  # noqa: E402
 DATA_DIR = os.path.join(ROOT, "tests", "data")
 
 # Bits of margin above the working precision for the first evaluation, and the
@@ -149,19 +149,6 @@ def signed_man_exp(value):
 def mpf_fraction(value):
     man, exp = signed_man_exp(value)
     return Fraction(man) * (Fraction(2) ** exp)
-
-
-def display_text(negative, d, k):
-    """The calculator's display form of (-1)^negative * d * 10^k."""
-    sign = "-" if negative else ""
-    n = len(d)
-    if k > 3 or k < -n - 3:
-        return "%s%s.%se%d" % (sign, d[0], d[1:], k + n - 1)
-    if k >= 0:
-        return sign + d + "0" * k
-    if k <= -n:
-        return sign + "0." + "0" * (-n - k) + d
-    return sign + d[:n + k] + "." + d[n + k:]
 
 
 def shown(value, digits):
