@@ -1,12 +1,16 @@
-// E_n(x) through Arb, as x^(n-1) Gamma(1-n, x): the upper incomplete gamma
-// function comes from a convergent hypergeometric series for small and
-// moderate x (so x near 2^-28 costs no more than x = 1) and from the
-// asymptotic expansion of U for large x, with a rigorous error bound either
-// way; integer orders take the limit formula that Arb uses for them. n = 0 is
-// the closed form e^-x / x and x = 0 the closed form 1 / (n - 1), both formed
-// in ball arithmetic and rounded once.
+// E_n(x) of real order n >= 0. n = 0 and x = 0 have the closed forms e^-x / x
+// and 1 / (n - 1). Orders below kFractionOrder go to Arb, as x^(n-1)
+// Gamma(1-n, x): a convergent hypergeometric series for small and moderate x
+// (so x near 2^-28 costs no more than x = 1) and the asymptotic expansion of U
+// for large x. For larger orders Arb's evaluation slows down and then fails,
+// while the continued fraction
+//   e^x E_n(x) = 1/(x + n/(1 + 1/(x + (n+1)/(1 + 2/(x + ...)))))
+// gains about log2(n/k) bits at its k-th step; its elements are positive, so
+// the value lies between any two successive convergents, which gives the ball.
 #include "integrals/expint.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <arb_hypgeom.h>
@@ -23,6 +27,78 @@ namespace {
 // safeguard.
 constexpr const char* kNoValue = kOverflowMessage;
 
+// From this order on the continued fraction is tried first.
+constexpr double kFractionOrder = 256.0;
+
+// Steps of the continued fraction per bit asked for, and at least, before it
+// gives way to Arb.
+constexpr slong kFractionStepsPerBit = 2;
+constexpr slong kFractionMinSteps = 2000;
+
+// Bits carried beyond the accuracy asked for, which the rounding errors of
+// the recurrences (a few bits per thousand steps) eat into.
+constexpr slong kFractionGuardBits = 32;
+
+// out := a ball holding E_n(x) e^x from the continued fraction, accurate to
+// `accuracy` bits; false when successive convergents have not come that close
+// after the step limit (out is then the wide bracket).
+bool ExpIntFraction(arb_t out, const arb_t n, const arb_t x, slong accuracy) {
+    const slong prec = accuracy + kFractionGuardBits;
+    // A(i) = b(i) A(i-1) + d(i) A(i-2), the same for B; A(-1) = 1, A(0) = 0,
+    // B(-1) = 0, B(0) = 1, and step 1 (d = 1, b = x) gives A = 1, B = x.
+    Ball a0, a1, b0, b1, t, d, previous, current;
+    arb_zero(a0.get());
+    arb_one(a1.get());
+    arb_one(b0.get());
+    arb_set(b1.get(), x);
+    arb_inv(previous.get(), x, prec);
+    const slong limit = std::max(kFractionMinSteps, kFractionStepsPerBit * accuracy);
+    for (slong i = 2; i < 2 * limit; ++i) {
+        // Even steps: d = n + m, b = 1 (m = (i - 2) / 2); odd: d = m, b = x.
+        const bool even = i % 2 == 0;
+        if (even)
+            arb_add_si(d.get(), n, (i - 2) / 2, prec);
+        else
+            arb_set_si(d.get(), (i - 1) / 2);
+        // (a0, a1) := (a1, b a1 + d a0), and the same for B.
+        arb_mul(a0.get(), a0.get(), d.get(), prec);
+        arb_mul(b0.get(), b0.get(), d.get(), prec);
+        if (even) {
+            arb_add(a0.get(), a0.get(), a1.get(), prec);
+            arb_add(b0.get(), b0.get(), b1.get(), prec);
+        } else {
+            arb_addmul(a0.get(), a1.get(), x, prec);
+            arb_addmul(b0.get(), b1.get(), x, prec);
+        }
+        arb_swap(a0.get(), a1.get());
+        arb_swap(b0.get(), b1.get());
+        arb_div(current.get(), a1.get(), b1.get(), prec);
+        arb_union(t.get(), previous.get(), current.get(), prec);
+        if (arb_rel_accuracy_bits(t.get()) >= accuracy) {
+            arb_swap(out, t.get());
+            return true;
+        }
+        arb_swap(previous.get(), current.get());
+    }
+    arb_union(out, previous.get(), current.get(), prec);
+    return false;
+}
+
+// True when the continued fraction is expected to reach `accuracy` bits
+// within its step limit: two steps form one step of the even contraction
+// e^x E_n(x) = 1/(x + n - 1 n/(x + n + 2 - 2 (n+1)/(x + n + 4 - ...))), whose
+// k-th step gains about log2((x + n + 2k)^2 / (k (n + k - 1))) bits.
+bool FractionConverges(double n, double x, slong accuracy) {
+    const slong limit = std::max(kFractionMinSteps, kFractionStepsPerBit * accuracy) / 2;
+    double gained = 0;
+    for (slong k = 1; k <= limit; ++k) {
+        const double kd = static_cast<double>(k);
+        gained += std::log2((x + n + 2 * kd) * (x + n + 2 * kd) / (kd * (n + kd - 1)));
+        if (gained > static_cast<double>(accuracy) + kFractionGuardBits) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
@@ -35,8 +111,19 @@ KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
             arb_div(out, out, z.get(), prec);
         }, EffortCap({x}));
     }
-    return FamilyEvaluate(result, [&](arb_t out, slong prec) { arb_hypgeom_expint(out, s.get(), z.get(), prec); },
-                          EffortCap({n, x}));
+    const bool largeOrder = n >= kFractionOrder;
+    const double nd = NTL::to_double(n);
+    const double xd = NTL::to_double(x);
+    return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+        if (largeOrder && FractionConverges(nd, xd, prec) && ExpIntFraction(out, s.get(), z.get(), prec)) {
+            Ball e;
+            arb_neg(e.get(), z.get());
+            arb_exp(e.get(), e.get(), prec);
+            arb_mul(out, out, e.get(), prec);
+            return;
+        }
+        arb_hypgeom_expint(out, s.get(), z.get(), prec);
+    }, EffortCap({n, x}));
 }
 
 void MPExpInt() {

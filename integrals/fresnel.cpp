@@ -2,12 +2,13 @@
 // series at raised precision) for small and moderate |x|, the asymptotic
 // expansions of the auxiliary functions for large |x|, each with a rigorous
 // error bound. The argument pi x^2 / 2 of the sine and cosine is formed from
-// the exact x in ball arithmetic, so its reduction carries as many bits as the
-// size of x^2 needs; when the oscillating part lies below the last shown digit
-// the ball certifies the limit 1/2 without it.
+// the exact x in ball arithmetic with as many added bits as x has before the
+// binary point, so its reduction keeps the digits; once the oscillating part,
+// below 1/(pi |x|), lies under the precision asked for, the limit +-1/2 with
+// that bound as its radius is the value, without any evaluation.
 #include "integrals/fresnel.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 #include <arb_hypgeom.h>
 
@@ -23,13 +24,33 @@ namespace {
 // this text is only a safeguard.
 constexpr const char* kNoValue = "number is too large in absolute value!";
 
+// Arb forms S and C from the error function of a complex argument, which
+// cancels about as many bits as x has before the binary point; they are added
+// to the evaluation precision up front.
+constexpr long kFresnelGuardBits = 16;
+
+// |x| >= 2^(m-1) with m >= 1: |S(x) - 1/2| and |C(x) - 1/2| are below
+// f(x) + g(x) < 1/(pi |x|) + 1/(pi^2 |x|^3) < 2^-m, so out := sign(x) (1/2 +- 2^-m).
+void FresnelLimit(arb_t out, const RR& x, long m) {
+    arb_set_d(out, NTL::sign(x) < 0 ? -0.5 : 0.5);
+    mag_set_ui_2exp_si(arb_radref(out), 1, -m);
+}
+
 KernelStatus FresnelRR(RR& result, const RR& x, bool sine) {
     const Ball z(x);
+    const long m = BinaryMagnitude(x);
     return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+        // Once 2^-m lies below the precision asked for, the limit 1/2 is the
+        // value to every shown digit.
+        if (m > prec) {
+            FresnelLimit(out, x, m);
+            return;
+        }
+        const slong raised = prec + std::max(0L, m) + kFresnelGuardBits;
         if (sine)
-            arb_hypgeom_fresnel(out, nullptr, z.get(), 1, prec);
+            arb_hypgeom_fresnel(out, nullptr, z.get(), 1, raised);
         else
-            arb_hypgeom_fresnel(nullptr, out, z.get(), 1, prec);
+            arb_hypgeom_fresnel(nullptr, out, z.get(), 1, raised);
     }, EffortCap({x}));
 }
 

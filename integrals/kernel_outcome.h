@@ -18,11 +18,11 @@ inline constexpr const char* kPrecisionWarning = "precision may be less then req
 inline constexpr long kMinimumCappedBits = 8;
 
 // SpecialEvaluate for this family with the cap `capBits` (normally
-// EffortCap of the operands), and two limits of its own: a ball that at the
-// cap still carries fewer than kMinimumCappedBits correct bits is no value
-// (kNoValue, result unchanged), and once three evaluations in a row have
-// given no finite ball the rest are skipped, since the algorithm, not the
-// precision, has failed there and each further attempt costs more.
+// EffortCap of the operands) and a floor of its own: a ball that at the cap
+// still carries fewer than kMinimumCappedBits correct bits is no value
+// (kNoValue, result unchanged). Arb's evaluations that give no finite ball at
+// one precision often do at a higher one, so every precision up to the cap
+// is tried.
 KernelStatus FamilyEvaluate(NTL::RR& result, const BallFunction& evaluate, long capBits);
 
 // `capWarning` is shown after a capped value is stored; `noValueRefusal`
