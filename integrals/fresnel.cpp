@@ -5,10 +5,10 @@
 // the exact x in ball arithmetic with as many added bits as x has before the
 // binary point, so its reduction keeps the digits; once the oscillating part,
 // below 1/(pi |x|), lies under the precision asked for, the limit +-1/2 with
-// that bound as its radius is the value, without any evaluation.
+// that bound as its radius is the value, without any evaluation; and once x^4
+// lies below it, the leading term of the power series is.
 #include "integrals/fresnel.h"
 
-#include <algorithm>
 
 #include <arb_hypgeom.h>
 
@@ -25,8 +25,9 @@ namespace {
 constexpr const char* kNoValue = "number is too large in absolute value!";
 
 // Arb forms S and C from the error function of a complex argument, which
-// cancels about as many bits as x has before the binary point; they are added
-// to the evaluation precision up front.
+// cancels about as many bits as x has before the binary point, and for small
+// x keeps an absolute rather than a relative error; the loss is added to the
+// evaluation precision up front.
 constexpr long kFresnelGuardBits = 16;
 
 // |x| >= 2^(m-1) with m >= 1: |S(x) - 1/2| and |C(x) - 1/2| are below
@@ -34,6 +35,27 @@ constexpr long kFresnelGuardBits = 16;
 void FresnelLimit(arb_t out, const RR& x, long m) {
     arb_set_d(out, NTL::sign(x) < 0 ? -0.5 : 0.5);
     mag_set_ui_2exp_si(arb_radref(out), 1, -m);
+}
+
+// |x| < 2^m with 4m < -prec: S(x) = (pi/6) x^3 (1 - (pi^2/56) x^4 + ...) and
+// C(x) = x (1 - (pi^2/40) x^4 + ...), alternating series of falling terms, so
+// out := the leading term with a radius of its size times 2^(4m) > x^4.
+void FresnelSmall(arb_t out, const arb_t x, long m, bool sine, slong prec) {
+    if (sine) {
+        arb_pow_ui(out, x, 3, prec);
+        Ball pi;
+        arb_const_pi(pi.get(), prec);
+        arb_mul(out, out, pi.get(), prec);
+        arb_div_ui(out, out, 6, prec);
+    } else {
+        arb_set(out, x);
+    }
+    mag_t tail;
+    mag_init(tail);
+    arb_get_mag(tail, out);
+    mag_mul_2exp_si(tail, tail, 4 * m);
+    arb_add_error_mag(out, tail);
+    mag_clear(tail);
 }
 
 KernelStatus FresnelRR(RR& result, const RR& x, bool sine) {
@@ -46,7 +68,13 @@ KernelStatus FresnelRR(RR& result, const RR& x, bool sine) {
             FresnelLimit(out, x, m);
             return;
         }
-        const slong raised = prec + std::max(0L, m) + kFresnelGuardBits;
+        if (4 * m < -prec) {
+            FresnelSmall(out, z.get(), m, sine, prec);
+            return;
+        }
+        // Arb loses about m bits for large x and, relative to the value,
+        // about 3 |m| for small x (S starts with x^3).
+        const slong raised = prec + (m > 0 ? m : -3 * m) + kFresnelGuardBits;
         if (sine)
             arb_hypgeom_fresnel(out, nullptr, z.get(), 1, raised);
         else

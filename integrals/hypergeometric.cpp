@@ -28,6 +28,10 @@ bool IsSmallNonPositiveInteger(const RR& v) {
     return IsSmallInteger(v, n) && n <= 0;
 }
 
+// True for any integer <= 0: a pole of the function, also when the checks
+// let it through because it does not fit 32 bits.
+bool IsNonPositiveInteger(const RR& v) { return v <= 0 && NTL::floor(v) == v; }
+
 }  // namespace
 
 KernelStatus KummerRR(RR& result, const RR& a, const RR& b, const RR& x) {
@@ -50,8 +54,8 @@ void MPKummer() {
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadB);
         // Without a value: b a larger non-positive integer (a pole), or
         // parameters too large for the evaluation to bound.
-        const bool pole = in.y <= 0 && NTL::floor(in.y) == in.y;
-        return KernelOutcome(KummerRR(r, in.z, in.y, in.x), kPrecisionWarning, pole ? kBadB : kPrecisionWarning);
+        const char* noValue = IsNonPositiveInteger(in.y) ? kBadB : kPrecisionWarning;
+        return KernelOutcome(KummerRR(r, in.z, in.y, in.x), kPrecisionWarning, noValue);
     });
 }
 
@@ -60,8 +64,9 @@ void MPHypergeometric() {
         constexpr const char* kBadC = "y (c) cannot be an integer <= zero!";
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadC);
         if (NTL::abs(in.x) >= 1) return Outcome::Refuse("abs(x) must be < 1 !");
-        // Without a value (c a larger non-positive integer, or parameters too
-        // large to bound) the call is refused with the same message.
-        return KernelOutcome(GaussRR(r, in.t, in.z, in.y, in.x), kNoConvergence, kNoConvergence);
+        // Without a value: c a larger non-positive integer (a pole), or
+        // parameters too large for the evaluation to bound.
+        const char* noValue = IsNonPositiveInteger(in.y) ? kBadC : kNoConvergence;
+        return KernelOutcome(GaussRR(r, in.t, in.z, in.y, in.x), kNoConvergence, noValue);
     });
 }

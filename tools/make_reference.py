@@ -79,9 +79,42 @@ def working_bits(digits):
     return max(53, 5 * digits)
 
 
+# Beyond this decimal exponent the digits are found in binary floating point
+# with ample bits (exact fractions of such size take minutes).
+EXACT_DECIMAL_EXPONENT = 5000
+
+
+def scaled_digits(value, digits):
+    """(negative, n, shift): n the correctly rounded `digits` significant
+    digits of value times 10^shift, found in binary floating point with enough
+    bits that only a near tie could round wrong, which is refused."""
+    sign, man, exp, bc = value._mpf_
+    bits = bc + 4 * digits + 64
+    with mp.workprec(bits + 64):
+        magnitude = abs(value)
+        e10 = int(mpmath.floor(mpmath.log10(magnitude)))
+        for _ in range(3):
+            shift = digits - 1 - e10
+            scaled = magnitude * mpf(10) ** shift
+            if scaled >= mpf(10) ** digits:
+                e10 += 1
+            elif scaled < mpf(10) ** (digits - 1):
+                e10 -= 1
+            else:
+                break
+        half_up = scaled + mpf(1) / 2
+        n = int(mpmath.floor(half_up))
+        if abs(half_up - n) < mpf(2) ** (-bits // 2):
+            raise GeneratorError("too near a decimal tie to round: %s" % mpmath.nstr(value, 20))
+    return sign == 1, n, shift
+
+
 def rounded_digits(value, digits):
     """(negative, D, k): value ~ D * 10^k, D the correctly rounded `digits`
     significant digits (half away from zero) without trailing zeros."""
+    if abs(mpmath.log10(abs(value))) > EXACT_DECIMAL_EXPONENT:
+        negative, n, shift = scaled_digits(value, digits)
+        return trimmed(negative, str(n), -shift, digits)
     exact = mpf_fraction(value)
     negative = exact < 0
     magnitude = -exact if negative else exact
@@ -94,8 +127,11 @@ def rounded_digits(value, digits):
     shift = digits - 1 - e10
     scaled = magnitude * Fraction(10) ** shift
     n = int(scaled + Fraction(1, 2))  # floor of scaled + 1/2: ties away from zero
-    text = str(n)
-    k = -shift
+    return trimmed(negative, str(n), -shift, digits)
+
+
+def trimmed(negative, text, k, digits):
+    """(negative, D, k) from the rounded digits `text` of value / 10^k."""
     if len(text) > digits:  # rounding carried into a new digit
         text = text[:-1]
         k += 1
