@@ -172,6 +172,10 @@ Hypergeometric rad 1 1 1 -0.9999999
 Hypergeometric rad 0.25 -1.75 -2.5 -0.5
 Hypergeometric rad 100 100 50 0.5
 Hypergeometric rad 40.5 -20.25 10 0.95
+Hypergeometric rad 40.5 -20.25 10 0.45
+Hypergeometric rad -3 2 0.5 0.4
+Hypergeometric rad 2.5 1.25 -7.75 -0.5
+Hypergeometric rad 0.1 0.2 0.3 1e-30
 """
 
 TABLES = {16: cases(COMMON), 50: cases(COMMON), 1000: cases(COMMON)}
