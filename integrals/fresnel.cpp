@@ -1,6 +1,8 @@
-// The Fresnel integrals through Arb: the power series (as a hypergeometric
-// series at raised precision) for small and moderate |x|, the asymptotic
-// expansions of the auxiliary functions for large |x|, each with a rigorous
+// The Fresnel integrals: the power series, as a hypergeometric series with
+// rational parameters summed at the precision its cancellation needs, while
+// that is at most twice the precision asked for; beyond it Arb's evaluation
+// (the power series at raised precision for moderate |x|, the asymptotic
+// expansions of the auxiliary functions for large |x|), each with a rigorous
 // error bound. The argument pi x^2 / 2 of the sine and cosine is formed from
 // the exact x in ball arithmetic with as many added bits as x has before the
 // binary point, so its reduction keeps the digits; once the oscillating part,
@@ -15,6 +17,7 @@
 #include "core/frame.h"
 #include "core/number_tests.h"
 #include "integrals/kernel_outcome.h"
+#include "integrals/rational_series.h"
 
 using NTL::RR;
 
@@ -58,6 +61,50 @@ void FresnelSmall(arb_t out, const arb_t x, long m, bool sine, slong prec) {
     mag_clear(tail);
 }
 
+// The power series S(x) = (pi x^3 / 6) 1F2(3/4; 3/2, 7/4; w) and
+// C(x) = x 1F2(1/4; 1/2, 5/4; w), w = -pi^2 x^4 / 16, alternates with terms
+// up to about e^(pi x^2 / 2): it is used while those cost at most as many
+// bits as the precision.
+bool SeriesPays(const RR& x, slong prec) {
+    const double xd = NTL::to_double(NTL::abs(x));
+    return xd < 64 && 2.27 * xd * xd <= static_cast<double>(prec);
+}
+
+bool FresnelSeries(arb_t out, const arb_t x, bool sine, slong prec) {
+    FractionList upper(1);
+    FractionList lower(3);
+    if (sine) {
+        upper.SetRatio(0, 3, 4);
+        lower.SetRatio(0, 3, 2);
+        lower.SetRatio(1, 7, 4);
+    } else {
+        upper.SetRatio(0, 1, 4);
+        lower.SetRatio(0, 1, 2);
+        lower.SetRatio(1, 5, 4);
+    }
+    lower.SetRatio(2, 1, 1);
+    // w and the factor in front at the bits the cancellation will need.
+    const slong wide = 2 * prec + 16;
+    Ball pi, w, factor;
+    arb_const_pi(pi.get(), wide);
+    arb_pow_ui(w.get(), x, 4, wide);
+    arb_mul(w.get(), w.get(), pi.get(), wide);
+    arb_mul(w.get(), w.get(), pi.get(), wide);
+    arb_div_si(w.get(), w.get(), -16, wide);
+    RR wMid;
+    if (!RRFromArb(wMid, w.get())) return false;
+    if (!RationalSeries(out, upper, lower, w.get(), Log2Abs(wMid), false, prec)) return false;
+    if (sine) {
+        arb_pow_ui(factor.get(), x, 3, prec);
+        arb_mul(factor.get(), factor.get(), pi.get(), prec);
+        arb_div_ui(factor.get(), factor.get(), 6, prec);
+    } else {
+        arb_set(factor.get(), x);
+    }
+    arb_mul(out, out, factor.get(), prec);
+    return true;
+}
+
 KernelStatus FresnelRR(RR& result, const RR& x, bool sine) {
     const Ball z(x);
     const long m = BinaryMagnitude(x);
@@ -72,6 +119,7 @@ KernelStatus FresnelRR(RR& result, const RR& x, bool sine) {
             FresnelSmall(out, z.get(), m, sine, prec);
             return;
         }
+        if (SeriesPays(x, prec) && FresnelSeries(out, z.get(), sine, prec)) return;
         // Arb loses about m bits for large x and, relative to the value,
         // about 3 |m| for small x (S starts with x^3).
         const slong raised = prec + (m > 0 ? m : -3 * m) + kFresnelGuardBits;

@@ -11,16 +11,14 @@
 // once.
 #include "integrals/hypergeometric.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include <arb_hypgeom.h>
-#include <flint/fmpq.h>
 
 #include "core/frame.h"
 #include "core/number_tests.h"
 #include "integrals/kernel_outcome.h"
+#include "integrals/rational_series.h"
 
 using NTL::RR;
 
@@ -38,118 +36,64 @@ bool IsSmallNonPositiveInteger(const RR& v) {
 // let it through because it does not fit 32 bits.
 bool IsNonPositiveInteger(const RR& v) { return v <= 0 && NTL::floor(v) == v; }
 
-// Parameters that are dyadic fractions with small numerators and
-// denominators (0.5, 1.5, -2.25) let Arb sum the series with integer
-// coefficients, several times faster than with ball parameters.
-constexpr long kRationalBits = 30;
-
-// x := v as a fraction when v is such a parameter.
-bool SmallDyadic(fmpq_t q, const RR& v) {
-    const NTL::ZZ& m = v.mantissa();
-    if (NTL::NumBits(m) > kRationalBits || v.exponent() < -kRationalBits ||
-        NTL::NumBits(m) + v.exponent() > kRationalBits)
-        return false;
-    const long numerator = NTL::to_long(m);
-    if (v.exponent() >= 0)
-        fmpq_set_si(q, numerator << v.exponent(), 1);
-    else
-        fmpq_set_si(q, numerator, 1UL << -v.exponent());
-    return true;
-}
-
-// The direct Gauss series is summed with rational parameters for |x| up to
-// this bound, where each term gains at least a bit.
+// The direct series with rational coefficients is used for Gauss's function
+// up to this |x|, where each term gains at least a bit, and for Kummer's
+// function up to |x| = kRationalKummerShare times the precision, beyond which
+// the asymptotic expansion is cheaper.
 constexpr double kRationalGaussBound = 0.5;
-
-// Terms of the rational series beyond which Arb's own evaluation is used.
-constexpr slong kRationalMaxTerms = 200000;
-
-// out := 2F1(a, b; c; x) from the first N terms of its series plus a bound
-// on the rest, for rational a, b, c (c not an integer <= 0) and |x| <= 1/2.
-// The number of terms and the bound come from the term ratio
-// r(k) = (a+k)(b+k) x / ((c+k)(k+1)), x != 0: once k > |c| and
-// R = |x| (k+|a|)(k+|b|) / ((k-|c|)(k+1)) < 1, every later ratio is below R
-// (each factor falls with k), so the rest is below |t(N)| / (1 - R). The
-// logarithms of the terms are followed in doubles, with 16 bits to spare.
-// False when the series needs more than kRationalMaxTerms terms.
-bool GaussRational(arb_t out, const fmpq* abc, double a, double b, double c, const arb_t x, double logX,
-                   slong prec) {
-    const double absX = std::exp2(logX);  // 0 when x is below the double range
-    const double target = -static_cast<double>(prec) - 16;
-    double logTerm = 0;     // log2 |t(k)|
-    double logLargest = 0;  // log2 of the largest term so far
-    slong n = 0;
-    bool ended = false;
-    for (slong k = 0;; ++k) {
-        if (k >= kRationalMaxTerms) return false;
-        const double kd = static_cast<double>(k);
-        if (a + kd == 0 || b + kd == 0) {  // the series ends: t(k+1) = 0
-            n = k + 1;
-            ended = true;
-            break;
-        }
-        const double bound = absX * (kd + std::fabs(a)) * (kd + std::fabs(b)) / ((kd - std::fabs(c)) * (kd + 1));
-        if (kd > std::fabs(c) && bound < 1 && logTerm - std::log2(1 - bound) < target + logLargest) {
-            n = k;
-            break;
-        }
-        logTerm += std::log2(std::fabs((a + kd) * (b + kd) / ((c + kd) * (kd + 1)))) + logX;
-        logLargest = std::max(logLargest, logTerm);
-    }
-    fmpq lower[2];
-    fmpq_init(&lower[0]);
-    fmpq_init(&lower[1]);
-    fmpq_set(&lower[0], &abc[2]);
-    fmpq_one(&lower[1]);
-    arb_hypgeom_sum_fmpq_arb(out, abc, 2, lower, 2, x, 0, n, prec);
-    fmpq_clear(&lower[0]);
-    fmpq_clear(&lower[1]);
-    if (!ended) {
-        const double kd = static_cast<double>(n);
-        const double bound = absX * (kd + std::fabs(a)) * (kd + std::fabs(b)) / ((kd - std::fabs(c)) * (kd + 1));
-        mag_t rest;
-        mag_init(rest);
-        mag_set_ui_2exp_si(rest, 1, static_cast<slong>(std::ceil(logTerm - std::log2(1 - bound))) + 16);
-        arb_add_error_mag(out, rest);
-        mag_clear(rest);
-    }
-    return true;
-}
+constexpr double kRationalKummerShare = 0.125;
 
 }  // namespace
 
 KernelStatus KummerRR(RR& result, const RR& a, const RR& b, const RR& x) {
     const Ball ba(a), bb(b), bx(x);
-    return FamilyEvaluate(result,
-                           [&](arb_t out, slong prec) { arb_hypgeom_1f1(out, ba.get(), bb.get(), bx.get(), 0, prec); },
-                          EffortCap({a, b, x}));
+    // For x < 0, M(a, b, x) = e^x M(b - a, b, -x): with b - a > 0 and b > 0
+    // every term of the series of the right side is positive.
+    const bool negative = x < 0;
+    const RR upperValue = negative ? b - a : a;
+    FractionList upper(1);
+    FractionList lower(2);
+    lower.SetRatio(1, 1, 1);
+    const bool rational = !NTL::IsZero(x) && upperValue > 0 && b > 0 && upper.SetDyadic(0, upperValue) &&
+                          lower.SetDyadic(0, b);
+    const double logX = rational ? Log2Abs(x) : 0;
+    const Ball absX(NTL::abs(x));
+    return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+        if (rational && NTL::abs(x) <= kRationalKummerShare * static_cast<double>(prec) &&
+            RationalSeries(out, upper, lower, absX.get(), logX, true, prec)) {
+            if (negative) {
+                Ball e;
+                arb_exp(e.get(), bx.get(), prec);
+                arb_mul(out, out, e.get(), prec);
+            }
+            return;
+        }
+        arb_hypgeom_1f1(out, ba.get(), bb.get(), bx.get(), 0, prec);
+    }, EffortCap({a, b, x}));
 }
 
 KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR& x) {
     const Ball ba(a), bb(b), bc(c), bx(x);
-    fmpq abc[3];
-    for (fmpq& q : abc) fmpq_init(&q);
-    // log2 |x| from x scaled into [1/2, 1), so that no x is too small for it.
-    const long mx = BinaryMagnitude(x);
-    const double logX = NTL::IsZero(x) ? 0 : std::log2(std::fabs(NTL::to_double(x * NTL::power2_RR(-mx)))) + static_cast<double>(mx);
-    const bool rational = !NTL::IsZero(x) && NTL::abs(x) <= kRationalGaussBound && SmallDyadic(&abc[0], a) &&
-                          SmallDyadic(&abc[1], b) && SmallDyadic(&abc[2], c) && !IsNonPositiveInteger(c);
-    const double ad = NTL::to_double(a), bd = NTL::to_double(b), cd = NTL::to_double(c);
+    FractionList upper(2);
+    FractionList lower(2);
+    lower.SetRatio(1, 1, 1);
+    const bool rational = !NTL::IsZero(x) && NTL::abs(x) <= kRationalGaussBound && !IsNonPositiveInteger(c) &&
+                          upper.SetDyadic(0, a) && upper.SetDyadic(1, b) && lower.SetDyadic(0, c);
+    const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
+    const double logX = rational ? Log2Abs(x) : 0;
     // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
     const RR* power = b == c ? &a : (a == c ? &b : nullptr);
     const Ball exponent(power != nullptr ? -*power : RR());
-    const KernelStatus status = FamilyEvaluate(result, [&](arb_t out, slong prec) {
+    return FamilyEvaluate(result, [&](arb_t out, slong prec) {
         if (power != nullptr) {
             arb_sub_ui(out, bx.get(), 1, prec);
             arb_neg(out, out);
             arb_pow(out, out, exponent.get(), prec);
             return;
         }
-        if (rational && GaussRational(out, abc, ad, bd, cd, bx.get(), logX, prec)) return;
+        if (rational && RationalSeries(out, upper, lower, bx.get(), logX, positive, prec)) return;
         arb_hypgeom_2f1(out, ba.get(), bb.get(), bc.get(), bx.get(), 0, prec);
     }, EffortCap({a, b, c, x}));
-    for (fmpq& q : abc) fmpq_clear(&q);
-    return status;
 }
 
 void MPKummer() {
