@@ -1,5 +1,7 @@
 // E_n(x) of real order n >= 0. n = 0 and x = 0 have the closed forms e^-x / x
-// and 1 / (n - 1). Orders below kFractionOrder go to Arb, as x^(n-1)
+// and 1 / (n - 1). Small integer orders at moderate x come from E_1's power
+// series with rational coefficients and the recurrence in n. Other orders
+// below kFractionOrder go to Arb, as x^(n-1)
 // Gamma(1-n, x): a convergent hypergeometric series for small and moderate x
 // (so x near 2^-28 costs no more than x = 1) and the asymptotic expansion of U
 // for large x. For larger orders Arb's evaluation slows down and then fails,
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include <arb_hypgeom.h>
@@ -18,6 +21,7 @@
 #include "core/frame.h"
 #include "core/number_tests.h"
 #include "integrals/kernel_outcome.h"
+#include "integrals/rational_series.h"
 
 using NTL::RR;
 
@@ -99,6 +103,42 @@ bool FractionConverges(double n, double x, slong accuracy) {
     return false;
 }
 
+// Integer orders up to this bound and x up to kSeriesArgument take the
+// series E_1(x) = -gamma - ln x + x 2F2(1, 1; 2, 2; -x), with rational
+// parameters, and the recurrence E_(k+1)(x) = (e^-x - x E_k(x)) / k, which
+// grows the error of E_k by x / k at most.
+constexpr int32_t kSeriesOrder = 64;
+constexpr double kSeriesArgument = 32;
+
+// out := E_n(x) for 1 <= n <= kSeriesOrder and 0 < x <= kSeriesArgument.
+bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong prec) {
+    // E_1(x) is about e^-x / x against gamma + ln x of about 1: the series
+    // and the constants carry the bits of that cancellation.
+    const slong wide = prec + static_cast<slong>(1.45 * NTL::to_double(xValue)) + 8;
+    FractionList upper(2);
+    FractionList lower(3);
+    upper.SetRatio(0, 1, 1);
+    upper.SetRatio(1, 1, 1);
+    lower.SetRatio(0, 2, 1);
+    lower.SetRatio(1, 2, 1);
+    lower.SetRatio(2, 1, 1);
+    Ball minusX, sum, t, e;
+    arb_neg(minusX.get(), x);
+    if (!RationalSeries(sum.get(), upper, lower, minusX.get(), Log2Abs(xValue), false, wide)) return false;
+    arb_mul(out, sum.get(), x, wide);
+    arb_const_euler(t.get(), wide);
+    arb_sub(out, out, t.get(), wide);
+    arb_log(t.get(), x, wide);
+    arb_sub(out, out, t.get(), wide);
+    arb_exp(e.get(), minusX.get(), wide);
+    for (int32_t k = 1; k < n; ++k) {
+        arb_mul(out, out, x, wide);
+        arb_sub(out, e.get(), out, wide);
+        arb_div_si(out, out, k, wide);
+    }
+    return true;
+}
+
 }  // namespace
 
 KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
@@ -111,10 +151,13 @@ KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
             arb_div(out, out, z.get(), prec);
         }, EffortCap({x}));
     }
+    int32_t order = 0;
+    const bool seriesOrder = IsSmallInteger(n, order) && order >= 1 && order <= kSeriesOrder && x <= kSeriesArgument;
     const bool largeOrder = n >= kFractionOrder;
     const double nd = NTL::to_double(n);
     const double xd = NTL::to_double(x);
     return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+        if (seriesOrder && ExpIntSeries(out, order, z.get(), x, prec)) return;
         if (largeOrder && FractionConverges(nd, xd, prec) && ExpIntFraction(out, s.get(), z.get(), prec)) {
             Ball e;
             arb_neg(e.get(), z.get());
