@@ -11,6 +11,7 @@
 // once.
 #include "integrals/hypergeometric.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <arb_hypgeom.h>
@@ -38,10 +39,11 @@ bool IsNonPositiveInteger(const RR& v) { return v <= 0 && NTL::floor(v) == v; }
 
 // The direct series with rational coefficients is used for Gauss's function
 // up to this |x|, where each term gains at least a bit, and for Kummer's
-// function up to |x| = kRationalKummerShare times the precision, beyond which
-// the asymptotic expansion is cheaper.
+// function up to |x| = kRationalKummerShare times the precision (and at least
+// kRationalKummerArgument), beyond which the asymptotic expansion is cheaper.
 constexpr double kRationalGaussBound = 0.5;
 constexpr double kRationalKummerShare = 0.125;
+constexpr double kRationalKummerArgument = 64;
 
 }  // namespace
 
@@ -59,7 +61,7 @@ KernelStatus KummerRR(RR& result, const RR& a, const RR& b, const RR& x) {
     const double logX = rational ? Log2Abs(x) : 0;
     const Ball absX(NTL::abs(x));
     return FamilyEvaluate(result, [&](arb_t out, slong prec) {
-        if (rational && NTL::abs(x) <= kRationalKummerShare * static_cast<double>(prec) &&
+        if (rational && NTL::abs(x) <= std::max(kRationalKummerArgument, kRationalKummerShare * static_cast<double>(prec)) &&
             RationalSeries(out, upper, lower, absX.get(), logX, true, prec)) {
             if (negative) {
                 Ball e;
