@@ -102,8 +102,11 @@ def rounded_digits(value, digits):
     shift = digits - 1 - e10
     scaled = magnitude * Fraction(10) ** shift
     n = int(scaled + Fraction(1, 2))  # floor of scaled + 1/2: ties away from zero
-    text = str(n)
-    k = -shift
+    return trimmed(negative, str(n), -shift, digits)
+
+
+def trimmed(negative, text, k, digits):
+    """(negative, D, k) from the rounded digits `text` of value / 10^k."""
     if len(text) > digits:  # rounding carried into a new digit
         text = text[:-1]
         k += 1

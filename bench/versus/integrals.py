@@ -1,0 +1,25 @@
+# The error function, Fresnel integrals, exponential integral and the Kummer
+# and Gauss functions beside mpmath: representative operands first, then the
+# hard regions (cancellation, small x, large order, near |x| = 1, large x).
+CASES = [
+    ("MPerf", ["3"], "mp.erf(mpf('3'))"),
+    ("MPerf", ["1"], "mp.erf(mpf('1'))"),
+    ("MPerfc", ["0.99999"], "mp.erfc(mpf('0.99999'))"),
+    ("MPerfc", ["27.5"], "mp.erfc(mpf('27.5'))"),
+    ("MPFresnelS", ["1.5"], "mp.fresnels(mpf('1.5'))"),
+    ("MPFresnelC", ["1.5"], "mp.fresnelc(mpf('1.5'))"),
+    ("MPFresnelS", ["10.5"], "mp.fresnels(mpf('10.5'))"),
+    ("MPFresnelS", ["123456.789"], "mp.fresnels(mpf('123456.789'))"),
+    ("MPExpInt", ["2", "1.5"], "mp.expint(2, mpf('1.5'))"),
+    ("MPExpInt", ["2", "5e-9"], "mp.expint(2, mpf('5e-9'))"),
+    ("MPExpInt", ["0.5", "5e-9"], "mp.expint(mpf('0.5'), mpf('5e-9'))"),
+    ("MPExpInt", ["100000", "1"], "mp.expint(100000, 1)"),
+    ("MPKummer", ["0.5", "1.5", "-2"], "mp.hyp1f1(mpf('0.5'), mpf('1.5'), -2)"),
+    ("MPKummer", ["1", "2", "-50"], "mp.hyp1f1(1, 2, -50)"),
+    ("MPKummer", ["0.25", "3.5", "-1000.5"], "mp.hyp1f1(mpf('0.25'), mpf('3.5'), mpf('-1000.5'))"),
+    ("MPHypergeometric", ["0.5", "1.5", "2.5", "0.3"],
+     "mp.hyp2f1(mpf('0.5'), mpf('1.5'), mpf('2.5'), mpf('0.3'))"),
+    ("MPHypergeometric", ["1", "1", "1", "0.9999"], "mp.hyp2f1(1, 1, 1, mpf('0.9999'))"),
+    ("MPHypergeometric", ["0.5", "1.5", "2", "0.9999999"],
+     "mp.hyp2f1(mpf('0.5'), mpf('1.5'), 2, mpf('0.9999999'))"),
+]

@@ -1,0 +1,60 @@
+// erf and erfc through Arb: below the asymptotic range the hypergeometric
+// series, summed at a precision raised by what its terms cancel; for large
+// |x| the asymptotic expansion of erfc, each with a rigorous error bound.
+// erfc is evaluated directly, never as 1 - erf, so it keeps its relative
+// accuracy down to erfc(5677) of about 1e-13996589, and erf keeps it near 0.
+// The ball is certified to the working precision and rounded once.
+#include "integrals/erf.h"
+
+#include <arb_hypgeom.h>
+
+#include "core/frame.h"
+#include "integrals/kernel_outcome.h"
+
+using NTL::RR;
+
+namespace {
+
+// The size bound: 2^13 * 0.6931 = 5677.8752 as a double. Beyond it erf is
+// +-1 to any precision the calculator holds, and erfc(x) would fall below the
+// number range.
+constexpr double kSizeBound = 8192.0 * 0.6931;
+
+// erf and erfc are never zero at a non-zero argument, so the kernel always
+// finds a value; this text is only a safeguard.
+constexpr const char* kNoValue = "would give underflow!";
+
+}  // namespace
+
+KernelStatus ErfRR(RR& result, const RR& x) {
+    const Ball z(x);
+    return FamilyEvaluate(result, [&](arb_t out, slong prec) { arb_hypgeom_erf(out, z.get(), prec); },
+                          EffortCap({x}));
+}
+
+KernelStatus ErfcRR(RR& result, const RR& x) {
+    const Ball z(x);
+    return FamilyEvaluate(result, [&](arb_t out, slong prec) { arb_hypgeom_erfc(out, z.get(), prec); },
+                          EffortCap({x}));
+}
+
+void MPerf() {
+    RunFunctionMethod(1, [](RR& r, const Operands& in) {
+        if (in.x > kSizeBound) {
+            r = 1;
+            return Outcome::Done();
+        }
+        if (in.x < -kSizeBound) {
+            r = -1;
+            return Outcome::Done();
+        }
+        return KernelOutcome(ErfRR(r, in.x), kPrecisionWarning, kNoValue);
+    });
+}
+
+void MPerfc() {
+    RunFunctionMethod(1, [](RR& r, const Operands& in) {
+        if (NTL::abs(in.x) > kSizeBound) return Outcome::Refuse("would give underflow!");
+        return KernelOutcome(ErfcRR(r, in.x), kPrecisionWarning, kNoValue);
+    });
+}

@@ -1,0 +1,194 @@
+// E_n(x) of real order n >= 0. n = 0 and x = 0 have the closed forms e^-x / x
+// and 1 / (n - 1). Small integer orders at moderate x come from E_1's power
+// series with rational coefficients and the recurrence in n. Other orders
+// below kFractionOrder go to Arb, as x^(n-1)
+// Gamma(1-n, x): a convergent hypergeometric series for small and moderate x
+// (so x near 2^-28 costs no more than x = 1) and the asymptotic expansion of U
+// for large x. For larger orders Arb's evaluation slows down and then fails,
+// while the continued fraction
+//   e^x E_n(x) = 1/(x + n/(1 + 1/(x + (n+1)/(1 + 2/(x + ...)))))
+// gains about log2(n/k) bits at its k-th step; its elements are positive, so
+// the value lies between any two successive convergents, which gives the ball.
+#include "integrals/expint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include <arb_hypgeom.h>
+
+#include "core/frame.h"
+#include "core/number_tests.h"
+#include "integrals/kernel_outcome.h"
+#include "integrals/rational_series.h"
+
+using NTL::RR;
+
+namespace {
+
+// x > 0 and n >= 0 give a positive finite E_n(x); this text is only a
+// safeguard.
+constexpr const char* kNoValue = kOverflowMessage;
+
+// From this order on the continued fraction is tried first.
+constexpr double kFractionOrder = 256.0;
+
+// Steps of the continued fraction per bit asked for, and at least, before it
+// gives way to Arb.
+constexpr slong kFractionStepsPerBit = 2;
+constexpr slong kFractionMinSteps = 2000;
+
+// Bits carried beyond the accuracy asked for, which the rounding errors of
+// the recurrences (a few bits per thousand steps) eat into.
+constexpr slong kFractionGuardBits = 32;
+
+// out := a ball holding E_n(x) e^x from the continued fraction, accurate to
+// `accuracy` bits; false when successive convergents have not come that close
+// after the step limit (out is then the wide bracket).
+bool ExpIntFraction(arb_t out, const arb_t n, const arb_t x, slong accuracy) {
+    const slong prec = accuracy + kFractionGuardBits;
+    // A(i) = b(i) A(i-1) + d(i) A(i-2), the same for B; A(-1) = 1, A(0) = 0,
+    // B(-1) = 0, B(0) = 1, and step 1 (d = 1, b = x) gives A = 1, B = x.
+    Ball a0, a1, b0, b1, t, d, previous, current;
+    arb_zero(a0.get());
+    arb_one(a1.get());
+    arb_one(b0.get());
+    arb_set(b1.get(), x);
+    arb_inv(previous.get(), x, prec);
+    const slong limit = std::max(kFractionMinSteps, kFractionStepsPerBit * accuracy);
+    for (slong i = 2; i < 2 * limit; ++i) {
+        // Even steps: d = n + m, b = 1 (m = (i - 2) / 2); odd: d = m, b = x.
+        const bool even = i % 2 == 0;
+        if (even)
+            arb_add_si(d.get(), n, (i - 2) / 2, prec);
+        else
+            arb_set_si(d.get(), (i - 1) / 2);
+        // (a0, a1) := (a1, b a1 + d a0), and the same for B.
+        arb_mul(a0.get(), a0.get(), d.get(), prec);
+        arb_mul(b0.get(), b0.get(), d.get(), prec);
+        if (even) {
+            arb_add(a0.get(), a0.get(), a1.get(), prec);
+            arb_add(b0.get(), b0.get(), b1.get(), prec);
+        } else {
+            arb_addmul(a0.get(), a1.get(), x, prec);
+            arb_addmul(b0.get(), b1.get(), x, prec);
+        }
+        arb_swap(a0.get(), a1.get());
+        arb_swap(b0.get(), b1.get());
+        arb_div(current.get(), a1.get(), b1.get(), prec);
+        arb_union(t.get(), previous.get(), current.get(), prec);
+        if (arb_rel_accuracy_bits(t.get()) >= accuracy) {
+            arb_swap(out, t.get());
+            return true;
+        }
+        arb_swap(previous.get(), current.get());
+    }
+    arb_union(out, previous.get(), current.get(), prec);
+    return false;
+}
+
+// True when the continued fraction is expected to reach `accuracy` bits
+// within its step limit: two steps form one step of the even contraction
+// e^x E_n(x) = 1/(x + n - 1 n/(x + n + 2 - 2 (n+1)/(x + n + 4 - ...))), whose
+// k-th step gains about log2((x + n + 2k)^2 / (k (n + k - 1))) bits.
+bool FractionConverges(double n, double x, slong accuracy) {
+    const slong limit = std::max(kFractionMinSteps, kFractionStepsPerBit * accuracy) / 2;
+    double gained = 0;
+    for (slong k = 1; k <= limit; ++k) {
+        const double kd = static_cast<double>(k);
+        gained += std::log2((x + n + 2 * kd) * (x + n + 2 * kd) / (kd * (n + kd - 1)));
+        if (gained > static_cast<double>(accuracy) + kFractionGuardBits) return true;
+    }
+    return false;
+}
+
+// Integer orders up to this bound and x up to kSeriesArgument take the
+// series E_1(x) = -gamma - ln x + x 2F2(1, 1; 2, 2; -x), with rational
+// parameters, and the recurrence E_(k+1)(x) = (e^-x - x E_k(x)) / k, which
+// grows the error of E_k by x / k at most.
+constexpr int32_t kSeriesOrder = 64;
+constexpr double kSeriesArgument = 32;
+
+// out := E_n(x) for 1 <= n <= kSeriesOrder and 0 < x <= kSeriesArgument.
+bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong prec) {
+    // E_1(x) is about e^-x / x against gamma + ln x of about 1: the series
+    // and the constants carry the bits of that cancellation.
+    const slong wide = prec + static_cast<slong>(1.45 * NTL::to_double(xValue)) + 8;
+    FractionList upper(2);
+    FractionList lower(3);
+    upper.SetRatio(0, 1, 1);
+    upper.SetRatio(1, 1, 1);
+    lower.SetRatio(0, 2, 1);
+    lower.SetRatio(1, 2, 1);
+    lower.SetRatio(2, 1, 1);
+    Ball minusX, sum, t, e;
+    arb_neg(minusX.get(), x);
+    if (!RationalSeries(sum.get(), upper, lower, minusX.get(), Log2Abs(xValue), false, wide)) return false;
+    arb_mul(out, sum.get(), x, wide);
+    arb_const_euler(t.get(), wide);
+    arb_sub(out, out, t.get(), wide);
+    arb_log(t.get(), x, wide);
+    arb_sub(out, out, t.get(), wide);
+    arb_exp(e.get(), minusX.get(), wide);
+    for (int32_t k = 1; k < n; ++k) {
+        arb_mul(out, out, x, wide);
+        arb_sub(out, e.get(), out, wide);
+        arb_div_si(out, out, k, wide);
+    }
+    return true;
+}
+
+}  // namespace
+
+KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
+    const Ball s(n);
+    const Ball z(x);
+    if (NTL::IsZero(n)) {
+        return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+            arb_neg(out, z.get());
+            arb_exp(out, out, prec);
+            arb_div(out, out, z.get(), prec);
+        }, EffortCap({x}));
+    }
+    int32_t order = 0;
+    const bool seriesOrder = IsSmallInteger(n, order) && order >= 1 && order <= kSeriesOrder && x <= kSeriesArgument;
+    const bool largeOrder = n >= kFractionOrder;
+    const double nd = NTL::to_double(n);
+    const double xd = NTL::to_double(x);
+    return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+        if (seriesOrder && ExpIntSeries(out, order, z.get(), x, prec)) return;
+        if (largeOrder && FractionConverges(nd, xd, prec) && ExpIntFraction(out, s.get(), z.get(), prec)) {
+            Ball e;
+            arb_neg(e.get(), z.get());
+            arb_exp(e.get(), e.get(), prec);
+            arb_mul(out, out, e.get(), prec);
+            return;
+        }
+        arb_hypgeom_expint(out, s.get(), z.get(), prec);
+    }, EffortCap({n, x}));
+}
+
+void MPExpInt() {
+    RunFunctionMethod(2, [](RR& r, const Operands& in) {
+        const RR& n = in.y;
+        const RR& x = in.x;
+        if (std::labs(BinaryMagnitude(x)) >= 28) return Outcome::Refuse(kOverflowMessage);
+        if (x < 0) return Outcome::Refuse("x cannot be negative!");
+        if (n < 0) return Outcome::Refuse("y number (n) cannot be negative!");
+        if (NTL::IsZero(n) && NTL::IsZero(x)) return Outcome::Refuse("n and x cannot both be zero!");
+        if (NTL::IsZero(x) && n <= 1) return Outcome::Refuse("when x=0 n must be > 1 !");
+        if (NTL::IsZero(x)) {
+            // 1 / (n - 1), rounded once.
+            const Ball s(n);
+            return KernelOutcome(FamilyEvaluate(r,
+                                                 [&](arb_t out, slong prec) {
+                                                     arb_sub_ui(out, s.get(), 1, prec);
+                                                     arb_inv(out, out, prec);
+                                                 },
+                                                 EffortCap({n})),
+                                 kPrecisionWarning, kNoValue);
+        }
+        return KernelOutcome(ExpIntRR(r, n, x), kPrecisionWarning, kNoValue);
+    });
+}

@@ -1,0 +1,113 @@
+// Hypergeometric series with small rational parameters. The number of terms
+// and the bound on the rest come from the term ratio
+// r(k) = z prod (a_i + k) / prod (b_j + k): once k > |b_j| for every j and
+// R = |z| prod (k + |a_i|) / prod (k - |b_j|) < 1, every later ratio is below
+// R (each factor falls with k), so the rest is below |t(N)| / (1 - R). The
+// logarithms of the terms are followed in doubles, with 16 bits to spare; a
+// series that ends (an upper parameter an integer <= 0) needs no bound.
+#include "integrals/rational_series.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <arb_hypgeom.h>
+
+#include "core/number_tests.h"
+
+namespace {
+
+constexpr long kRationalBits = 30;
+constexpr slong kMaxTerms = 200000;
+constexpr double kSpareBits = 16;
+
+// R at k, or a value >= 1 while k is not beyond every |b_j|.
+double RatioBound(const FractionList& upper, const FractionList& lower, double absZ, double k) {
+    double bound = absZ;
+    for (std::size_t i = 0; i < upper.size(); ++i) bound *= k + std::fabs(upper.value(i));
+    for (std::size_t j = 0; j < lower.size(); ++j) {
+        const double d = k - std::fabs(lower.value(j));
+        if (d <= 0) return 2;
+        bound /= d;
+    }
+    return bound;
+}
+
+}  // namespace
+
+FractionList::FractionList(std::size_t n) : fractions_(new fmpq[n]), values_(n, 0.0) {
+    for (std::size_t i = 0; i < n; ++i) fmpq_init(&fractions_[i]);
+}
+
+FractionList::~FractionList() {
+    for (std::size_t i = 0; i < values_.size(); ++i) fmpq_clear(&fractions_[i]);
+    delete[] fractions_;
+}
+
+bool FractionList::SetDyadic(std::size_t i, const NTL::RR& v) {
+    if (NTL::IsZero(v)) {
+        SetRatio(i, 0, 1);
+        return true;
+    }
+    const NTL::ZZ& m = v.mantissa();
+    const long e = v.exponent();
+    if (NTL::NumBits(m) > kRationalBits || e < -kRationalBits || NTL::NumBits(m) + e > kRationalBits) return false;
+    const long numerator = NTL::to_long(m);
+    if (e >= 0)
+        SetRatio(i, numerator << e, 1);
+    else
+        SetRatio(i, numerator, 1UL << -e);
+    return true;
+}
+
+void FractionList::SetRatio(std::size_t i, long p, unsigned long q) {
+    fmpq_set_si(&fractions_[i], p, q);
+    values_[i] = static_cast<double>(p) / static_cast<double>(q);
+}
+
+double Log2Abs(const NTL::RR& v) {
+    const long m = BinaryMagnitude(v);
+    return std::log2(std::fabs(NTL::to_double(v * NTL::power2_RR(-m)))) + static_cast<double>(m);
+}
+
+bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
+                    bool positive, slong prec) {
+    const double absZ = std::exp2(logZ);  // 0 when z is below the double range
+    double logTerm = 0;                   // log2 |t(k)|
+    double logLargest = 0;                // log2 of the largest term so far
+    slong n = 0;
+    bool ended = false;
+    double bound = 0;
+    for (slong k = 0;; ++k) {
+        if (k >= kMaxTerms) return false;
+        const double kd = static_cast<double>(k);
+        double logRatio = logZ;
+        for (std::size_t i = 0; i < upper.size() && !ended; ++i) {
+            if (upper.value(i) + kd == 0) ended = true;  // t(k+1) = 0
+            logRatio += std::log2(std::fabs(upper.value(i) + kd));
+        }
+        if (ended) {
+            n = k + 1;
+            break;
+        }
+        bound = RatioBound(upper, lower, absZ, kd);
+        const double target = -static_cast<double>(prec) - 2 * kSpareBits + (positive ? logLargest : 0);
+        if (bound < 1 && logTerm - std::log2(1 - bound) < target) {
+            n = k;
+            break;
+        }
+        for (std::size_t j = 0; j < lower.size(); ++j) logRatio -= std::log2(std::fabs(lower.value(j) + kd));
+        logTerm += logRatio;
+        logLargest = std::max(logLargest, logTerm);
+    }
+    const slong working = prec + 8 + (positive ? 0 : static_cast<slong>(std::ceil(logLargest)));
+    arb_hypgeom_sum_fmpq_arb(out, upper.data(), static_cast<slong>(upper.size()), lower.data(),
+                             static_cast<slong>(lower.size()), z, 0, n, working);
+    if (!ended) {
+        mag_t rest;
+        mag_init(rest);
+        mag_set_ui_2exp_si(rest, 1, static_cast<slong>(std::ceil(logTerm - std::log2(1 - bound) + kSpareBits)));
+        arb_add_error_mag(out, rest);
+        mag_clear(rest);
+    }
+    return true;
+}

@@ -1,0 +1,51 @@
+// Hypergeometric series with small rational parameters, summed by Arb with
+// integer coefficients, which is several times faster than with ball
+// parameters, and a rigorous bound on the omitted terms.
+#ifndef STACKCALC_INTEGRALS_RATIONAL_SERIES_H
+#define STACKCALC_INTEGRALS_RATIONAL_SERIES_H
+
+#include <vector>
+
+#include <arb.h>
+#include <flint/fmpq.h>
+
+#include <NTL/RR.h>
+
+// A list of rational parameters, each also kept as a double for the term
+// estimates.
+class FractionList {
+public:
+    explicit FractionList(std::size_t n);
+    ~FractionList();
+    FractionList(const FractionList&) = delete;
+    FractionList& operator=(const FractionList&) = delete;
+
+    // Entry i := v when v is a dyadic fraction with numerator and denominator
+    // below 2^30 (0.5, 1.5, -2.25, 3); false, leaving it, otherwise.
+    bool SetDyadic(std::size_t i, const NTL::RR& v);
+    void SetRatio(std::size_t i, long p, unsigned long q);
+
+    const fmpq* data() const { return fractions_; }
+    double value(std::size_t i) const { return values_[i]; }
+    std::size_t size() const { return values_.size(); }
+
+private:
+    fmpq* fractions_;
+    std::vector<double> values_;
+};
+
+// log2 |v| for v != 0, from v scaled into [1/2, 1), so that no v is too
+// small or too large for a double.
+double Log2Abs(const NTL::RR& v);
+
+// out := sum over k of prod (upper_i)_k / prod (lower_j)_k z^k, z != 0, with
+// 1 among the lower parameters for the k! of a hypergeometric series, and
+// no lower parameter an integer <= 0. logZ is log2 |z|. With `positive`
+// (every term > 0) the rest is bounded against the largest term and the sum
+// runs at prec + 8 bits; otherwise against 1, at prec plus the bits of the
+// largest term, which covers a cancellation down to a sum of about 1. False
+// when more than 200000 terms would be needed (out unchanged).
+bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
+                    bool positive, slong prec);
+
+#endif

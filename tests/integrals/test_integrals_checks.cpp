@@ -1,0 +1,136 @@
+// The checks of the error function, Fresnel, exponential integral, Kummer and
+// Gauss methods, in the order they are tested, with their messages, and the
+// values at the edges of the accepted range; then the operands each method
+// reads and the stack it leaves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/calc_session.h"
+#include "support/method_checks.h"
+#include "support/reference_table.h"
+
+namespace {
+
+constexpr const char* kOverflow = "would give overflow or underflow!";
+constexpr const char* kUnderflow = "would give underflow!";
+constexpr const char* kTooLarge = "number is too large in absolute value!";
+constexpr const char* kBadB = "y (b) cannot be an integer <= zero!";
+constexpr const char* kBadC = "y (c) cannot be an integer <= zero!";
+constexpr const char* kAbsX = "abs(x) must be < 1 !";
+
+class IntegralsChecks : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(IntegralsChecks, RefuseOrComputeAsTheTableSays) { ExpectCheck(GetParam()); }
+
+const CheckCase kErfChecks[] = {
+    {"0", "erf", "0", nullptr},
+    {"0", "erfc", "1", nullptr},
+    // Beyond the size bound 5677.8752 erf is +-1 and erfc is refused, on |x|.
+    {"5677.8753", "erf", "1", nullptr},
+    {"-6000", "erf", "-1", nullptr},
+    {"5677.8753", "erfc", nullptr, kUnderflow},
+    {"-6000", "erfc", nullptr, kUnderflow},
+    {"5677", "erfc", "3.56158748517095e-13996590", nullptr},
+    {"-5677", "erfc", "2", nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(Erf, IntegralsChecks, ::testing::ValuesIn(kErfChecks));
+
+const CheckCase kFresnelChecks[] = {
+    {"0", "FresnelS", "0", nullptr},
+    {"0", "FresnelC", "0", nullptr},
+    // |x| >= 2^995 is refused; 2^994 is 1/2 to every shown digit.
+    {"2 Enter 995 yTox", "FresnelS", nullptr, kTooLarge},
+    {"2 Enter 995 yTox ChangeSignx", "FresnelC", nullptr, kTooLarge},
+    {"2 Enter 994 yTox", "FresnelS", "0.5", nullptr},
+    {"2 Enter 994 yTox ChangeSignx", "FresnelC", "-0.5", nullptr},
+    // The asymptotic region needs no warning at 16 digits.
+    {"20", "FresnelS", "0.4840845359259539", nullptr},
+    {"-20", "FresnelC", "-0.4999873349723444", nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(Fresnel, IntegralsChecks, ::testing::ValuesIn(kFresnelChecks));
+
+// ExpInt: n = y, x = x.
+const CheckCase kExpIntChecks[] = {
+    // The magnitude check comes first, before the sign of x or anything of n.
+    {"1 Enter 134217728", "ExpInt", nullptr, kOverflow},
+    {"1 Enter 134217727", "ExpInt", nullptr, nullptr},
+    {"1 Enter 1e-9", "ExpInt", nullptr, kOverflow},
+    {"-1 Enter -1e-9", "ExpInt", nullptr, kOverflow},
+    {"1 Enter 5e-9", "ExpInt", "18.53661226461078", nullptr},
+    {"-1 Enter -1", "ExpInt", nullptr, "x cannot be negative!"},
+    {"-1 Enter 1", "ExpInt", nullptr, "y number (n) cannot be negative!"},
+    {"0 Enter 0", "ExpInt", nullptr, "n and x cannot both be zero!"},
+    {"1 Enter 0", "ExpInt", nullptr, "when x=0 n must be > 1 !"},
+    {"0.5 Enter 0", "ExpInt", nullptr, "when x=0 n must be > 1 !"},
+    {"2 Enter 0", "ExpInt", "1", nullptr},
+    {"3 Enter 0", "ExpInt", "0.5", nullptr},
+    {"0 Enter 1", "ExpInt", "0.3678794411714423", nullptr},
+    {"1 Enter 1", "ExpInt", "0.2193839343955203", nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(ExpInt, IntegralsChecks, ::testing::ValuesIn(kExpIntChecks));
+
+// Kummer: a = z, b = y, x = x. Gauss: a = t, b = z, c = y, x = x.
+const CheckCase kHypergeometricChecks[] = {
+    {"1 Enter 1 Enter 1", "Kummer", "2.718281828459045", nullptr},
+    {"-2 Enter 1 Enter 1", "Kummer", "-0.5", nullptr},
+    {"1 Enter 0 Enter 1", "Kummer", nullptr, kBadB},
+    {"1 Enter -3 Enter 1", "Kummer", nullptr, kBadB},
+    {"1 Enter -2.5 Enter 1", "Kummer", nullptr, nullptr},
+    // A pole that does not fit 32 bits is refused like the others.
+    {"1 Enter -1e10 Enter 1", "Kummer", nullptr, kBadB},
+    // A value beyond the number range is refused before it is stored.
+    {"1 Enter 2 Enter 2e8", "Kummer", nullptr, kOverflow},
+    {"1 Enter 2 Enter 1e8", "Kummer", "1.549976746648427e43429440", nullptr},
+    {"1 Enter 1 Enter 2 Enter 0.5", "Hypergeometric", "1.386294361119891", nullptr},
+    {"1 Enter 1 Enter 2 Enter 1", "Hypergeometric", nullptr, kAbsX},
+    {"1 Enter 1 Enter 2 Enter -1", "Hypergeometric", nullptr, kAbsX},
+    {"1 Enter 1 Enter 0 Enter 1", "Hypergeometric", nullptr, kBadC},  // c is tested first
+    {"1 Enter 1 Enter -3e10 Enter 0.5", "Hypergeometric", nullptr, kBadC},
+    // Its terms are 0.9999^k: certified, without the warning of a cut-off sum.
+    {"1 Enter 1 Enter 1 Enter 0.9999", "Hypergeometric", "1.e4", nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(Hypergeometric, IntegralsChecks, ::testing::ValuesIn(kHypergeometricChecks));
+
+// The stack after each method: the result in x, the levels above moved down
+// by the number of operands less one.
+TEST(IntegralsStack, EachMethodConsumesItsOperands) {
+    struct Case {
+        const char* operands;
+        const char* method;
+        const char* y;  // the level below the consumed operands
+    };
+    const Case cases[] = {
+        {"0.5", "erf", "30"},
+        {"0.5", "FresnelC", "30"},
+        {"2 Enter 1.5", "ExpInt", "30"},
+        {"0.5 Enter 1.5 Enter -2", "Kummer", "30"},
+        {"0.5 Enter 1.5 Enter 2.5 Enter 0.3", "Hypergeometric", "30"},
+    };
+    for (const Case& c : cases) {
+        CalcSession session;
+        const RunResult r =
+            session.Run(std::string("10 Enter 20 Enter 30 Enter ") + c.operands + " " + c.method + " Interchangexy");
+        EXPECT_TRUE(r.messages.empty()) << c.method;
+        EXPECT_EQ(DisplayOf(r), c.y) << c.method;
+        EXPECT_EQ(DisplayOf(session.Run("RollD RollD")), "20") << c.method;
+    }
+}
+
+TEST(IntegralsStack, TypedNumberAfterAResultLiftsBeforeTheOperandsAreRead) {
+    // x = 2, y = 5 after Add; the typed 1 lifts them to b and a.
+    CalcSession session;
+    session.Run("5 Enter 1 Enter 1 Add");
+    const RunResult lifted = session.Run("Type 1 Kummer");
+    EXPECT_TRUE(ShownDigitsMatch(DisplayOf(lifted), ShownAt(16, "5 Enter 2 Enter 1 Kummer"), 16))
+        << DisplayOf(lifted);
+    // The check reads the lifted b = 0 and leaves the typed 1 pending.
+    CalcSession refused;
+    refused.Run("3 Enter 0 Enter 0 Add");
+    const RunResult r = refused.Run("Type 1 Kummer");
+    EXPECT_EQ(r.messages, std::vector<std::string>{kBadB});
+    EXPECT_EQ(DisplayOf(refused.Run("Subtract")), "-1");  // 0 - 1: x and y as they were
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+"""Reference functions and cases of the error function, the Fresnel integrals,
+the exponential integral and Kummer's and Gauss's hypergeometric functions.
+
+Arguments are in entry order: ExpInt n x; Kummer a b x; Hypergeometric a b c x.
+Beside each function's ordinary arguments the cases hold its hard regions:
+cancellation of 1 - erf and 1 - erfc, erfc near the size bound, Fresnel
+integrals of large x up to the size bound (where pi x^2 / 2 must be reduced
+with many bits, or the value is 1/2 to the shown digits), E_n of small x, of
+large order and of large n + x, Kummer's function of large negative and
+positive x, and Gauss's function near |x| = 1 and with large parameters.
+"""
+
+from mpmath import mp
+
+from registry import cases, function
+
+# mpmath's erf and erfc take seconds beyond |x| of about 1000; there erfc(x)
+# is the upper incomplete gamma function Gamma(1/2, x^2) / sqrt(pi).
+LARGE_ERF_ARGUMENT = 10
+
+
+def erfc(x):
+    if abs(x) <= LARGE_ERF_ARGUMENT:
+        return mp.erfc(x)
+    tail = mp.gammainc(mp.mpf(1) / 2, x * x) / mp.sqrt(mp.pi)
+    return tail if x > 0 else 2 - tail
+
+
+def erf(x):
+    if abs(x) <= LARGE_ERF_ARGUMENT:
+        return mp.erf(x)
+    return mp.sign(x) * (1 - erfc(abs(x)))
+
+
+function("erf")(erf)
+function("erfc")(erfc)
+function("FresnelS")(lambda x: mp.fresnels(x))
+function("FresnelC")(lambda x: mp.fresnelc(x))
+# mpmath's expint fails for orders from about 10^8 on; there the even
+# contraction of the continued fraction
+#   e^x E_n(x) = 1/(x + n - 1 n/(x + n + 2 - 2 (n+1)/(x + n + 4 - ...)))
+# converges fast, and it is summed with Lentz's method to the working bits.
+LARGE_ORDER = 10 ** 6
+
+
+def expint_fraction(n, x):
+    tiny = mp.mpf(2) ** (-2 * mp.prec)
+    eps = mp.mpf(2) ** (16 - mp.prec)  # above the rounding noise of delta
+    f = x + n
+    c = f
+    d = 0
+    for k in range(1, 10 ** 6):
+        a = -k * (n + k - 1)
+        b = x + n + 2 * k
+        d = b + a * d
+        d = tiny if d == 0 else d
+        c = b + a / c
+        c = tiny if c == 0 else c
+        d = 1 / d
+        delta = c * d
+        f *= delta
+        if abs(delta - 1) < eps:
+            return mp.exp(-x) / f
+    raise ValueError("expint fraction did not converge: n = %s, x = %s" % (n, x))
+
+
+def expint(n, x):
+    return expint_fraction(n, x) if n >= LARGE_ORDER else mp.expint(n, x)
+
+
+function("ExpInt", arity=2)(expint)
+function("Kummer", arity=3)(lambda a, b, x: mp.hyp1f1(a, b, x))
+function("Hypergeometric", arity=4)(lambda a, b, c, x: mp.hyp2f1(a, b, c, x))
+
+
+COMMON = """
+erf rad 1
+erf rad 3
+erf rad 0.5
+erf rad -0.5
+erf rad 1e-10
+erf rad 0.99999
+erf rad 1.00001
+erf rad -2
+erf rad 5.5
+erf rad 1000.5
+erf rad 5677
+erfc rad 0
+erfc rad 0.5
+erfc rad 1
+erfc rad 0.99999
+erfc rad 2
+erfc rad -2
+erfc rad 27.5
+erfc rad 1000
+erfc rad 1000.5
+erfc rad -1000.5
+erfc rad 5677
+erfc rad -5677
+erfc rad 1e-20
+FresnelS rad 1
+FresnelS rad 0.5
+FresnelS rad -1
+FresnelS rad 1.5
+FresnelS rad 10
+FresnelS rad 10.5
+FresnelS rad 20
+FresnelS rad -20
+FresnelS rad 1e-5
+FresnelS rad 1e-300
+FresnelS rad 123456.789
+FresnelS rad 1e10
+FresnelS rad 1e20
+FresnelS rad 1.6e299
+FresnelS rad -3.3e299
+FresnelC rad 1
+FresnelC rad 0.5
+FresnelC rad -1
+FresnelC rad 1.5
+FresnelC rad 10
+FresnelC rad 10.5
+FresnelC rad 20
+FresnelC rad -20
+FresnelC rad 1e-300
+FresnelC rad 123456.789
+FresnelC rad 1e10
+FresnelC rad 1e20
+FresnelC rad 3.3e299
+ExpInt rad 1 1
+ExpInt rad 2 1
+ExpInt rad 0 1
+ExpInt rad 2 0
+ExpInt rad 3 0
+ExpInt rad 0.5 1
+ExpInt rad 2 1.5
+ExpInt rad 1 0.001
+ExpInt rad 2 5e-9
+ExpInt rad 1 5e-9
+ExpInt rad 0.5 5e-9
+ExpInt rad 0 5e-9
+ExpInt rad 3.75 20
+ExpInt rad 1 134217727
+ExpInt rad 2.5 700.25
+ExpInt rad 255 2
+ExpInt rad 256 2
+ExpInt rad 1000.5 0.25
+ExpInt rad 100000 1
+ExpInt rad 1e8 1e8
+ExpInt rad 1e15 5e-9
+ExpInt rad 1e300 1
+Kummer rad 1 1 1
+Kummer rad -2 1 1
+Kummer rad 0.5 1.5 -2
+Kummer rad 0.5 -2.5 3
+Kummer rad 1 2 -50
+Kummer rad 1 2 50
+Kummer rad 0.25 3.5 -1000.5
+Kummer rad 2.5 0.75 -30
+Kummer rad 1 2 -1e8
+Kummer rad 1 2 1e8
+Kummer rad 100 2.5 30
+Kummer rad -100.5 2.5 30
+Kummer rad 0.5 1e15 3
+Hypergeometric rad 1 1 2 0.5
+Hypergeometric rad 0.5 1.5 2.5 0.3
+Hypergeometric rad 1 1 1 0.9999
+Hypergeometric rad 2 3 3 -0.75
+Hypergeometric rad -3 2 0.5 0.9
+Hypergeometric rad 0.5 1.5 2.5 0.9999999
+Hypergeometric rad 0.5 1.5 2 0.9999999
+Hypergeometric rad 1 1 1 -0.9999999
+Hypergeometric rad 0.25 -1.75 -2.5 -0.5
+Hypergeometric rad 100 100 50 0.5
+Hypergeometric rad 40.5 -20.25 10 0.95
+Hypergeometric rad 40.5 -20.25 10 0.45
+Hypergeometric rad -3 2 0.5 0.4
+Hypergeometric rad 2.5 1.25 -7.75 -0.5
+Hypergeometric rad 0.1 0.2 0.3 1e-30
+"""
+
+TABLES = {16: cases(COMMON), 50: cases(COMMON), 1000: cases(COMMON)}
