@@ -2,12 +2,22 @@
 // function. The certification loop follows MPFR's Ziv strategy: evaluate with
 // guard bits, accept when the ball's relative accuracy reaches the working
 // precision, else double the guard, never beyond a cap fixed before the first
-// evaluation from the working precision, so that every call ends.
+// evaluation from the working precision and the operands, so that every call
+// ends. The RR operand enters as its integer mantissa and binary exponent,
+// and the midpoint comes back the same way, so the only rounding is the one
+// to the working precision at the end.
 #include "gamma/special_kernel.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gmp.h>
 
+#include <flint/flint.h>
+
 #include <NTL/ZZ_limbs.h>
+
+#include "core/number_tests.h"
 
 using NTL::RR;
 using NTL::ZZ;
@@ -17,9 +27,19 @@ namespace {
 // Guard bits of the first evaluation.
 constexpr long kFirstGuardBits = 32;
 
-// Binary exponents beyond this magnitude are far outside the RR range (the
-// frame refuses anything beyond 2^28 in any case).
-constexpr slong kExponentBound = slong(1) << 40;
+// Bits the default cap allows beyond twice the working precision.
+constexpr long kCapSlackBits = 256;
+
+// Arb keeps its caches per thread until flint_cleanup; the library frees them
+// when it is unloaded. The object holds no state.
+struct ReleaseCachesAtUnload {
+    ~ReleaseCachesAtUnload() { flint_cleanup(); }
+};
+const ReleaseCachesAtUnload releaseCachesAtUnload;
+
+bool Certifies(const arb_t value, long wp) {
+    return arb_is_exact(value) || arb_rel_accuracy_bits(value) >= wp;
+}
 
 }  // namespace
 
@@ -41,7 +61,7 @@ void ArbFromRR(arb_t out, const RR& x) {
     const long limbs = mantissa.size();
     mpz_t view;  // a read-only view of the ZZ's limbs, no copy
     mpz_srcptr z = mpz_roinit_n(view, NTL::ZZ_limbs_get(mantissa), sign(mantissa) < 0 ? -limbs : limbs);
-    arf_set_mpz(arb_midref(out), z);
+    arf_set_mpz(arb_midref(out), z);  // exact: arf mantissas have no fixed width
     arf_mul_2exp_si(arb_midref(out), arb_midref(out), x.exponent());
     mag_zero(arb_radref(out));
 }
@@ -53,8 +73,6 @@ bool RRFromArb(RR& result, const arb_t ball) {
         return true;
     }
     if (!arf_is_finite(mid)) return false;
-    if (arf_cmpabs_2exp_si(mid, kExponentBound) >= 0 || arf_cmpabs_2exp_si(mid, -kExponentBound) < 0)
-        return false;
     arf_t rounded;
     arf_init(rounded);
     arf_set_round(rounded, mid, RR::precision(), ARF_RND_NEAR);
@@ -62,43 +80,58 @@ bool RRFromArb(RR& result, const arb_t ball) {
     fmpz_init(man);
     fmpz_init(exp);
     arf_get_fmpz_2exp(man, exp, rounded);
-    mpz_t m;
-    mpz_init(m);
-    fmpz_get_mpz(m, man);
-    ZZ mantissa;
-    const long limbs = static_cast<long>(mpz_size(m));
-    NTL::ZZ_limbs_set(mantissa, mpz_limbs_read(m), limbs);
-    if (mpz_sgn(m) < 0) NTL::negate(mantissa, mantissa);
-    const long exponent = fmpz_get_si(exp);
-    mpz_clear(m);
+    arf_clear(rounded);
+    bool inRange = fmpz_fits_si(exp) != 0;
+    long exponent = 0;
+    if (inRange) {
+        exponent = fmpz_get_si(exp);
+        // |exponent| is far below LONG_MAX here: the mantissa has at most
+        // the working precision's bits.
+        inRange = exponent > -(1L << 50) && exponent < (1L << 50) &&
+                  std::labs(static_cast<long>(fmpz_bits(man)) + exponent) <= kMagnitudeRange;
+    }
+    if (inRange) {
+        mpz_t m;
+        mpz_init(m);
+        fmpz_get_mpz(m, man);
+        ZZ mantissa;
+        NTL::ZZ_limbs_set(mantissa, mpz_limbs_read(m), static_cast<long>(mpz_size(m)));
+        if (mpz_sgn(m) < 0) NTL::negate(mantissa, mantissa);
+        mpz_clear(m);
+        NTL::MakeRR(result, mantissa, exponent);  // exact: already rounded
+    }
     fmpz_clear(man);
     fmpz_clear(exp);
-    arf_clear(rounded);
-    NTL::MakeRR(result, mantissa, exponent);
-    return true;
+    return inRange;
 }
 
-long DefaultEffortCap() {
+long DefaultEffortCap() { return 2 * RR::precision() + kCapSlackBits; }
+
+long EffortCap(std::initializer_list<std::reference_wrapper<const RR>> operands) {
     const long wp = RR::precision();
-    return 4 * wp + 512;
+    long cap = DefaultEffortCap();
+    for (const RR& v : operands) cap += std::min(wp, std::max(0L, BinaryMagnitude(v)));
+    return cap;
 }
 
 KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capBits) {
     const long wp = RR::precision();
-    const long cap = capBits > 0 ? capBits : DefaultEffortCap();
-    Ball value;
-    long guard = kFirstGuardBits;
+    const long cap = std::max(capBits > 0 ? capBits : DefaultEffortCap(), wp + kFirstGuardBits);
+    Ball best;  // the last finite ball
+    Ball trial;
     bool finite = false;
-    for (;;) {
-        const long prec = wp + guard;
-        evaluate(value.get(), prec);
-        finite = arb_is_finite(value.get()) != 0;
-        if (finite && (arb_is_exact(value.get()) || arb_rel_accuracy_bits(value.get()) >= wp)) break;
-        if (prec >= cap) break;
-        guard = 2 * guard < cap - wp ? 2 * guard : cap - wp;
+    for (long guard = kFirstGuardBits;; guard = std::min(2 * guard, cap - wp)) {
+        evaluate(trial.get(), wp + guard);
+        if (arb_is_finite(trial.get())) {
+            arb_swap(best.get(), trial.get());
+            finite = true;
+            if (Certifies(best.get(), wp)) break;
+        }
+        if (wp + guard >= cap) break;
     }
     if (!finite) return KernelStatus::kNoValue;
-    const bool certified = arb_is_exact(value.get()) || arb_rel_accuracy_bits(value.get()) >= wp;
-    if (!RRFromArb(result, value.get())) return KernelStatus::kOutOfRange;
-    return certified ? KernelStatus::kCertified : KernelStatus::kCapped;
+    if (!RRFromArb(result, best.get())) return KernelStatus::kOutOfRange;
+    return Certifies(best.get(), wp) ? KernelStatus::kCertified : KernelStatus::kCapped;
 }
+
+void ReleaseSpecialCaches() { flint_cleanup(); }

@@ -9,11 +9,17 @@
 //   const Ball a(in.y), x(in.x);
 //   KernelStatus s = SpecialEvaluate(r, [&](arb_t out, slong prec) {
 //       arb_hypgeom_bessel_j(out, a.get(), x.get(), prec);
-//   });
+//   }, EffortCap({in.y, in.x}));
+//
+// The cap depends only on the working precision and the operands, never on
+// time, so the same call always does the same work. A value whose ball keeps
+// containing zero (a true zero, or a value far below the precision the cap
+// allows to resolve) ends at the cap with kCapped and its midpoint stored.
 #ifndef STACKCALC_GAMMA_SPECIAL_KERNEL_H
 #define STACKCALC_GAMMA_SPECIAL_KERNEL_H
 
 #include <functional>
+#include <initializer_list>
 
 #include <arb.h>
 
@@ -35,18 +41,19 @@ private:
     arb_t value_;
 };
 
-// out := x exactly (radius zero).
+// out := x exactly (radius zero), whatever the precision of x.
 void ArbFromRR(arb_t out, const NTL::RR& x);
 
-// result := the midpoint of `ball` rounded to nearest at the current RR
-// working precision. False, leaving result unchanged, when the midpoint is
-// not finite or its binary exponent is far outside the RR range.
+// result := the midpoint of `ball` rounded to nearest (ties to even, as NTL
+// rounds) at the current RR working precision. False, leaving result
+// unchanged, when the midpoint is not finite or the rounded value lies
+// outside the calculator's magnitude range (|BinaryMagnitude| above 2^28 - 1).
 bool RRFromArb(NTL::RR& result, const arb_t ball);
 
 enum class KernelStatus {
     kCertified,   // the stored value carries the working precision
     kCapped,      // the effort cap was reached: the midpoint is stored uncertified
-    kOutOfRange,  // the value lies far outside the number range: nothing stored
+    kOutOfRange,  // the value lies outside the number range: nothing stored
     kNoValue,     // no finite ball at any precision up to the cap: nothing stored
 };
 
@@ -54,12 +61,29 @@ enum class KernelStatus {
 using BallFunction = std::function<void(arb_t out, slong prec)>;
 
 // The highest evaluation precision, in bits, that SpecialEvaluate tries at
-// the current working precision when the caller names none.
+// the current working precision when the caller names none: twice the
+// working precision and 256 bits, so that a value that cancels to about the
+// working precision is still resolved.
 long DefaultEffortCap();
 
+// The cap for a function of these operands: the default cap plus, for each
+// operand, its binary magnitude when positive (bounded by the working
+// precision). Losses in argument reduction and near zeros of a function grow
+// with the size of its arguments; the bound keeps every call finite.
+long EffortCap(std::initializer_list<std::reference_wrapper<const NTL::RR>> operands);
+
 // result := the function, certified to the working precision when possible.
-// capBits bounds the evaluation precision (0: DefaultEffortCap()). A value
-// whose ball keeps containing zero ends at the cap with kCapped.
+// capBits bounds the evaluation precision (0: DefaultEffortCap()); the first
+// evaluation runs at the working precision plus 32 guard bits in any case.
+// On kOutOfRange and kNoValue result is unchanged.
 KernelStatus SpecialEvaluate(NTL::RR& result, const BallFunction& evaluate, long capBits = 0);
+
+// True for the statuses that stored a value.
+inline bool Stored(KernelStatus s) { return s == KernelStatus::kCertified || s == KernelStatus::kCapped; }
+
+// Frees Arb's and FLINT's caches (constants, Bernoulli numbers, gamma
+// coefficients), which otherwise stay at the largest precision used. They
+// are also freed when the library is unloaded.
+void ReleaseSpecialCaches();
 
 #endif
