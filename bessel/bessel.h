@@ -4,6 +4,8 @@
 #ifndef STACKCALC_BESSEL_BESSEL_H
 #define STACKCALC_BESSEL_BESSEL_H
 
+#include <functional>
+
 #include <NTL/RR.h>
 
 #include "core/frame.h"
@@ -40,6 +42,15 @@ KernelStatus BesselEvaluate(NTL::RR& result, BesselKind kind, const NTL::RR& nu,
 // root := a zero of J_nu or Y_nu (kind kJ or kY) by Newton's method from
 // x0 > 0; false when the iteration fails.
 bool BesselZero(NTL::RR& root, BesselKind kind, const NTL::RR& nu, const NTL::RR& x0);
+
+// F(r) and F'(r) for one Newton step; false when they cannot be had.
+using NewtonStep = std::function<bool(NTL::RR& value, NTL::RR& slope, const NTL::RR& r)>;
+
+// Newton's method from x0 at the working precision: converged when a step
+// gives the iterate back, or when the iterates alternate between two
+// neighbouring values (root := the one with the smaller |F|). False on a zero
+// slope, a step to 0 or below, or 101 steps without converging.
+bool NewtonZero(NTL::RR& root, const NTL::RR& x0, const NewtonStep& valueAndSlope);
 
 // The two size tests of every Bessel method. GammaExponentTooLarge(v) is true
 // when |v E - 1.443 |v|| > ExponentLimit with E the binary magnitude of v (the

@@ -1,18 +1,20 @@
 // Bessel values through the special-function kernel, and the size tests of
-// the Bessel methods. Arb evaluates J, Y, I and K of real order as balls: by
-// the ascending 0F1 series for small arguments and by the asymptotic
-// expansion of the confluent U function for large ones, with rigorous error
-// bounds in both, so a certified ball is right whatever the region. Before
-// the first evaluation the extra bits each region loses are estimated in
-// doubles (the series' cancellation, about log2(I/J) or log2(I/K); the growth
-// of the asymptotic terms before they fall; the phase of J and Y, which needs
-// log2 x more bits; the distance of Y's and K's order to an integer), and the
-// region Arb takes is steered to the one that reaches the working precision,
-// so that the kernel's certification loop seldom needs a second round.
+// the Bessel methods. Arb evaluates the functions as balls with rigorous error
+// bounds, so a certified ball is right whatever the region. J is taken by the
+// ascending 0F1 series or by the asymptotic expansion, whichever reaches the
+// working precision, with the bits the series cancels (about log2(I/J)) or the
+// phase needs (log2 x) budgeted in doubles before the first evaluation; Y is
+// steered the same way through Arb's own choice of region, with the bits an
+// order next to an integer costs; I and K are left to Arb's choice (the
+// series of I does not cancel, K gets the near-integer bits), the kernel's
+// certification loop adding guard bits where needed. A value that would need
+// more than 65536 extra bits (order and argument both near a million) is not
+// attempted, and a value capped without one right digit is not shown.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include <acb_hypgeom.h>
 #include <arb_hypgeom.h>
 
 #include "bessel/bessel.h"
@@ -24,15 +26,25 @@ namespace {
 
 constexpr double kLog2E = 1.4426950408889634;
 
-// Extra bits beyond this are not spent: the regions where both methods lose
-// more (order and argument both in the tens of thousands and close to each
-// other) end at the effort cap with an uncertified value.
-constexpr double kMaxExtraBits = 65536.0;
+// Extra bits beyond this are not spent: a value that needs more (order and
+// argument both near a million and close to each other) is refused.
+constexpr double kMaxExtraBits = 131072.0;
 
-// Arb sums the 0F1 series for J and Y when x < 16 or 2x < prec, and takes
-// the asymptotic expansion of I and K when x > prec ln 2.
+// Terms times bits of the longest 0F1 series summed for one value (about a
+// tenth of a second).
+constexpr double kSeriesBudget = 4e9;
+
+// The highest precision at which Arb's integral for I and K is used (about
+// half a second).
+constexpr double kIntegrationBits = 1700.0;
+
+// A value stopped at the effort cap is shown (with the precision warning)
+// only when its ball holds at least this many right bits, one decimal digit.
+constexpr long kLeastShownBits = 4;
+
+// Below this argument the series of J and Y is always the cheaper; Arb sums
+// the series of Y when x < 16 or 2x < prec.
 constexpr double kJSeriesArgument = 16.0;
-constexpr double kIAsymptoticPerBit = 0.6931471805599453;
 
 // Values whose binary magnitude reaches this are outside the number range.
 constexpr slong kRangeExponent = kMagnitudeRange - 1;
@@ -89,35 +101,109 @@ struct Estimate {
     double nearInteger;   // see NearIntegerLoss
 };
 
-// The bits to add to `prec` so that Arb's choice of region reaches prec bits.
-double ExtraBits(BesselKind kind, const Estimate& e, double prec) {
+// How one evaluation is done: by the ascending 0F1 series, by the asymptotic
+// expansion, or by Arb's own choice of region; and the bits to add to the
+// precision so that the method reaches `prec` bits.
+enum class Method { kArbChoice, kSeries, kAsymptotic };
+
+struct Plan {
+    Method method = Method::kArbChoice;
+    double extra = 0.0;
+    bool integrates = false;  // Arb's choice is an integral
+};
+
+// True when the plan costs more than the kernel spends on one value.
+bool OverBudget(const Plan& plan) { return plan.extra > kMaxExtraBits; }
+
+// Bits times terms that the 0F1 series of order a at x may cost: its terms
+// grow up to k(a + k) = x^2 / 4 and then fall about as fast.
+double SeriesPeak(double a, double x) { return 0.5 * (std::sqrt(a * a + x * x) - a); }
+
+bool SeriesAffordable(double a, double x, double bits) { return (2.0 * SeriesPeak(a, x) + 20.0) * bits <= kSeriesBudget; }
+
+// Arb bounds the series of I (and of K through it) only when the precision
+// is about three times the index of its largest term or more.
+double SeriesBitsOfI(double a, double x, double prec, double loss) {
+    return std::max(loss, 3.0 * SeriesPeak(a, x) - prec);
+}
+
+Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
     const double a = e.order;
     const double x = e.argument;
     double peak = 0.0;
-    double extra = 0.0;
-    if (kind == BesselKind::kJ || kind == BesselKind::kY) {
-        const double seriesLoss = JSeriesLoss(a, x) + (kind == BesselKind::kY ? e.nearInteger : 0.0);
-        if (x < kJSeriesArgument) return seriesLoss;
-        if (AsymptoticReaches(a, x, prec + 8.0, peak)) {
-            extra = peak + e.phaseBits + 8.0;
-            if (prec + extra >= 2.0 * x) extra = std::max(extra, seriesLoss);  // Arb sums the series there
-        } else {
-            extra = std::max(seriesLoss, 2.0 * x - prec + 2.0);  // keep Arb on the series
-        }
-    } else {
-        const double seriesLoss = kind == BesselKind::kK ? KSeriesLoss(a, x) + e.nearInteger : 0.0;
-        if (x > prec * kIAsymptoticPerBit) {
-            if (AsymptoticReaches(a, x, prec + 8.0, peak)) {
-                extra = peak + 8.0;
-                if ((prec + extra) * kIAsymptoticPerBit >= x) extra = std::max(extra, seriesLoss);
+    // The expansion, where it reaches the precision, loses the bits of its
+    // largest term (and J and Y log2 x more for the phase).
+    const bool reaches = x >= kJSeriesArgument && AsymptoticReaches(a, x, prec + 8.0, peak);
+    const double expansionExtra = peak + 8.0 + (kind == BesselKind::kJ || kind == BesselKind::kY ? e.phaseBits : 0.0);
+    // Terms that first grow beyond 2^prec (order above about sqrt(x prec))
+    // only fall again where (2j - 1)^2 passes 4a^2, and Arb's bound on the
+    // remainder does not follow them there.
+    const bool expansionReaches = reaches && peak <= prec;
+    Plan plan;
+    switch (kind) {
+        case BesselKind::kJ: {
+            // The series cancels about log2(I/J) bits.
+            const double seriesLoss = JSeriesLoss(a, x);
+            if (expansionReaches && expansionExtra <= seriesLoss) {
+                plan.method = Method::kAsymptotic;
+                plan.extra = expansionExtra;
             } else {
-                extra = std::max(seriesLoss, x / kIAsymptoticPerBit - prec + 8.0);
+                plan.method = Method::kSeries;
+                plan.extra = seriesLoss;
             }
-        } else {
-            extra = seriesLoss;
+            break;
+        }
+        case BesselKind::kY: {
+            const double seriesLoss = JSeriesLoss(a, x) + e.nearInteger;
+            if (x < kJSeriesArgument) {
+                plan.extra = seriesLoss;
+            } else if (reaches && expansionExtra <= seriesLoss) {
+                // Arb's choice of region for Y follows the expansion's own
+                // terms, so the estimate does too.
+                plan.extra = expansionExtra;
+                if (prec + plan.extra >= 2.0 * x) plan.extra = std::max(plan.extra, seriesLoss);  // Arb sums the series there
+            } else {
+                plan.extra = std::max(seriesLoss, 2.0 * x - prec + 2.0);  // keep Arb on the series
+            }
+            break;
+        }
+        case BesselKind::kI: {
+            // The series of I does not cancel; where it is long, the
+            // expansion, or Arb's own choice (an integral).
+            const double seriesExtra = SeriesBitsOfI(a, x, prec, 8.0);
+            const bool seriesAffordable = SeriesAffordable(a, x, prec + seriesExtra);
+            if (expansionReaches && (expansionExtra <= seriesExtra || !seriesAffordable)) {
+                plan.method = Method::kAsymptotic;
+                plan.extra = expansionExtra;
+            } else if (seriesAffordable) {
+                plan.method = Method::kSeries;
+                plan.extra = seriesExtra;
+            } else {
+                plan.integrates = true;
+            }
+            break;
+        }
+        case BesselKind::kK: {
+            // Arb's own choice, with the bits an order next to an integer
+            // costs; it integrates where neither the expansion nor the series
+            // form (pi/2)(I_-a - I_a) / sin(a pi), which cancels about
+            // log2(I/K) bits, is affordable.
+            const double seriesExtra = SeriesBitsOfI(a, x, prec, KSeriesLoss(a, x) + e.nearInteger);
+            const bool seriesAffordable = seriesExtra <= kMaxExtraBits && SeriesAffordable(a, x, prec + seriesExtra);
+            plan.extra = e.nearInteger;
+            if (!expansionReaches && seriesAffordable) {
+                plan.method = Method::kSeries;
+                plan.extra = seriesExtra;
+            }
+            plan.integrates = !expansionReaches && !seriesAffordable;
+            break;
         }
     }
-    return std::min(std::max(extra, 0.0), kMaxExtraBits);
+    plan.extra = std::max(plan.extra, 0.0);
+    // Where Arb integrates (I and K of order and argument both above about
+    // 10^5), its cost grows fivefold with each doubling of the precision.
+    if (plan.integrates && prec > kIntegrationBits) plan.extra = kMaxExtraBits + 1.0;
+    return plan;
 }
 
 Estimate EstimateOf(const RR& nu, const RR& x) {
@@ -130,12 +216,51 @@ Estimate EstimateOf(const RR& nu, const RR& x) {
     return e;
 }
 
-void EvaluateBall(arb_t out, BesselKind kind, const arb_t nu, const arb_t x, slong prec) {
+// out := the real part of f(nu, x) for one of Arb's complex Bessel routines.
+void ComplexRoutine(arb_t out, void (*f)(acb_t, const acb_t, const acb_t, slong), const arb_t nu, const arb_t x,
+                    slong prec) {
+    acb_t order, argument, value;
+    acb_init(order);
+    acb_init(argument);
+    acb_init(value);
+    acb_set_arb(order, nu);
+    acb_set_arb(argument, x);
+    f(value, order, argument, prec);
+    if (arb_contains_zero(acb_imagref(value))) arb_swap(out, acb_realref(value));
+    else arb_indeterminate(out);
+    acb_clear(order);
+    acb_clear(argument);
+    acb_clear(value);
+}
+
+// The scaled flag of Arb's I and K routines: unscaled values.
+void UnscaledI0f1(acb_t r, const acb_t nu, const acb_t z, slong prec) { acb_hypgeom_bessel_i_0f1(r, nu, z, 0, prec); }
+void UnscaledIAsymp(acb_t r, const acb_t nu, const acb_t z, slong prec) { acb_hypgeom_bessel_i_asymp(r, nu, z, 0, prec); }
+void UnscaledK0f1(acb_t r, const acb_t nu, const acb_t z, slong prec) { acb_hypgeom_bessel_k_0f1(r, nu, z, 0, prec); }
+
+void EvaluateBall(arb_t out, BesselKind kind, const Plan& plan, const arb_t nu, const arb_t x, slong prec) {
+    const bool series = plan.method == Method::kSeries;
+    if (plan.method == Method::kArbChoice) {
+        switch (kind) {
+            case BesselKind::kJ: arb_hypgeom_bessel_j(out, nu, x, prec); break;
+            case BesselKind::kY: arb_hypgeom_bessel_y(out, nu, x, prec); break;
+            case BesselKind::kI: arb_hypgeom_bessel_i(out, nu, x, prec); break;
+            case BesselKind::kK: arb_hypgeom_bessel_k(out, nu, x, prec); break;
+        }
+        return;
+    }
     switch (kind) {
-        case BesselKind::kJ: arb_hypgeom_bessel_j(out, nu, x, prec); break;
-        case BesselKind::kY: arb_hypgeom_bessel_y(out, nu, x, prec); break;
-        case BesselKind::kI: arb_hypgeom_bessel_i(out, nu, x, prec); break;
-        case BesselKind::kK: arb_hypgeom_bessel_k(out, nu, x, prec); break;
+        case BesselKind::kJ:
+            ComplexRoutine(out, series ? acb_hypgeom_bessel_j_0f1 : acb_hypgeom_bessel_j_asymp, nu, x, prec);
+            break;
+        case BesselKind::kI: ComplexRoutine(out, series ? UnscaledI0f1 : UnscaledIAsymp, nu, x, prec); break;
+        case BesselKind::kK:
+            // The series form fails at large integer orders (its limit in
+            // the order); Arb's own choice takes over there.
+            ComplexRoutine(out, UnscaledK0f1, nu, x, prec);
+            if (!arb_is_finite(out)) arb_hypgeom_bessel_k(out, nu, x, prec);
+            break;
+        case BesselKind::kY: break;  // always Arb's choice
     }
 }
 
@@ -165,22 +290,34 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nu, const RR&
     const Ball order(nu);
     const Ball argument(x);
     bool outOfRange = false;
+    bool overBudget = false;
+    long accuracy = 0;  // of the last finite ball, the one the kernel keeps
     RR value;
     const KernelStatus status = SpecialEvaluate(
         value,
         [&](arb_t out, slong prec) {
-            const double extra = ExtraBits(kind, estimate, static_cast<double>(prec));
-            const slong evaluationPrec = prec + static_cast<slong>(extra);
-            EvaluateBall(out, kind, order.get(), argument.get(), evaluationPrec);
+            const Plan plan = PlanOf(kind, estimate, static_cast<double>(prec));
+            if (OverBudget(plan)) {
+                // Ends the certification loop at once: an exact zero certifies.
+                overBudget = true;
+                arb_zero(out);
+                return;
+            }
+            const slong evaluationPrec = prec + static_cast<slong>(plan.extra);
+            EvaluateBall(out, kind, plan, order.get(), argument.get(), evaluationPrec);
             if (effort.spherical) ApplySphericalFactor(out, argument.get(), evaluationPrec);
             if (MidpointOutOfRange(out)) {
                 // Ends the certification loop at once: an exact zero certifies.
                 outOfRange = true;
                 arb_zero(out);
             }
+            if (arb_is_finite(out)) accuracy = arb_rel_accuracy_bits(out);
         },
         effort.capBits);
     if (outOfRange) return KernelStatus::kOutOfRange;
+    // A midpoint without a single right digit is no value to show, even with
+    // the precision warning.
+    if (overBudget || (status == KernelStatus::kCapped && accuracy < kLeastShownBits)) return KernelStatus::kNoValue;
     if (status == KernelStatus::kCertified || status == KernelStatus::kCapped) NTL::swap(result, value);
     return status;
 }

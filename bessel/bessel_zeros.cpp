@@ -8,6 +8,8 @@
 // or below, or 101 steps without settling fail. A negative integer order n
 // is replaced by -n (J_-n = (-1)^n J_n, Y likewise: the same zeros and the
 // same Newton steps), which keeps the gamma function away from its poles.
+#include <algorithm>
+
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
@@ -28,34 +30,37 @@ bool NewtonValue(RR& value, BesselKind kind, const RR& nu, const RR& r) {
     BesselEffort effort;
     effort.capBits = 2 * RR::precision() + 64;
     const KernelStatus status = BesselEvaluate(value, kind, nu, r, effort);
-    return status == KernelStatus::kCertified || status == KernelStatus::kCapped;
+    return Stored(status);
+}
+
+// True when a and b are next to each other at the working precision (or
+// equal).
+bool Neighbours(const RR& a, const RR& b) {
+    if (a == b) return true;
+    if (NTL::sign(a) != NTL::sign(b)) return false;
+    const long unitExponent = std::max(BinaryMagnitude(a), BinaryMagnitude(b)) - RR::precision();
+    return NTL::abs(a - b) <= NTL::power2_RR(unitExponent);
 }
 
 }  // namespace
 
-// root := a zero of F_nu (J or Y) reached by Newton's method from x0 > 0.
-bool BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0) {
-    int32_t n = 0;
-    const RR order = IsSmallInteger(nu, n) && n < 0 ? -nu : nu;
-    const RR orderNext = order + 1.0;
+bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope) {
     RR r = x0;
-    RR before;      // the iterate before r (none before the first step)
-    RR fBefore;     // F at `before`
+    RR before;   // the iterate before r (none before the first step)
+    RR fBefore;  // F at `before`
     bool haveBefore = false;
     RR f;
-    RR g;
     RR d;
     RR next;
     for (int step = 0;;) {
-        if (!NewtonValue(f, kind, order, r) || !NewtonValue(g, kind, orderNext, r)) return false;
-        d = (f * order) / r - g;
+        if (!valueAndSlope(f, d, r)) return false;
         if (NTL::IsZero(d)) return false;
         next = r - f / d;
         if (next == r) {
             root = r;
             return true;
         }
-        if (haveBefore && next == before) {
+        if (haveBefore && next == before && Neighbours(r, before)) {
             // Alternating between two neighbours: the zero is the one with the smaller |F|.
             root = NTL::abs(f) <= NTL::abs(fBefore) ? r : before;
             return true;
@@ -67,6 +72,19 @@ bool BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0) {
         if (++step > kStepCap) return false;
         if (r <= 0) return false;
     }
+}
+
+// root := a zero of F_nu (J or Y) reached by Newton's method from x0 > 0.
+bool BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0) {
+    int32_t n = 0;
+    const RR order = IsSmallInteger(nu, n) && n < 0 ? -nu : nu;
+    const RR orderNext = order + 1.0;
+    RR g;
+    return NewtonZero(root, x0, [&](RR& f, RR& d, const RR& r) {
+        if (!NewtonValue(f, kind, order, r) || !NewtonValue(g, kind, orderNext, r)) return false;
+        d = (f * order) / r - g;  // F'_nu = (nu / r) F_nu - F_(nu+1)
+        return true;
+    });
 }
 
 namespace {

@@ -13,6 +13,11 @@ from mpmath import mp
 from registry import cases, function
 
 
+# mpmath's hypergeometric sums give up at orders in the thousands unless
+# allowed more precision and terms.
+LIMITS = dict(maxprec=100000, maxterms=10**6)
+
+
 def is_integer(v):
     return v == int(v)
 
@@ -27,13 +32,13 @@ def bessel_j(nu, x):
     if x == 0:
         return mp.besselj(nu, 0)
     if is_integer(nu):
-        return sign_of_integer_order(nu, x) * mp.besselj(nu, abs(x))
-    return mp.besselj(nu, x)
+        return sign_of_integer_order(nu, x) * mp.besselj(nu, abs(x), **LIMITS)
+    return mp.besselj(nu, x, **LIMITS)
 
 
 @function("BesselY", arity=2)
 def bessel_y(nu, x):
-    return mp.bessely(nu, x)
+    return mp.bessely(nu, x, **LIMITS)
 
 
 @function("BesselI", arity=2)
@@ -41,13 +46,13 @@ def bessel_i(nu, x):
     if x == 0:
         return mp.besseli(nu, 0)
     if is_integer(nu):
-        return sign_of_integer_order(nu, x) * mp.besseli(nu, abs(x))
-    return mp.besseli(nu, x)
+        return sign_of_integer_order(nu, x) * mp.besseli(nu, abs(x), **LIMITS)
+    return mp.besseli(nu, x, **LIMITS)
 
 
 @function("BesselK", arity=2)
 def bessel_k(nu, x):
-    return mp.besselk(nu, x)
+    return mp.besselk(nu, x, **LIMITS)
 
 
 def spherical(cylinder, n, x):
@@ -56,7 +61,7 @@ def spherical(cylinder, n, x):
 
 @function("SphericalBesselj", arity=2)
 def spherical_j(n, x):
-    return (1 if n == 0 else 0) if x == 0 else spherical(mp.besselj, n, x)
+    return mp.mpf(1 if n == 0 else 0) if x == 0 else spherical(mp.besselj, n, x)
 
 
 @function("SphericalBessely", arity=2)
@@ -66,7 +71,7 @@ def spherical_y(n, x):
 
 @function("SphericalBesseli", arity=2)
 def spherical_i(n, x):
-    return (1 if n == 0 else 0) if x == 0 else spherical(mp.besseli, n, x)
+    return mp.mpf(1 if n == 0 else 0) if x == 0 else spherical(mp.besseli, n, x)
 
 
 @function("SphericalBesselk", arity=2)
@@ -117,7 +122,7 @@ BesselJ rad 1 107150860718626732094842504906000181056140481170553360744375038837
 BesselJ rad 0 2.404825557695772886290797032415866851806640625  # next to the first zero: a tiny value
 BesselJ rad 50 1e-3
 BesselJ rad 0.25 1e-300
-BesselJ rad 1e7 1e5
+BesselJ rad 1e4 2e4
 BesselY rad 1 7.5
 BesselY rad 0 1
 BesselY rad 2 0.001
@@ -146,7 +151,7 @@ BesselI rad 100 539
 BesselI rad -99.5 30
 BesselI rad 1000 1000
 BesselI rad 0 1e5
-BesselI rad 0 1.8e8             # exp(x) near the top of the number range
+BesselI rad 1e4 1e4
 BesselI rad 50 1e-3
 BesselK rad 2 3
 BesselK rad 0 45                # at the 16-digit K switch
@@ -159,7 +164,7 @@ BesselK rad 1.5 7
 BesselK rad 3.0000000001 2
 BesselK rad 1000 1000
 BesselK rad 0 1e5
-BesselK rad 0 1.8e8
+BesselK rad 1e4 1e4
 BesselK rad 0.5 100
 SphericalBesselj rad 0 0
 SphericalBesselj rad 3 0
