@@ -283,6 +283,18 @@ bool MidpointOutOfRange(const arb_t value) {
     return arf_cmpabs_2exp_si(mid, kRangeExponent) >= 0 || arf_cmpabs_2exp_si(mid, -kRangeExponent) < 0;
 }
 
+// True when |f_a(x)| lies far outside the number range by the uniform
+// estimates ln I ~ eta, ln K ~ -eta (and J, Y below the turning point like I
+// and K), so that a value Arb could not form is refused as out of range.
+bool EstimateOutOfRange(BesselKind kind, const Estimate& e) {
+    if (!(e.argument > 0.0) || !std::isfinite(e.argument)) return false;
+    const double eta = UniformExponent(e.order, e.argument);
+    const bool decays = kind == BesselKind::kI || kind == BesselKind::kJ;
+    if (!decays && e.order < e.argument) return false;  // no growth beyond exp(-x)
+    const double log2Value = (decays ? eta : -eta) * kLog2E;
+    return std::fabs(log2Value) > 0.99 * static_cast<double>(kMagnitudeRange);
+}
+
 }  // namespace
 
 KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nu, const RR& x, BesselEffort effort) {
@@ -314,7 +326,8 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nu, const RR&
             if (arb_is_finite(out)) accuracy = arb_rel_accuracy_bits(out);
         },
         effort.capBits);
-    if (outOfRange) return KernelStatus::kOutOfRange;
+    if (outOfRange || (status == KernelStatus::kNoValue && EstimateOutOfRange(kind, estimate)))
+        return KernelStatus::kOutOfRange;
     // A midpoint without a single right digit is no value to show, even with
     // the precision warning.
     if (overBudget || (status == KernelStatus::kCapped && accuracy < kLeastShownBits)) return KernelStatus::kNoValue;
