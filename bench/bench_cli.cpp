@@ -1,14 +1,25 @@
-// Start-up cost of the command-line host: one whole stackcalc process (load
-// the plug-in, register the methods, run "2 Enter 3 Add", print, exit) per
-// iteration, spawned and waited for. Target: under 20 ms.
+// The command-line host's own costs. Start-up: one whole stackcalc process
+// (load the plug-in, register the methods, run "2 Enter 3 Add", print, exit)
+// per iteration, spawned and waited for; target under 20 ms. Reading a long
+// program: 200000 tokens of "2 sqrtx" pairs at 16 digits run by the token
+// interpreter (each token checked, then run), against the same calls made
+// directly through the registered pointers; target within 1.3 times.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "cli/host_runtime.h"
+#include "cli/program_source.h"
+#include "cli/session.h"
+#include "plugin/plugin_main.h"
 
 extern char** environ;
 
@@ -56,5 +67,83 @@ void BM_StackcalcVersionOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StackcalcVersionOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int kPairs = 100000;  // 200000 tokens
+
+const HostMethod& Registered(HostRuntime& runtime, const char* name) {
+    const HostMethod* m = runtime.Find(name);
+    if (m == nullptr) std::abort();
+    return *m;
+}
+
+// The calls a program of "2 sqrtx" pairs makes, through the registered
+// pointers, with a host string made for each MPInput.
+void BM_SqrtPairsDirect(benchmark::State& state) {
+    HostRuntime& runtime = HostRuntime::Instance();
+    runtime.Attach(&REALPluginMain);
+    const HostMethod& input = Registered(runtime, "MPInput");
+    const HostMethod& sqrtx = Registered(runtime, "MPsqrtx");
+    const HostMethod& output = Registered(runtime, "MPOutput");
+    const std::string two = "2";
+    for (auto _ : state) {
+        for (int i = 0; i < kPairs; ++i) {
+            runtime.Call(input, two);
+            runtime.Call(sqrtx);
+        }
+        benchmark::DoNotOptimize(runtime.Call(output));
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kPairs);
+}
+BENCHMARK(BM_SqrtPairsDirect)->Unit(benchmark::kMillisecond);
+
+// The same program as tokens on the command line.
+void BM_SqrtPairsTokens(benchmark::State& state) {
+    HostRuntime& runtime = HostRuntime::Instance();
+    runtime.Attach(&REALPluginMain);
+    std::vector<std::string> tokens;
+    for (int i = 0; i < kPairs; ++i) {
+        tokens.push_back("2");
+        tokens.push_back("sqrtx");
+    }
+    TokenListSource program(tokens);
+    Session session(runtime);
+    for (auto _ : state) {
+        program.Restart();
+        RunResult r = session.Run(program);
+        if (r.status != kExitClean) state.SkipWithError("the program did not run cleanly");
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kPairs);
+}
+BENCHMARK(BM_SqrtPairsTokens)->Unit(benchmark::kMillisecond);
+
+// The same program read from a file, as stackcalc -f reads it.
+void BM_SqrtPairsFile(benchmark::State& state) {
+    HostRuntime& runtime = HostRuntime::Instance();
+    runtime.Attach(&REALPluginMain);
+    char path[] = "/tmp/bench_cli_XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    std::string text;
+    for (int i = 0; i < kPairs; ++i) text += "2 sqrtx\n";
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) state.SkipWithError("write failed");
+    close(fd);
+    Session session(runtime);
+    for (auto _ : state) {
+        std::unique_ptr<StreamSource> file;
+        std::string error;
+        if (!StreamSource::Open(path, file, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        RunResult r = session.Run(*file);
+        if (r.status != kExitClean) state.SkipWithError("the program did not run cleanly");
+    }
+    unlink(path);
+    state.SetItemsProcessed(state.iterations() * 2 * kPairs);
+}
+BENCHMARK(BM_SqrtPairsFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

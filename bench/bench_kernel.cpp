@@ -51,7 +51,7 @@ void BM_Mpfr(benchmark::State& state, Function f) {
     RR x;
     RR y;
     Arguments(x, y);
-    const WidestMpfrExponentRange range;
+    const KernelExponentRange range;
     mpfr_t mx, my, r;
     mpfr_inits2(static_cast<mpfr_prec_t>(bits), mx, my, r, static_cast<mpfr_ptr>(nullptr));
     mpfr_set(mx, MpfrValue(x).get(), MPFR_RNDN);

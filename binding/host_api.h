@@ -50,8 +50,9 @@ typedef void (*IntegerArgumentMethod)(int32_t);
 typedef void (*REALPluginMainFn)(REALResolver resolver);
 }
 
-// Accessors for host strings; a null string reads as empty.
-inline int32_t HostStringLength(REALstring s) { return s ? s->length : 0; }
+// Accessors for host strings; a null string, and one whose character pointer
+// is null whatever its length, reads as empty.
+inline int32_t HostStringLength(REALstring s) { return (s && s->chars) ? s->length : 0; }
 inline const char* HostStringData(REALstring s) { return (s && s->chars) ? s->chars : ""; }
 
 #endif

@@ -149,6 +149,7 @@ void HostRuntime::Reset() {
     }
     strings_.clear();
     methods_.clear();
+    index_.clear();
     messages_.clear();
     version_ = 0;
     versionRegistered_ = false;
@@ -157,6 +158,22 @@ void HostRuntime::Reset() {
 void HostRuntime::Attach(REALPluginMainFn entry) {
     Reset();
     entry(&Resolve);
+    BuildIndex();
+    ++generation_;
+}
+
+void HostRuntime::BuildIndex() {
+    index_.clear();
+    for (const HostMethod& m : methods_) {
+        std::string name = Lower(m.signature.name);
+        if (name.empty()) continue;
+        index_.emplace(name, &m);
+    }
+    // Names without the prefix second, so that a name as registered wins.
+    for (const HostMethod& m : methods_) {
+        std::string name = Lower(m.signature.name);
+        if (name.size() > 2 && name.compare(0, 2, "mp") == 0) index_.emplace(name.substr(2), &m);
+    }
 }
 
 bool HostRuntime::Load(const std::string& path, std::string& reason) {
@@ -190,13 +207,11 @@ void HostRuntime::Unload() {
     }
 }
 
-const HostMethod* HostRuntime::Find(const std::string& token) const {
-    std::string wanted = Lower(token);
-    for (const HostMethod& m : methods_) {
-        std::string name = Lower(m.signature.name);
-        if (name == wanted || name == "mp" + wanted) return &m;
-    }
-    return nullptr;
+const HostMethod* HostRuntime::Find(const std::string& token) const { return FindLower(Lower(token)); }
+
+const HostMethod* HostRuntime::FindLower(const std::string& lowerToken) const {
+    auto found = index_.find(lowerToken);
+    return found == index_.end() ? nullptr : found->second;
 }
 
 std::optional<std::string> HostRuntime::Call(const HostMethod& method, const std::string& text,

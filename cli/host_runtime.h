@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -73,6 +74,9 @@ public:
     // Closes a library opened by Load (the registered methods go with it).
     void Unload();
 
+    // Counts the attaches, so that a session knows when the methods changed.
+    unsigned Generation() const { return generation_; }
+
     int32_t PluginVersion() const { return version_; }
     bool VersionRegistered() const { return versionRegistered_; }
     const std::vector<HostMethod>& Methods() const { return methods_; }
@@ -80,6 +84,9 @@ public:
     // The registered method `token` names: its name as declared, with or
     // without the "MP" prefix, in any case. Null when there is none.
     const HostMethod* Find(const std::string& token) const;
+    // The same for a token already in lower case: one look-up in the table
+    // of lower-case names built once the plug-in has registered its methods.
+    const HostMethod* FindLower(const std::string& lowerToken) const;
 
     // Calls one method; `text` and `number` are its argument when it takes a
     // String or an Integer. Returns the result as shown to a user ("true",
@@ -111,13 +118,17 @@ private:
     // Frees a string the runtime made; returns its text ("" for null).
     std::string ReleaseString(REALstring s);
     void Reset();
+    void BuildIndex();
 
     int32_t version_ = 0;
     bool versionRegistered_ = false;
     std::vector<HostMethod> methods_;
+    // Lower-case names with and without "MP"; the first registration wins.
+    std::unordered_map<std::string, const HostMethod*> index_;
     std::vector<std::string> messages_;
     std::unordered_set<HostStringRecord*> strings_;
     void* library_ = nullptr;
+    unsigned generation_ = 0;
 };
 
 #endif

@@ -11,18 +11,11 @@ void ApplyPrecision(int32_t digits) {
 }
 
 void ResetCalcState() {
-    calc.precisionDigits = kDefaultPrecisionDigits;
-    ApplyPrecision(kDefaultPrecisionDigits);
+    static_cast<CalcFlags&>(calc) = CalcFlags{};
+    ApplyPrecision(calc.precisionDigits);
     for (NTL::RR& r : calc.registers) NTL::clear(r);
     SetDisplayText("0", 1);
     calc.typedBuffer[0] = '\0';
-    calc.typedCount = 0;
-    calc.liftDisabled = true;
-    calc.entryPending = false;
-    calc.piCacheValid = false;
-    calc.eulerCacheValid = false;
-    calc.typingActive = false;
-    calc.radianMode = true;
 }
 
 void SetDisplayText(const char* text, std::size_t length) {

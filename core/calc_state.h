@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include <NTL/RR.h>
 
@@ -36,10 +37,20 @@ constexpr int32_t kMaxPrecisionDigits = 30000;
 constexpr int32_t kDefaultPrecisionDigits = 16;
 constexpr long kBitsPerDigit = 5;
 
-struct CalcState {
+// The state is kept in three parts, so that a snapshot of the whole state
+// (core/state_snapshot.h) copies each part by its own rule and a field added
+// to any part is covered without further code: the registers, the two texts
+// (copied up to their NUL) and the plain fields (copied whole).
+struct CalcRegisters {
     NTL::RR registers[kRegisterCount];
+};
+
+struct CalcTexts {
     char displayBuffer[kDisplayBufferSize] = {'0', '\0'};
     char typedBuffer[kTypedBufferSize] = {'\0'};
+};
+
+struct CalcFlags {
     int32_t typedCount = 0;
     bool typingActive = false;
     bool entryPending = false;
@@ -51,6 +62,16 @@ struct CalcState {
     bool radianMode = true;
     int32_t precisionDigits = kDefaultPrecisionDigits;
 };
+
+struct CalcState : CalcRegisters, CalcTexts, CalcFlags {};
+
+// A new field belongs in one of the parts: plain values in CalcFlags, a new
+// text in CalcTexts together with its copy in StateSnapshot.
+static_assert(std::is_trivially_copyable_v<CalcFlags>, "CalcFlags holds plain values only");
+static_assert(sizeof(CalcTexts) == kDisplayBufferSize + kTypedBufferSize,
+              "a new text in CalcTexts needs its copy in StateSnapshot");
+static_assert(sizeof(CalcState) == sizeof(CalcRegisters) + sizeof(CalcTexts) + sizeof(CalcFlags),
+              "every field of CalcState belongs in one of its parts");
 
 // The single global calculator state.
 extern CalcState calc;

@@ -1,8 +1,11 @@
-// The formatter scales |v| by powers of ten into [10^(P-1), 10^P) at
-// floor(P log2 10) + 20 bits, so that the P shown digits carry about 20 guard
-// bits, then rounds half-up to the integer B and writes B's decimal digits.
-// The digits of B come from GMP's subquadratic radix conversion applied to
-// B's limbs, which keeps a 30000-digit display to a few milliseconds.
+// The formatter shows the P significant digits of |v| correctly rounded, ties
+// away from zero. v = a * 2^e (a an integer) scaled by 10^s is
+// a * 5^s * 2^(e+s): up to a few thousand digits and while |s| stays moderate
+// the digits come from that exact integer quotient, its remainder deciding
+// the rounding, so a tie is seen as a tie. Otherwise MPFR's P + 1 digits,
+// correctly truncated toward zero, decide it the same way (the dropped digit
+// is 5 or more exactly when the dropped fraction is at least 1/2). Both write
+// the digits with GMP's subquadratic radix conversion.
 #include "core/format.h"
 
 #include <algorithm>
@@ -10,25 +13,34 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include <gmp.h>
+#include <mpfr.h>
 #include <NTL/ZZ.h>
 #include <NTL/ZZ_limbs.h>
 
 #include "core/number_tests.h"
-#include "core/precision_guard.h"
 
 namespace {
 
 // Plain notation is used while it needs at most this many added zeros.
 constexpr long kMaxAddedZeros = 3;
 
-// Guard bits carried beyond the P digits.
-constexpr long kGuardBits = 20;
+// Digit strings of up to this many characters live on the stack.
+constexpr long kLocalDigits = 96;
 
-// Extra room of the digit buffer beyond P digits.
-constexpr long kDigitBufferSlack = 10;
+// The exact quotient is used while 5^|s| has at most this many bits more than
+// the value's own mantissa and the P digits together; beyond, a tie cannot
+// occur (it needs 5^|s| to divide the mantissa or 10^P) and MPFR is cheaper.
+constexpr double kExactExtraBits = 4096;
+
+// From this many digits on, MPFR's conversion, which multiplies by the power
+// of ten only to the precision the digits need, is the faster of the two.
+constexpr long kExactDigitsLimit = 4000;
+
+constexpr double kLog10Of2 = 0.30102999566398119521;
+constexpr double kLog2Of5 = 2.32192809488736234787;
+constexpr double kLog2Of10 = 3.32192809488736234787;
 
 // Appends characters to the caller's buffer and never writes past its end;
 // what does not fit is dropped and the text stays NUL-terminated.
@@ -70,37 +82,162 @@ private:
     std::size_t length_ = 0;
 };
 
-// Writes the decimal digits of the positive integer b into `digits`, which
-// has room for `capacity` characters, and returns their count.
-long WriteDecimalDigits(char* digits, long capacity, const NTL::ZZ& b)
+// A GMP integer for the scope of one call.
+class Integer {
+public:
+    Integer() { mpz_init(value_); }
+    ~Integer() { mpz_clear(value_); }
+    Integer(const Integer&) = delete;
+    Integer& operator=(const Integer&) = delete;
+    mpz_ptr get() { return value_; }
+
+private:
+    mpz_t value_;
+};
+
+// Room for a digit string: on the stack for short ones.
+class DigitBuffer {
+public:
+    explicit DigitBuffer(long capacity)
+    {
+        if (capacity > kLocalDigits) {
+            heap_.reset(new char[static_cast<std::size_t>(capacity)]);
+        }
+    }
+    char* get() { return heap_ ? heap_.get() : local_; }
+
+private:
+    char local_[kLocalDigits];
+    std::unique_ptr<char[]> heap_;
+};
+
+// |v|'s mantissa as a read-only GMP view of the ZZ's limbs (no copy).
+mpz_srcptr MagnitudeView(mpz_t view, const NTL::RR& v)
+{
+    const NTL::ZZ& mantissa = v.mantissa();
+    return mpz_roinit_n(view, NTL::ZZ_limbs_get(mantissa), mantissa.size());
+}
+
+// Adds one unit to the last of the n decimal digits; a carry out of the
+// first digit leaves "10...0" and adds one to the exponent k instead.
+void IncrementDigits(char* digits, long n, long& k)
+{
+    long i = n - 1;
+    while (i >= 0 && digits[i] == '9') {
+        digits[i] = '0';
+        --i;
+    }
+    if (i >= 0) {
+        ++digits[i];
+        return;
+    }
+    digits[0] = '1';
+    ++k;
+}
+
+// The digits of floor(|v| * 10^s) and whether its fraction is at least 1/2,
+// from the exact quotient a * 5^s * 2^(e+s). Returns the digit count.
+long ScaledDigitsExact(const NTL::RR& v, long s, char* digits, bool& halfOrMore)
 {
     mpz_t view;
-    mpz_roinit_n(view, NTL::ZZ_limbs_get(b), b.size());
-    // mpz_get_str needs the size estimate plus sign and NUL.
-    if (static_cast<long>(mpz_sizeinbase(view, 10)) + 2 > capacity) {
-        NTL::LogicError("RR output: buffer overflow");
+    mpz_srcptr a = MagnitudeView(view, v);
+    const long t = v.exponent() + s;
+    Integer q;
+    Integer scratch;
+    if (s >= 0) {
+        mpz_ui_pow_ui(scratch.get(), 5, static_cast<unsigned long>(s));
+        mpz_mul(q.get(), a, scratch.get());
+        if (t >= 0) {
+            mpz_mul_2exp(q.get(), q.get(), static_cast<mp_bitcnt_t>(t));
+            halfOrMore = false;
+        } else {
+            const auto shift = static_cast<mp_bitcnt_t>(-t);
+            halfOrMore = mpz_tstbit(q.get(), shift - 1) != 0;
+            mpz_fdiv_q_2exp(q.get(), q.get(), shift);
+        }
+    } else {
+        // a * 2^t / 5^-s: numerator and divisor both integers.
+        Integer numerator;
+        mpz_ui_pow_ui(scratch.get(), 5, static_cast<unsigned long>(-s));
+        if (t >= 0) {
+            mpz_mul_2exp(numerator.get(), a, static_cast<mp_bitcnt_t>(t));
+        } else {
+            mpz_set(numerator.get(), a);
+            mpz_mul_2exp(scratch.get(), scratch.get(), static_cast<mp_bitcnt_t>(-t));
+        }
+        Integer remainder;
+        mpz_fdiv_qr(q.get(), remainder.get(), numerator.get(), scratch.get());
+        mpz_mul_2exp(remainder.get(), remainder.get(), 1);
+        halfOrMore = mpz_cmp(remainder.get(), scratch.get()) >= 0;
     }
-    mpz_get_str(digits, 10, view);
+    mpz_get_str(digits, 10, q.get());
     return static_cast<long>(std::strlen(digits));
 }
 
-// log2 10 as the quotient of the double logarithms of 10 and 2, at the
-// working precision.
-NTL::RR Log2Of10() { return NTL::to_RR(std::log(10.0)) / NTL::to_RR(std::log(2.0)); }
-
-// The working precision p2 for P digits with guard bits, and e10, the decimal
-// exponent of a number of binary magnitude m, possibly one too small or too
-// large. Both come from log2 10 at just enough bits for P and m.
-void EstimateScale(long P, long m, long& p2, long& e10)
+// |v|'s first P digits rounded half away from zero, as a digit string of
+// length P and the exponent k with |v| ~ digits * 10^k, from MPFR's P + 1
+// digits truncated toward zero: the dropped digit is 5 or more exactly when
+// the dropped fraction is at least 1/2.
+void RoundedDigitsByMpfr(const NTL::RR& v, long P, char* digits, long& k)
 {
-    PrecisionGuard guard(std::max(NTL::NumBits(P), NTL::NumBits(m)) + 10);
-    // For every number in the calculator's range this precision is NTL's
-    // 53-bit minimum, where L is the same number on every call.
-    static const NTL::RR L53 = Log2Of10();
-    const NTL::RR L = NTL::RR::precision() == 53 ? L53 : Log2Of10();
-    NTL::conv(p2, NTL::floor(NTL::to_RR(P) * L));
-    p2 += kGuardBits;
-    NTL::conv(e10, NTL::floor(NTL::to_RR(m) / L));
+    mpz_t view;
+    mpz_srcptr a = MagnitudeView(view, v);
+    mpfr_t x;
+    mpfr_init2(x, std::max<mpfr_prec_t>(MPFR_PREC_MIN, static_cast<mpfr_prec_t>(mpz_sizeinbase(a, 2))));
+    mpfr_set_z_2exp(x, a, v.exponent(), MPFR_RNDN);  // exact: as many bits as a
+    mpfr_exp_t order = 0;
+    mpfr_get_str(digits, &order, 10, static_cast<std::size_t>(P + 1), x, MPFR_RNDZ);
+    mpfr_clear(x);
+    const bool up = digits[P] >= '5';
+    digits[P] = '\0';
+    k = static_cast<long>(order) - P;
+    if (up) {
+        IncrementDigits(digits, P, k);
+    }
+}
+
+// The first P digits of |v| rounded half away from zero, as a string of P
+// digits (a carry gives "10...0" and a larger k), with |v| ~ digits * 10^k.
+// `digits` has room for P + 6 characters.
+void RoundedDigits(const NTL::RR& v, long P, char* digits, long& k)
+{
+    const long mantissaBits = NTL::NumBits(v.mantissa());
+    const long magnitude = mantissaBits + v.exponent();  // 2^(m-1) <= |v| < 2^m
+    // The decimal order o, with 10^(o-1) <= |v| < 10^o, is this or one more.
+    const long order = static_cast<long>(std::floor(static_cast<double>(magnitude - 1) * kLog10Of2)) + 1;
+    long s = P - order;  // |v| * 10^s then has P or P + 1 digits
+    const double extraBits = std::fabs(static_cast<double>(s)) * kLog2Of5 -
+                             static_cast<double>(mantissaBits) - static_cast<double>(P) * kLog2Of10;
+    if (P > kExactDigitsLimit || extraBits > kExactExtraBits) {
+        RoundedDigitsByMpfr(v, P, digits, k);
+        return;
+    }
+    for (;;) {
+        bool halfOrMore = false;
+        const long n = ScaledDigitsExact(v, s, digits, halfOrMore);
+        // A misjudged order (the double estimate near a decade) shows as a
+        // digit count off by more than the one allowed: scale again.
+        if (n < P) {
+            ++s;
+            continue;
+        }
+        if (n > P + 1) {
+            --s;
+            continue;
+        }
+        k = -s;
+        if (n == P + 1) {
+            // One digit too many: it decides the rounding, as a truncated
+            // digit does.
+            halfOrMore = digits[P] >= '5';
+            digits[P] = '\0';
+            ++k;
+        }
+        if (halfOrMore) {
+            IncrementDigits(digits, P, k);
+        }
+        return;
+    }
 }
 
 }  // namespace
@@ -114,53 +251,21 @@ void FormatNumber(char* buffer, std::size_t bufferSize, const NTL::RR& v)
     }
 
     const long P = NTL::RR::OutputPrecision();
-    long p2 = 0;
-    long e10 = 0;
-    EstimateScale(P, BinaryMagnitude(v), p2, e10);
+    // The exact quotient may carry two digits more than P; GMP asks for room
+    // for its size estimate (up to one digit more), a sign and the NUL.
+    DigitBuffer digitBuffer(P + 6);
+    char* D = digitBuffer.get();
+    long k = 0;
+    RoundedDigits(v, P, D, k);
 
-    PrecisionGuard guard(p2);
-    const bool negative = NTL::sign(v) < 0;
-    NTL::RR b;
-    NTL::abs(b, v);
-    long k = P - e10;
-
-    NTL::RR c;
-    NTL::RR d;
-    NTL::power(c, NTL::to_RR(10), P);
-    NTL::power(d, NTL::to_RR(10), e10);
-    b = (b / d) * c;
-
-    // b now lies within a factor of about 100 of [10^(P-1), 10^P), since e10
-    // is within one of the decimal order of |v|: each loop runs at most twice.
-    while (b < c) {
-        b *= 10;
-        ++k;
-    }
-    while (b >= c) {
-        b /= 10;
-        --k;
-    }
-
-    b += 0.5;
-    k = -k;
-    NTL::ZZ integer;
-    NTL::FloorToZZ(integer, b);  // 10^(P-1) <= integer <= 10^P
-
-    const long capacity = P + kDigitBufferSlack;
-    std::unique_ptr<char[]> digits(new (std::nothrow) char[static_cast<std::size_t>(capacity)]);
-    if (!digits) {
-        NTL::ResourceError("RR output: out of memory");
-    }
-    long n = WriteDecimalDigits(digits.get(), capacity, integer);
-
-    while (n > 1 && digits[static_cast<std::size_t>(n - 1)] == '0') {
+    long n = P;
+    while (n > 1 && D[n - 1] == '0') {
         --n;
         ++k;
     }
 
     // |v| is about D * 10^k, D the n digits.
-    const char* D = digits.get();
-    if (negative) {
+    if (NTL::sign(v) < 0) {
         out.Put('-');
     }
     if (k > kMaxAddedZeros || k < -n - kMaxAddedZeros) {

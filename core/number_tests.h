@@ -2,6 +2,7 @@
 #ifndef STACKCALC_CORE_NUMBER_TESTS_H
 #define STACKCALC_CORE_NUMBER_TESTS_H
 
+#include <climits>
 #include <cstdint>
 
 #include <NTL/RR.h>
@@ -9,6 +10,10 @@
 // The largest estimated binary exponent, in magnitude, that an overflow
 // pre-check lets through.
 constexpr long ExponentLimit = 266000000;
+
+// NTL keeps a binary exponent within 2^(bits of long - 4); the range checks
+// below rely on that bound being 2^60.
+static_assert(sizeof(long) * CHAR_BIT == 64, "the number-range checks need a 64-bit long");
 
 // Every number the calculator holds has a binary magnitude within this bound.
 constexpr long kMagnitudeRange = (1L << 28) - 1;

@@ -2,38 +2,38 @@
 
 #include <cstring>
 
-StateSnapshot::StateSnapshot()
-    : display_(calc.displayBuffer),
-      typed_(calc.typedBuffer),
-      typedCount_(calc.typedCount),
-      typingActive_(calc.typingActive),
-      entryPending_(calc.entryPending),
-      liftDisabled_(calc.liftDisabled),
-      piCacheValid_(calc.piCacheValid),
-      eulerCacheValid_(calc.eulerCacheValid),
-      radianMode_(calc.radianMode),
-      piCacheBits_(calc.piCacheBits),
-      eulerCacheBits_(calc.eulerCacheBits),
-      precisionDigits_(calc.precisionDigits),
-      workingPrecision_(NTL::RR::precision()),
-      outputPrecision_(NTL::RR::OutputPrecision()) {
-    for (int i = 0; i < kRegisterCount; ++i) registers_[i] = calc.registers[i];
+namespace {
+
+// The length of a buffer's text, at most size - 1 (the NUL).
+std::size_t TextLength(const char* text, std::size_t size) {
+    const void* nul = std::memchr(text, '\0', size);
+    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size - 1;
 }
 
-void StateSnapshot::Restore() const {
-    for (int i = 0; i < kRegisterCount; ++i) calc.registers[i] = registers_[i];
-    SetDisplayText(display_.data(), display_.size());
-    std::memcpy(calc.typedBuffer, typed_.c_str(), typed_.size() + 1);
-    calc.typedCount = typedCount_;
-    calc.typingActive = typingActive_;
-    calc.entryPending = entryPending_;
-    calc.liftDisabled = liftDisabled_;
-    calc.piCacheValid = piCacheValid_;
-    calc.eulerCacheValid = eulerCacheValid_;
-    calc.radianMode = radianMode_;
-    calc.piCacheBits = piCacheBits_;
-    calc.eulerCacheBits = eulerCacheBits_;
-    calc.precisionDigits = precisionDigits_;
+}  // namespace
+
+void StateSnapshot::Take() {
+    registers_ = static_cast<const CalcRegisters&>(calc);
+    flags_ = static_cast<const CalcFlags&>(calc);
+    displayLength_ = TextLength(calc.displayBuffer, kDisplayBufferSize);
+    typedLength_ = TextLength(calc.typedBuffer, kTypedBufferSize);
+    std::memcpy(display_, calc.displayBuffer, displayLength_);
+    std::memcpy(typed_, calc.typedBuffer, typedLength_);
+    workingPrecision_ = NTL::RR::precision();
+    outputPrecision_ = NTL::RR::OutputPrecision();
+    taken_ = true;
+}
+
+void StateSnapshot::Restore() noexcept {
+    if (!taken_) return;
+    taken_ = false;
+    for (int i = 0; i < kRegisterCount; ++i) NTL::swap(calc.registers[i], registers_.registers[i]);
+    static_cast<CalcFlags&>(calc) = flags_;
+    std::memcpy(calc.displayBuffer, display_, displayLength_);
+    calc.displayBuffer[displayLength_] = '\0';
+    std::memcpy(calc.typedBuffer, typed_, typedLength_);
+    calc.typedBuffer[typedLength_] = '\0';
+    // Both were valid precisions when saved: NTL accepts them again.
     NTL::RR::SetPrecision(workingPrecision_);
     NTL::RR::SetOutputPrecision(outputPrecision_);
 }

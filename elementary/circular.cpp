@@ -2,7 +2,8 @@
 // radian argument exactly and rounds correctly, so arguments up to the 1e300
 // bound are accurate; a degree argument is first reduced modulo 360 exactly in
 // integer arithmetic, so no digit of a large angle is lost, and then scaled by
-// the cached pi. The inverse functions find the angle of a sine and cosine pair
+// pi and evaluated with guard bits, more of them as the angle nears a multiple
+// of 90 degrees, so results near a zero or a pole keep their digits. The inverse functions find the angle of a sine and cosine pair
 // in the first octant: sixteen half-angle steps, products of factors near 2,
 // bring it below pi/4 / 65536, where Newton's iteration on tan converges faster
 // than quadratically (its error factor is tan p < 2^-16); it runs at doubling
@@ -11,6 +12,7 @@
 // use the complementary angle above 1/sqrt(2), so no digits cancel anywhere.
 #include "elementary/circular.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <NTL/ZZ.h>
@@ -21,6 +23,7 @@
 #include "core/precision_guard.h"
 #include "elementary/constants.h"
 #include "elementary/kernel.h"
+#include "elementary/series.h"
 
 using NTL::RR;
 using NTL::ZZ;
@@ -90,12 +93,17 @@ void ArcTanOfSmall(RR& p, const RR& t) {
         PrecisionGuard level(((bits - 1) >> j) + 1);
         NewtonTanStep(p, correction, t);
     }
-    // At full precision one step normally suffices; a few more at most.
-    const int kFinalStepCap = 8;
+    // At full precision: the steps above leave p good to about P/2 bits, so
+    // the correction of the first step here is below 2^-(P/2 - 8) of p and
+    // ends the iteration, and a second one, from P good bits, certainly
+    // does; two more are margin. An argument that takes more
+    // has broken the bound t <= tan(pi/4 / 65536) and is refused.
+    const int kFinalStepCap = 4;
     for (int step = 0; step < kFinalStepCap; ++step) {
         NewtonTanStep(p, correction, t);
-        if (IsZero(correction) || BinaryMagnitude(correction) <= BinaryMagnitude(p) - (bits / 2 - 8)) break;
+        if (IsZero(correction) || BinaryMagnitude(correction) <= BinaryMagnitude(p) - (bits / 2 - 8)) return;
     }
+    throw SeriesCapReached("ArcTanOfSmall", levels + kFinalStepCap);
 }
 
 // The angle theta in (0, pi/4] with the given sine and cosine (sine <= cosine,
@@ -147,16 +155,53 @@ void Complement(RR& result, const RR& q) {
     SqrRoot(result, result);
 }
 
-// The angle in radians of x in the current angle mode.
-void AngleInRadians(RR& angle, const RR& x) {
-    if (calc.radianMode) {
-        angle = x;
-        return;
+// Bits the degree conversion carries beyond the working precision P.
+constexpr long kDegreeGuardBits = 16;
+
+// Bits of a reduced degree angle that cancel against the nearest multiple of
+// 90 degrees, where sine, cosine or tangent has a zero or a pole: the result
+// there is as good as the distance d = a - 90 k relative to a, so the
+// conversion needs log2(a / d) more bits. d is formed exactly; an exact
+// multiple keeps the bare guard bits, so sin 180 stays the tiny sine of the
+// rounded pi.
+long DegreeCancellationBits(const RR& reduced) {
+    if (IsZero(reduced)) return 0;
+    const double k = std::nearbyint(NTL::conv<double>(reduced) / 90.0);
+    RR d;
+    {
+        PrecisionGuard exact(NumBits(reduced.mantissa()) + 12);
+        sub(d, reduced, 90.0 * k);
     }
+    if (IsZero(d)) return 0;
+    return std::max(0L, BinaryMagnitude(reduced) - BinaryMagnitude(d));
+}
+
+// evaluate(value, angle) at the angle in radians of x in the current angle
+// mode, its value rounded once to the working precision P. A degree angle is
+// reduced exactly modulo 360, taken as held to the kernel's operand bits, and
+// converted with pi and the function evaluated at P + kDegreeGuardBits bits
+// plus those that cancel near a multiple of 90 degrees, so that the shown
+// digits of a result near a zero or a pole stay right. False when evaluate
+// is.
+template <typename Evaluate>
+bool InAngleMode(RR& result, const RR& x, Evaluate evaluate) {
+    if (calc.radianMode) return evaluate(result, x);
     RR reduced;
     ReduceDegrees(reduced, x);
-    mul(angle, reduced, CachedPi());
-    div(angle, angle, 180.0);
+    if (NumBits(reduced.mantissa()) > KernelOperandBits()) {
+        PrecisionGuard operand(KernelOperandBits());
+        NTL::conv(reduced, reduced);
+    }
+    RR value;
+    {
+        PrecisionGuard guard(RR::precision() + kDegreeGuardBits + DegreeCancellationBits(reduced));
+        RR angle;
+        mul(angle, reduced, CachedPi());
+        div(angle, angle, 180.0);
+        if (!evaluate(value, angle)) return false;
+    }
+    NTL::conv(result, value);
+    return true;
 }
 
 // A result in radians converted to the current angle mode.
@@ -288,9 +333,10 @@ void ArcCosRR(RR& result, const RR& v) {
 void MPsin() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
         if (ExceedsBound(in.x, kDirectBoundText, kDirectBoundMagnitude)) return Outcome::Refuse(kTooLargeMessage);
-        RR angle;
-        AngleInRadians(angle, in.x);
-        KernelSin(result, angle);
+        InAngleMode(result, in.x, [](RR& value, const RR& angle) {
+            KernelSin(value, angle);
+            return true;
+        });
         return Outcome::Done();
     });
 }
@@ -298,9 +344,10 @@ void MPsin() {
 void MPcos() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
         if (ExceedsBound(in.x, kDirectBoundText, kDirectBoundMagnitude)) return Outcome::Refuse(kTooLargeMessage);
-        RR angle;
-        AngleInRadians(angle, in.x);
-        KernelCos(result, angle);
+        InAngleMode(result, in.x, [](RR& value, const RR& angle) {
+            KernelCos(value, angle);
+            return true;
+        });
         return Outcome::Done();
     });
 }
@@ -308,12 +355,15 @@ void MPcos() {
 void MPtan() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
         if (ExceedsBound(in.x, kDirectBoundText, kDirectBoundMagnitude)) return Outcome::Refuse(kTooLargeMessage);
-        RR angle, sn, cs;
-        AngleInRadians(angle, in.x);
-        KernelSin(sn, angle);
-        KernelCos(cs, angle);
-        if (IsZero(cs)) return Outcome::Refuse("infinity!");
-        div(result, sn, cs);
+        const bool finite = InAngleMode(result, in.x, [](RR& value, const RR& angle) {
+            RR sn, cs;
+            KernelSin(sn, angle);
+            KernelCos(cs, angle);
+            if (IsZero(cs)) return false;
+            div(value, sn, cs);
+            return true;
+        });
+        if (!finite) return Outcome::Refuse("infinity!");
         return Outcome::Done();
     });
 }

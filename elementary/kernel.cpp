@@ -1,12 +1,17 @@
-// The elementary kernel: exp, log, log10, sin, cos, real power and pi,
-// evaluated by MPFR correctly rounded to nearest at the current RR precision.
-// The RR argument (an integer mantissa times a power of two) enters an mpfr_t
-// of as many bits without rounding, MPFR works over its widest exponent range,
-// and the result, of at most that precision, comes back as an RR exactly.
-// NTL's own functions promise a relative error below 2^(1-p), one of the two
-// p-bit neighbours of the true value; the correctly rounded value is the
-// nearer one, so the two agree to every digit the display shows.
+// The elementary kernel: exp, log, log10, sin, cos, real power, pi and
+// Euler's constant, evaluated by MPFR correctly rounded to nearest at the
+// current RR precision. The RR argument (an integer mantissa times a power of
+// two) enters an mpfr_t of as many bits without rounding, or rounded to the
+// working precision plus NTL's guard bits when it carries more, and the
+// result, of at most that precision, comes back as an RR exactly. MPFR's Ziv
+// loop cannot end on a value that is exactly representable unless it
+// recognises it; its log10 finds 10^k only by chance, at seconds to minutes
+// of raised precision, so the kernel answers k itself.
 #include "elementary/kernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 #include <NTL/ZZ_limbs.h>
 
@@ -25,13 +30,16 @@ MpfrValue::MpfrValue(mpfr_prec_t bits) : bits_(bits < MPFR_PREC_MIN ? MPFR_PREC_
     mpfr_custom_init_set(value_, MPFR_ZERO_KIND, 0, bits_, storage);
 }
 
-MpfrValue::MpfrValue(const RR& x) : MpfrValue(static_cast<mpfr_prec_t>(NumBits(x.mantissa()))) {
+MpfrValue::MpfrValue(const RR& x) : MpfrValue(x, static_cast<mpfr_prec_t>(NumBits(x.mantissa()))) {}
+
+MpfrValue::MpfrValue(const RR& x, mpfr_prec_t maxBits)
+    : MpfrValue(std::min(static_cast<mpfr_prec_t>(NumBits(x.mantissa())), maxBits)) {
     const ZZ& mantissa = x.mantissa();
     if (IsZero(mantissa)) return;
     const long limbs = mantissa.size();
     mpz_t view;  // a read-only view of the ZZ's limbs, no copy
     mpz_srcptr z = mpz_roinit_n(view, NTL::ZZ_limbs_get(mantissa), sign(mantissa) < 0 ? -limbs : limbs);
-    mpfr_set_z_2exp(value_, z, x.exponent(), MPFR_RNDN);  // exact: as many bits as the mantissa
+    mpfr_set_z_2exp(value_, z, x.exponent(), MPFR_RNDN);  // exact unless the mantissa has more bits
 }
 
 std::size_t MpfrValue::LimbCount() const {
@@ -56,70 +64,111 @@ bool MpfrValue::ToRR(RR& result) const {
     return true;
 }
 
-WidestMpfrExponentRange::WidestMpfrExponentRange() : savedMin_(mpfr_get_emin()), savedMax_(mpfr_get_emax()) {
-    mpfr_set_emin(mpfr_get_emin_min());
-    mpfr_set_emax(mpfr_get_emax_max());
+KernelExponentRange::KernelExponentRange()
+    : savedMin_(mpfr_get_emin()), savedMax_(mpfr_get_emax()), savedFlags_(mpfr_flags_save()) {
+    mpfr_set_emin(-(mpfr_exp_t{1} << kKernelExponentBits));
+    mpfr_set_emax(mpfr_exp_t{1} << kKernelExponentBits);
+    mpfr_clear_flags();
 }
 
-WidestMpfrExponentRange::~WidestMpfrExponentRange() {
+KernelExponentRange::~KernelExponentRange() {
     mpfr_set_emin(savedMin_);
     mpfr_set_emax(savedMax_);
+    mpfr_flags_restore(savedFlags_, MPFR_FLAGS_ALL);
+}
+
+bool KernelExponentRange::Exceeded() const { return mpfr_overflow_p() != 0 || mpfr_underflow_p() != 0; }
+
+long KernelOperandBits() {
+    const long p = RR::precision();
+    return p + NTL::NumBits(p) + 10;
 }
 
 namespace {
 
-// Stores f into result; a NaN or infinity means that a caller passed an
-// argument outside the function's domain, which NTL's functions treat as a
-// fatal error too.
-void StoreResult(RR& result, const MpfrValue& f, const char* refusal) {
-    if (!f.ToRR(result)) NTL::TerminalError(refusal);
+// Stores f into result. A flag raised during the call means a value beyond the
+// exponent range (MPFR gave 0 or an infinity for it); a NaN or infinity
+// otherwise means an argument outside the function's domain.
+void StoreResult(RR& result, const MpfrValue& f, const KernelExponentRange& range, const char* name) {
+    if (range.Exceeded()) throw KernelRangeError(std::string(name) + ": would overflow or underflow");
+    if (!f.ToRR(result)) throw KernelDomainError(std::string(name) + ": argument outside the domain");
 }
+
+mpfr_prec_t OperandBits() { return static_cast<mpfr_prec_t>(KernelOperandBits()); }
 
 using UnaryFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
-void ApplyUnary(RR& result, const RR& x, UnaryFunction f, const char* refusal) {
-    const WidestMpfrExponentRange range;
-    const MpfrValue arg(x);
+void ApplyUnary(RR& result, const RR& x, UnaryFunction f, const char* name) {
+    const KernelExponentRange range;
+    const MpfrValue arg(x, OperandBits());
     MpfrValue value(RR::precision());
     f(value.get(), arg.get(), MPFR_RNDN);
-    StoreResult(result, value, refusal);
+    StoreResult(result, value, range, name);
+}
+
+// True when x is 10^k exactly, k >= 0: 10^k = 5^k 2^k with 5^k odd, so the
+// odd mantissa is 5^e for the exponent e. The bit length of 5^e is
+// floor(e log2 5) + 1, which screens out all but one e before any power is
+// formed.
+bool IsExactPowerOfTen(const RR& x, long& k) {
+    const long e = x.exponent();
+    if (sign(x.mantissa()) <= 0 || e < 0) return false;
+    const double expectedBits = std::floor(static_cast<double>(e) * 2.321928094887362) + 1.0;
+    if (std::abs(static_cast<double>(NumBits(x.mantissa())) - expectedBits) > 1.0) return false;
+    if (NTL::power(ZZ(5), e) != x.mantissa()) return false;
+    k = e;
+    return true;
+}
+
+void CheckTrigArgument(const RR& x, const char* name) {
+    if (!IsZero(x) && x.exponent() + NumBits(x.mantissa()) > kKernelTrigMagnitudeLimit)
+        throw KernelDomainError(std::string(name) + ": argument too large for the reduction");
 }
 
 }  // namespace
 
-void KernelExp(RR& result, const RR& x) { ApplyUnary(result, x, mpfr_exp, "KernelExp: no value"); }
+void KernelExp(RR& result, const RR& x) { ApplyUnary(result, x, mpfr_exp, "KernelExp"); }
 
-void KernelLog(RR& result, const RR& x) {
-    ApplyUnary(result, x, mpfr_log, "KernelLog: argument must be positive");
-}
+void KernelLog(RR& result, const RR& x) { ApplyUnary(result, x, mpfr_log, "KernelLog"); }
 
 void KernelLog10(RR& result, const RR& x) {
-    ApplyUnary(result, x, mpfr_log10, "KernelLog10: argument must be positive");
+    long k = 0;
+    if (IsExactPowerOfTen(x, k)) {
+        NTL::conv(result, k);  // k < 2^60 has at most 60 bits: exact at any precision
+        return;
+    }
+    ApplyUnary(result, x, mpfr_log10, "KernelLog10");
 }
 
-void KernelSin(RR& result, const RR& x) { ApplyUnary(result, x, mpfr_sin, "KernelSin: no value"); }
+void KernelSin(RR& result, const RR& x) {
+    CheckTrigArgument(x, "KernelSin");
+    ApplyUnary(result, x, mpfr_sin, "KernelSin");
+}
 
-void KernelCos(RR& result, const RR& x) { ApplyUnary(result, x, mpfr_cos, "KernelCos: no value"); }
+void KernelCos(RR& result, const RR& x) {
+    CheckTrigArgument(x, "KernelCos");
+    ApplyUnary(result, x, mpfr_cos, "KernelCos");
+}
 
 void KernelPow(RR& result, const RR& base, const RR& exponent) {
-    const WidestMpfrExponentRange range;
-    const MpfrValue y(base);
-    const MpfrValue x(exponent);
+    const KernelExponentRange range;
+    const MpfrValue y(base, OperandBits());
+    const MpfrValue x(exponent, OperandBits());
     MpfrValue value(RR::precision());
     mpfr_pow(value.get(), y.get(), x.get(), MPFR_RNDN);
-    StoreResult(result, value, "KernelPow: base must be positive");
+    StoreResult(result, value, range, "KernelPow");
 }
 
 void KernelPi(RR& result) {
-    const WidestMpfrExponentRange range;
+    const KernelExponentRange range;
     MpfrValue value(RR::precision());
     mpfr_const_pi(value.get(), MPFR_RNDN);
-    StoreResult(result, value, "KernelPi: no value");
+    StoreResult(result, value, range, "KernelPi");
 }
 
 void KernelEuler(RR& result) {
-    const WidestMpfrExponentRange range;
+    const KernelExponentRange range;
     MpfrValue value(RR::precision());
     mpfr_const_euler(value.get(), MPFR_RNDN);
-    StoreResult(result, value, "KernelEuler: no value");
+    StoreResult(result, value, range, "KernelEuler");
 }

@@ -1,11 +1,43 @@
 // The one elementary kernel of the engine. Every exponential, logarithm, sine,
-// cosine, real power, pi and Euler's constant that any routine needs comes from here. Each takes
-// its RR argument exactly, evaluates it correctly rounded at the current RR
-// working precision (MPFR, round to nearest) and returns it exactly as an RR.
+// cosine, real power, pi and Euler's constant that any routine needs comes
+// from here. Each evaluates its function correctly rounded at the current RR
+// working precision p (MPFR, round to nearest) and returns it exactly as an RR.
+// An argument enters exactly when it has at most KernelOperandBits() bits; one
+// kept from a higher precision is first rounded to that many, so that its
+// surplus bits cost nothing (the value used is the argument rounded to p plus
+// the guard bits).
+//
+// No kernel function stores a value it could not represent: a result beyond
+// the exponent range (MPFR's overflow or underflow) throws KernelRangeError,
+// an argument outside the function's domain throws KernelDomainError, and in
+// both cases `result` is left as it was.
 #ifndef STACKCALC_ELEMENTARY_KERNEL_H
 #define STACKCALC_ELEMENTARY_KERNEL_H
 
+#include <stdexcept>
+
 #include <NTL/RR.h>
+
+// The value would overflow or underflow.
+class KernelRangeError : public std::range_error {
+public:
+    using std::range_error::range_error;
+};
+
+// The argument lies outside the function's domain or beyond the argument
+// bound of its reduction.
+class KernelDomainError : public std::domain_error {
+public:
+    using std::domain_error::domain_error;
+};
+
+// Bits an argument keeps at the current precision p: p + NumBits(p) + 10, the
+// width NTL's own transcendental functions work at.
+long KernelOperandBits();
+
+// sin and cos take |x| < 2^kKernelTrigMagnitudeLimit; the reduction of a
+// larger argument would need pi to as many bits.
+constexpr long kKernelTrigMagnitudeLimit = 1L << 20;
 
 void KernelExp(NTL::RR& result, const NTL::RR& x);
 void KernelLog(NTL::RR& result, const NTL::RR& x);    // x > 0

@@ -1,7 +1,7 @@
 // The exact passage of RR values to MPFR and back on which the elementary
 // kernel rests. An RR is a ZZ mantissa times 2^exponent; MpfrValue takes its
-// limbs into an mpfr_t of as many bits, and ToRR gives an mpfr_t of at most
-// RR::precision() bits back without rounding.
+// limbs into an mpfr_t of as many bits (or rounds them to a given width), and
+// ToRR gives an mpfr_t of at most RR::precision() bits back without rounding.
 #ifndef STACKCALC_ELEMENTARY_KERNEL_MPFR_H
 #define STACKCALC_ELEMENTARY_KERNEL_MPFR_H
 
@@ -24,6 +24,9 @@ public:
     explicit MpfrValue(mpfr_prec_t bits);
     // Exactly x, with NumBits(x.mantissa()) bits.
     explicit MpfrValue(const NTL::RR& x);
+    // x rounded to nearest to at most maxBits bits (exactly x when it has
+    // no more).
+    MpfrValue(const NTL::RR& x, mpfr_prec_t maxBits);
     MpfrValue(const MpfrValue&) = delete;
     MpfrValue& operator=(const MpfrValue&) = delete;
 
@@ -44,19 +47,29 @@ private:
     mpfr_t value_;
 };
 
-// Widens MPFR's exponent range to the widest it has, far beyond the RR range,
-// for the life of the object, so that no intermediate value of a kernel call
-// overflows or underflows; the range the process had is put back after.
-class WidestMpfrExponentRange {
+// The exponent range and flags of one kernel call. For the life of the
+// object MPFR's exponents run over +-2^kKernelExponentBits, far beyond the
+// calculator's magnitude range and inside NTL's (2^60), so that every value
+// MPFR gives back converts to an RR; MPFR's flags start clear, and a result
+// beyond that range raises its overflow or underflow flag. The range and
+// flags the process had are put back after.
+class KernelExponentRange {
 public:
-    WidestMpfrExponentRange();
-    ~WidestMpfrExponentRange();
-    WidestMpfrExponentRange(const WidestMpfrExponentRange&) = delete;
-    WidestMpfrExponentRange& operator=(const WidestMpfrExponentRange&) = delete;
+    static constexpr int kKernelExponentBits = 58;
+
+    KernelExponentRange();
+    ~KernelExponentRange();
+    KernelExponentRange(const KernelExponentRange&) = delete;
+    KernelExponentRange& operator=(const KernelExponentRange&) = delete;
+
+    // True when a value made since the start of the scope overflowed or
+    // underflowed.
+    bool Exceeded() const;
 
 private:
     mpfr_exp_t savedMin_;
     mpfr_exp_t savedMax_;
+    mpfr_flags_t savedFlags_;
 };
 
 #endif

@@ -35,6 +35,37 @@ constexpr double kLnOfRangeEdge = 268435458.0 * 0.69314718055994531;
 
 bool WithinMagnitudeRange(const RR& v) { return std::labs(BinaryMagnitude(v)) <= kMagnitudeRange; }
 
+// ln|y| for y != 0 to some 20 bits, all the range test needs, from y's full
+// value. Within 2^-60 of 1 it is d = |y| - 1, formed exactly, with a relative
+// error below 2^-60 (ln(1 + d) = d (1 - d/2 + ...)); rounding y first would
+// make it 1 and hide an exponent of |x| d. Elsewhere it is the kernel's
+// logarithm of |y|, whose argument keeps 81 bits.
+void LnAbsForRangeTest(RR& lnY, const RR& y) {
+    const long magnitude = BinaryMagnitude(y);
+    if (magnitude == 0 || magnitude == 1) {  // 1/2 <= |y| < 2
+        RR d;
+        {
+            // y = m 2^e with e > -(bits of m) - 2: |y| - 1 is a multiple of
+            // 2^e below 2 and fits this many bits exactly.
+            PrecisionGuard exact(NTL::NumBits(y.mantissa()) + 2);
+            NTL::abs(d, y);
+            d -= 1.0;
+        }
+        if (NTL::IsZero(d) || BinaryMagnitude(d) <= -60) {
+            PrecisionGuard guard(kRangeTestBits);
+            NTL::conv(lnY, d);
+            return;
+        }
+    }
+    PrecisionGuard guard(kRangeTestBits);
+    RR absY;
+    {
+        PrecisionGuard exact(NTL::NumBits(y.mantissa()));
+        NTL::abs(absY, y);
+    }
+    KernelLog(lnY, absY);
+}
+
 // False when |y|^x certainly lies outside the magnitude range. A result that
 // passes may still fall just outside; it is computed (NTL holds exponents far
 // beyond the range) and tested afterwards.
@@ -43,9 +74,9 @@ bool PowerMayBeInRange(const RR& y, const RR& x) {
     // below 2^27 the result is safely inside and nothing more is needed.
     const long boundBits = BinaryMagnitude(x) + NTL::NumBits(std::labs(BinaryMagnitude(y)) + 1);
     if (boundBits <= 27) return true;
-    PrecisionGuard guard(kRangeTestBits);
     RR lnY;
-    KernelLog(lnY, NTL::abs(y));
+    LnAbsForRangeTest(lnY, y);
+    PrecisionGuard guard(kRangeTestBits);
     return NTL::abs(x * lnY) <= kLnOfRangeEdge;
 }
 

@@ -2,46 +2,71 @@
 
 #include <NTL/tools.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <string>
 
 #include "binding/host_interface.h"
 
 namespace {
 
-// An error that NTL reported through its message callback.
-class NtlFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+constexpr const char* kOutOfMemory = "not enough memory for this calculation!";
+constexpr const char* kOutOfRange = "would give overflow or underflow!";
 
-// NTL calls this instead of printing its message and ending the process.
-void ThrowNtlFailure(const char* message) { throw NtlFailure(message ? message : "unknown error"); }
+// The messages of NTL's RR for a binary exponent beyond its range; with
+// NTL_EXCEPTIONS each comes as a ResourceErrorObject.
+constexpr const char* kNtlRangeMessages[] = {"RR: overflow", "RR: overlow", "RR: underflow",
+                                             "MakeRR: e too big", "MakeRR: e too small"};
 
-bool MentionsRangeError(const char* text) {
-    return std::strstr(text, "overflow") != nullptr || std::strstr(text, "underflow") != nullptr;
+// NTL without exceptions hands TerminalError only the message: throw what NTL
+// with exceptions would have thrown for it.
+void ThrowNtlError(const char* message) {
+    if (message == nullptr) throw NTL::ErrorObject("unknown error");
+    if (std::strcmp(message, "out of memory") == 0) throw std::bad_alloc();
+    for (const char* range : kNtlRangeMessages)
+        if (std::strcmp(message, range) == 0) throw NTL::ResourceErrorObject(message);
+    throw NTL::ErrorObject(message);
+}
+
+// Shows `message`; if the host fails while making the string, shows the
+// static out-of-memory message instead, and if that fails too, nothing.
+void Show(const char* message) noexcept {
+    try {
+        ReportError(message);
+        return;
+    } catch (...) {
+    }
+    try {
+        ReportError(kOutOfMemory);
+    } catch (...) {
+    }
 }
 
 }  // namespace
 
-NtlErrorScope::NtlErrorScope() : savedCallback_(NTL::ErrorMsgCallback) {
-    NTL::ErrorMsgCallback = &ThrowNtlFailure;
+NtlErrorsThrow::NtlErrorsThrow() noexcept : savedCallback_(NTL::ErrorMsgCallback) {
+    NTL::ErrorMsgCallback = &ThrowNtlError;
 }
 
-NtlErrorScope::~NtlErrorScope() { NTL::ErrorMsgCallback = savedCallback_; }
+NtlErrorsThrow::~NtlErrorsThrow() { NTL::ErrorMsgCallback = savedCallback_; }
 
-void ReportFailedCall(const std::exception& failure) {
-    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
-        ReportError("not enough memory for this calculation!");
-        return;
+void ReportCurrentFailure() noexcept {
+    // Room for "cannot compute this (" + a reason cut to fit + ")!".
+    char detail[160];
+    const char* message = detail;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        message = kOutOfMemory;
+    } catch (const std::range_error&) {
+        message = kOutOfRange;
+    } catch (const NTL::ResourceErrorObject&) {
+        message = kOutOfRange;
+    } catch (const std::exception& failure) {
+        std::snprintf(detail, sizeof detail, "cannot compute this (%.120s)!", failure.what());
+    } catch (...) {
+        message = "cannot compute this (unknown error)!";
     }
-    const char* text = failure.what();
-    if (MentionsRangeError(text)) {
-        ReportError("would give overflow or underflow!");
-        return;
-    }
-    const std::string message = std::string("cannot compute this (") + text + ")!";
-    ReportError(message.c_str());
+    Show(message);
 }

@@ -1,42 +1,49 @@
-// Every host method runs inside this guard. NTL reports its errors through a
-// callback that the guard turns into an exception; the guard then puts the
-// calculator state and NTL's precisions back as they were before the call and
-// shows a short message instead of letting the process end.
+// Every host method runs inside this guard, and no exception leaves it: on
+// any failure the calculator state and NTL's precisions are put back as they
+// were before the call and one short message is shown instead.
+//
+// NTL built with NTL_EXCEPTIONS throws its error objects; NTL built without
+// them (as Debian's libntl is) reports every error through TerminalError,
+// which ends the process unless its message callback throws. For the time of
+// a call the guard installs a callback that throws the error object NTL
+// would have thrown, so both builds fail the same way and one classification
+// by type serves them.
 #ifndef STACKCALC_PLUGIN_CALL_GUARD_H
 #define STACKCALC_PLUGIN_CALL_GUARD_H
 
-#include <exception>
 #include <type_traits>
 
 #include "core/state_snapshot.h"
 
 // Installs the throwing NTL error callback for the scope of one call.
-class NtlErrorScope {
+class NtlErrorsThrow {
 public:
-    NtlErrorScope();
-    ~NtlErrorScope();
-    NtlErrorScope(const NtlErrorScope&) = delete;
-    NtlErrorScope& operator=(const NtlErrorScope&) = delete;
+    NtlErrorsThrow() noexcept;
+    ~NtlErrorsThrow();
+    NtlErrorsThrow(const NtlErrorsThrow&) = delete;
+    NtlErrorsThrow& operator=(const NtlErrorsThrow&) = delete;
 
 private:
     void (*savedCallback_)(const char*);
 };
 
-// Shows the message for a failed call (the overflow message for exponent
-// overflow or underflow).
-void ReportFailedCall(const std::exception& failure);
+// Shows the message for the exception being handled; call it only inside a
+// catch block. Allocates nothing of its own: if the host cannot show the
+// message, it tries the static out-of-memory message once, then gives up.
+void ReportCurrentFailure() noexcept;
 
 // Runs `body` under the guard; on failure returns a value-initialised result.
 template <typename Body>
-auto GuardedCall(Body body) -> decltype(body()) {
+auto GuardedCall(Body body) noexcept -> decltype(body()) {
     using Result = decltype(body());
     StateSnapshot before;
-    NtlErrorScope scope;
     try {
+        const NtlErrorsThrow ntlErrors;
+        before.Take();
         return body();
-    } catch (const std::exception& failure) {
+    } catch (...) {
         before.Restore();
-        ReportFailedCall(failure);
+        ReportCurrentFailure();
     }
     if constexpr (!std::is_void_v<Result>) return Result{};
 }

@@ -1,6 +1,7 @@
 // The method table, assembled from the rows each family declares in its
-// methods.h. Every entry calls its method through the call guard, so that no
-// NTL error can end the host's process.
+// methods.h. Every entry is a noexcept function that calls its method through
+// the call guard, so that no exception reaches the host and no NTL error can
+// end the host's process.
 //
 // Adding a function family:
 //   1. Put its sources in its own folder; list the folder in STACKCALC_FAMILIES
@@ -63,9 +64,11 @@ struct Guarded;
 
 template <typename Result, typename... Args, Result (*Method)(Args...)>
 struct Guarded<Method> {
-    static Result Call(Args... args) {
+    static Result Call(Args... args) noexcept {
         return GuardedCall([&]() -> Result { return Method(args...); });
     }
+    // No exception may reach the host: the entry point it calls says so.
+    static_assert(noexcept(Call(std::declval<Args>()...)), "a registered entry point may throw");
 };
 
 struct PositionedRecord {

@@ -9,10 +9,12 @@ namespace {
 constexpr int32_t kPluginVersion = 5;
 }
 
-extern "C" void REALPluginMain(REALResolver resolver) {
-    BindHost(resolver);
-    AnnounceVersion(kPluginVersion);
-    REALmethodDefinition* table = MethodTable();
-    for (std::size_t i = 0; i < MethodCount(); ++i) RegisterMethod(&table[i]);
-    GuardedCall([] { ResetCalcState(); });
+extern "C" void REALPluginMain(REALResolver resolver) noexcept {
+    GuardedCall([resolver] {
+        BindHost(resolver);
+        AnnounceVersion(kPluginVersion);
+        REALmethodDefinition* table = MethodTable();
+        for (std::size_t i = 0; i < MethodCount(); ++i) RegisterMethod(&table[i]);
+        ResetCalcState();
+    });
 }

@@ -4,6 +4,6 @@
 
 #include "binding/host_api.h"
 
-extern "C" __attribute__((visibility("default"))) void REALPluginMain(REALResolver resolver);
+extern "C" __attribute__((visibility("default"))) void REALPluginMain(REALResolver resolver) noexcept;
 
 #endif

@@ -47,10 +47,23 @@ MARGIN_BITS = 200
 CONFIRM_EXTRA_BITS = 256
 
 
+def reduced_degrees(x):
+    """A held angle in degrees reduced exactly into (-360, 360), keeping its
+    sign, as the calculator reduces it; exact at any precision, so that a
+    huge angle costs no bits of pi."""
+    if abs(x) < 360:
+        return x
+    exact = mpf_fraction(x)
+    turns = int(exact / 360)  # towards zero
+    rest = exact - 360 * turns
+    exp = rest.denominator.bit_length() - 1  # a power of two
+    return mpf((rest.numerator, -exp))
+
+
 def evaluate(fn, mode, args):
     """fn at the (already held) arguments, in the given angle mode, at mp.prec."""
     if mode == "deg" and fn.angle == "in":
-        args = [args[0] * mp.pi / 180] + list(args[1:])
+        args = [reduced_degrees(args[0]) * mp.pi / 180] + list(args[1:])
     value = fn.compute(*args)
     if mode == "deg" and fn.angle == "out":
         value = value * 180 / mp.pi
@@ -215,16 +228,22 @@ def make_row(token, mode, arg_texts, digits):
 # ---------------------------------------------------------------------------
 
 def load_families():
-    """family name -> {shown digits: cases}, one entry a module of tools/reference."""
+    """family name -> {shown digits: cases}, one entry a module of tools/reference;
+    and family name -> {file name: writer} for the tables in formats of their
+    own that a module may list in EXTRA_TABLES (each writer takes the mpmath
+    version and the display function shown)."""
     families = {}
+    extras = {}
     for entry in sorted(os.listdir(FAMILY_DIR)):
         name, ext = os.path.splitext(entry)
         if ext == ".py" and name != "registry":
-            families[name] = importlib.import_module(name).TABLES
-    return families
+            module = importlib.import_module(name)
+            families[name] = module.TABLES
+            extras[name] = getattr(module, "EXTRA_TABLES", {})
+    return families, extras
 
 
-FAMILIES = load_families()
+FAMILIES, EXTRA_TABLES = load_families()
 
 
 def values_of(text):
@@ -258,12 +277,16 @@ def main():
     for name in names:
         if name not in FAMILIES:
             parser.error("unknown family " + name)
-        for digits, rows_cases in sorted(FAMILIES[name].items()):
-            path = os.path.join(DATA_DIR, "%s_%d.txt" % (name, digits))
+        tables = [("%s_%d.txt" % (name, digits), lambda d=digits, c=rows_cases: table_text(name, d, c))
+                  for digits, rows_cases in sorted(FAMILIES[name].items())]
+        tables += [(file_name, lambda w=writer: w(mpmath.__version__, shown))
+                   for file_name, writer in sorted(EXTRA_TABLES[name].items())]
+        for file_name, make_text in tables:
+            path = os.path.join(DATA_DIR, file_name)
             try:
-                text = table_text(name, digits, rows_cases)
-            except GeneratorError as error:
-                sys.exit("make_reference: " + str(error))
+                text = make_text()
+            except (GeneratorError, ValueError) as error:
+                sys.exit("make_reference: %s: %s" % (file_name, error))
             if options.check:
                 try:
                     with open(path) as f:
@@ -275,7 +298,7 @@ def main():
                 continue
             with open(path, "w") as f:
                 f.write(text)
-            print("wrote %s (%d rows)" % (os.path.relpath(path, ROOT), len(rows_cases)))
+            print("wrote %s (%d rows)" % (os.path.relpath(path, ROOT), len(values_of(text))))
     if stale:
         sys.exit("make_reference: out of date: " + ", ".join(stale))
 

@@ -119,8 +119,10 @@ class FakeSessionTest : public ::testing::Test {
 protected:
     void SetUp() override { runtime.Attach(&FakePluginMain); }
 
-    // Runs the tokens and returns the calls the plug-in received.
+    // Runs the tokens on a freshly loaded plug-in and returns the calls it
+    // received.
     Lines CallsOf(const Lines& tokens) {
+        runtime.Attach(&FakePluginMain);
         Fake().log.clear();
         last = session.Run(tokens);
         return Fake().log;
@@ -206,9 +208,16 @@ TEST_F(FakeSessionTest, TokensBecomeCallsInOrder) {
     const Case cases[] = {
         {{"2", "Enter", "3", "Add"}, {"Input(2)", "Enter", "Input(3)", "Add", "Output"}},
         {{"MPEnter", "enter", "ENTER", "mpENTER"}, {"Enter", "Enter", "Enter", "Enter", "Output"}},
-        {{"besselj", "MPBesselY"}, {"BesselJ", "BesselY", "Output"}},
-        {{".5", "-2", "e5", "E12", "-e3", "1.5e-7x"},
-         {"Input(.5)", "Input(-2)", "Input(e5)", "Input(E12)", "Input(-e3)", "Input(1.5e-7x)", "Output"}},
+        // With the lift disabled (as at load) the display is read before a
+        // computing method, to tell a refusal from a result if a message comes.
+        {{"besselj", "MPBesselY"}, {"Output", "BesselJ", "BesselY", "Output"}},
+        // A number after a pending number token pushes it first.
+        {{".5", "-2", "e5", "E-1", "-e3", "1.5e-7"},
+         {"Input(.5)", "Enter", "Input(-2)", "Enter", "Input(e5)", "Enter", "Input(E-1)", "Enter", "Input(-e3)",
+          "Enter", "Input(1.5e-7)", "Output"}},
+        {{"2", "Enter", "3"}, {"Input(2)", "Enter", "Input(3)", "Output"}},
+        {{"Input", "1", "Input", "2"}, {"Input(1)", "Input(2)", "Output"}},  // the engine's own rule
+        {{"2", "Type", "3", "4"}, {"Input(2)", "Type3", "Input(4)", "Output"}},  // typing is no number token
         {{"SetPrecision", "30"}, {"SetPrecision(30)", "Output"}},
         {{"setprecision", "-5"}, {"SetPrecision(-5)", "Output"}},
         {{"Input", "  42 "}, {"Input(  42 )", "Output"}},
@@ -230,11 +239,18 @@ TEST_F(FakeSessionTest, UsageErrorsRunNothingAndSayWhy) {
         std::vector<const char*> saying;
     };
     const Case cases[] = {
-        {{"2", "Enter", "Entr"}, {"\"Entr\"", "MPEnter"}},
-        {{"Besselj2"}, {"\"Besselj2\"", "MPBesselJ", "MPBesselY"}},
+        {{"2", "Enter", "Entr"}, {"\"Entr\"", "closest: Enter"}},
+        {{"Besselj2"}, {"\"Besselj2\"", "BesselJ", "BesselY"}},
         {{"+5"}, {"\"+5\""}},
         {{"e"}, {"\"e\""}},
-        {{"E-1"}, {"\"E-1\""}},
+        {{"2", "1,5"}, {"bad number \"1,5\""}},
+        {{"12abc"}, {"bad number \"12abc\""}},
+        {{"1.2.3"}, {"bad number \"1.2.3\""}},
+        {{"0x10"}, {"bad number \"0x10\""}},
+        {{"5-"}, {"bad number \"5-\""}},
+        {{"."}, {"bad number \".\""}},
+        {{"-.e5"}, {"bad number \"-.e5\""}},
+        {{"1e"}, {"bad number \"1e\""}},
         {{"1", "SetPrecision"}, {"\"SetPrecision\"", "integer"}},
         {{"SetPrecision", "1.5"}, {"\"SetPrecision\"", "\"1.5\""}},
         {{"SetPrecision", "abc"}, {"\"abc\""}},
@@ -256,10 +272,10 @@ TEST_F(FakeSessionTest, UsageErrorsRunNothingAndSayWhy) {
 }
 
 TEST_F(FakeSessionTest, SuggestsTheClosestNames) {
-    EXPECT_EQ(ClosestMethodNames(runtime, "Ad"), (Lines{"MPAdd"}));
-    EXPECT_EQ(ClosestMethodNames(runtime, "mpinptu").front(), "MPInput");
-    Lines bessel = ClosestMethodNames(runtime, "BESSELK");
-    EXPECT_EQ(bessel, (Lines{"MPBesselJ", "MPBesselY"}));
+    EXPECT_EQ(ClosestWords(runtime, "Ad").front(), "Add");
+    EXPECT_EQ(ClosestWords(runtime, "mpinptu").front(), "Input");
+    Lines bessel = ClosestWords(runtime, "BESSELK");
+    EXPECT_EQ(bessel, (Lines{"BesselJ", "BesselY"}));
 }
 
 TEST_F(FakeSessionTest, QueriesPrintTheirResultsAndReplaceTheDisplay) {
@@ -288,23 +304,25 @@ TEST_F(FakeSessionTest, EchoSeesLinesAndMessagesAsTheyHappen) {
     EXPECT_EQ(seen, (Lines{"out:16", "msg:first warning!", "msg:second warning!", "out:7"}));
 }
 
-TEST_F(FakeSessionTest, InteractiveLinesShowTheDisplayAndSurviveErrors) {
+TEST_F(FakeSessionTest, InteractiveLinesSurviveErrorsAndQuitAfterTheirLine) {
     RunResult r;
     Fake().log.clear();
     EXPECT_TRUE(session.HandleLine("2 Enter", r));
-    EXPECT_EQ(r.out, (Lines{"2"}));
     EXPECT_TRUE(session.HandleLine("GetPrecision", r));
-    EXPECT_EQ(r.out, (Lines{"16", "2"}));
+    EXPECT_EQ(r.out, (Lines{"16"}));  // a query's result once, and no view after it
     EXPECT_TRUE(session.HandleLine("3 Ad", r));
     EXPECT_EQ(r.status, kExitUsage);
-    EXPECT_NE(r.error.find("MPAdd"), std::string::npos);
-    EXPECT_EQ(Fake().log, (Lines{"Input(2)", "Enter", "Output", "Output"}));  // "3 Ad" ran nothing
+    EXPECT_NE(r.error.find("closest: Add"), std::string::npos) << r.error;
+    EXPECT_EQ(Fake().log, (Lines{"Input(2)", "Enter"}));  // "3 Ad" ran nothing
 
     EXPECT_TRUE(session.HandleLine("help", r));
     bool listsBessel = false;
-    for (const std::string& line : r.out) listsBessel |= line.find("MPBesselJ") != std::string::npos;
-    EXPECT_TRUE(listsBessel);
-    EXPECT_FALSE(session.HandleLine("quit", r));
+    for (const std::string& line : r.out) listsBessel |= line.find("BesselJ, BesselY") != std::string::npos;
+    EXPECT_TRUE(listsBessel) << ::testing::PrintToString(r.out);
+
+    Fake().log.clear();
+    EXPECT_FALSE(session.HandleLine("q 5 Enter", r));  // the rest of the line runs first
+    EXPECT_EQ(Fake().log, (Lines{"Input(5)", "Enter"}));
     EXPECT_FALSE(session.HandleLine("  EXIT  ", r));
 }
 
@@ -313,8 +331,8 @@ TEST(ProgramTextTest, SplitsOnWhitespaceAndDropsComments) {
               (Lines{"2", "Enter", "3", "Add", "Output"}));
     EXPECT_EQ(SplitProgram(""), Lines{});
     EXPECT_EQ(SplitProgram("# just a comment"), Lines{});
-    std::istringstream in("SetPrecision 30\r\n1 Enter 3 Divide\n");
-    EXPECT_EQ(ReadProgram(in), (Lines{"SetPrecision", "30", "1", "Enter", "3", "Divide"}));
+    EXPECT_EQ(SplitProgram("SetPrecision 30\r\n1 Enter 3 Divide\n"),
+              (Lines{"SetPrecision", "30", "1", "Enter", "3", "Divide"}));
 }
 
 TEST(HostRuntimeLoadTest, FailuresGiveAOneLineReason) {

@@ -3,17 +3,28 @@
 // drives the interactive mode through a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/calc_session.h"
@@ -28,7 +39,21 @@ struct Finished {
     std::string out;
     std::string err;
     int status = -1;
+    double cpuSeconds = 0;  // user and system time of the child
+    long maxRssKb = 0;      // its peak resident memory
 };
+
+bool WriteAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = write(fd, data, left);
+        if (n <= 0) return false;
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 // A file in the temporary directory, removed with the object.
 class TempFile {
@@ -38,8 +63,15 @@ public:
         int fd = mkstemp(pattern);
         path_ = pattern;
         if (fd >= 0) {
-            ssize_t written = write(fd, contents.data(), contents.size());
-            (void)written;
+            WriteAll(fd, contents);
+            close(fd);
+        }
+    }
+    // Appends to the file.
+    void Append(const std::string& text) const {
+        int fd = open(path_.c_str(), O_WRONLY | O_APPEND);
+        if (fd >= 0) {
+            WriteAll(fd, text);
             close(fd);
         }
     }
@@ -56,16 +88,52 @@ private:
     std::string path_;
 };
 
-// The environment of this process with STACKCALC_PLUGIN removed, or set.
-std::vector<std::string> ChildEnvironment(const char* pluginVariable) {
+// A directory in the temporary directory, removed (with its files) with the object.
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/stackcalc_e2e_dir_XXXXXX";
+        if (mkdtemp(pattern) != nullptr) path_ = pattern;
+    }
+    ~TempDir() {
+        if (!path_.empty()) RemoveTree(path_);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    static void RemoveTree(const std::string& path) {
+        if (DIR* dir = opendir(path.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                std::string name = entry->d_name;
+                if (name == "." || name == "..") continue;
+                std::string child = path + "/" + name;
+                struct stat info {};
+                if (lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                    RemoveTree(child);
+                } else {
+                    unlink(child.c_str());
+                }
+            }
+            closedir(dir);
+        }
+        rmdir(path.c_str());
+    }
+    std::string path_;
+};
+
+// The environment of this process with STACKCALC_PLUGIN removed or set, a
+// dumb terminal, and `extra` ("NAME=value") added.
+std::vector<std::string> ChildEnvironment(const char* pluginVariable, const Lines& extra = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "STACKCALC_PLUGIN=", 17) != 0 && std::strncmp(*e, "TERM=", 5) != 0) {
+        if (std::strncmp(*e, "STACKCALC_PLUGIN=", 17) != 0 && std::strncmp(*e, "TERM=", 5) != 0 &&
+            std::strncmp(*e, "XDG_STATE_HOME=", 15) != 0) {
             env.emplace_back(*e);
         }
     }
     if (pluginVariable != nullptr) env.push_back(std::string("STACKCALC_PLUGIN=") + pluginVariable);
     env.push_back("TERM=dumb");
+    env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }
 
@@ -76,38 +144,85 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     return pointers;
 }
 
-// Runs `program` with `args` and `input` on stdin; waits for it to end.
-Finished RunProgram(const std::string& program, const Lines& args, const std::string& input = "",
-                    const char* pluginVariable = nullptr) {
-    TempFile in(input), out, err;
+// How a program is started: its arguments, and where its standard streams go.
+struct Launch {
+    Lines args;
+    std::string input;                  // standard input's contents (a file, or a pipe)
+    bool pipeInput = false;             // write `input` through a pipe, which cannot seek
+    std::function<void(int fd)> writeInput;  // with pipeInput: writes the input instead of `input`
+    const char* stdinPath = nullptr;    // instead of `input`: this path ("/tmp", a directory)
+    bool closeStdin = false;            // instead of either: no standard input at all
+    const char* stdoutPath = nullptr;   // instead of a file: this path ("/dev/full")
+    const char* pluginVariable = nullptr;
+};
+
+// Runs `program` as `launch` says; waits for it to end.
+Finished RunProgram(const std::string& program, const Launch& launch) {
+    TempFile in(launch.pipeInput ? "" : launch.input), out, err;
     std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = ChildEnvironment(pluginVariable);
+    argv.insert(argv.end(), launch.args.begin(), launch.args.end());
+    std::vector<std::string> env = ChildEnvironment(launch.pluginVariable);
     std::vector<char*> argp = Pointers(argv), envp = Pointers(env);
+    int pipeFds[2] = {-1, -1};
+    if (launch.pipeInput && pipe(pipeFds) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
-        int fdIn = open(in.Path().c_str(), O_RDONLY);
-        int fdOut = open(out.Path().c_str(), O_WRONLY | O_TRUNC);
+        int fdIn = launch.pipeInput ? pipeFds[0] : open(launch.stdinPath ? launch.stdinPath : in.Path().c_str(), O_RDONLY);
+        int fdOut = open(launch.stdoutPath ? launch.stdoutPath : out.Path().c_str(), O_WRONLY | O_TRUNC);
         int fdErr = open(err.Path().c_str(), O_WRONLY | O_TRUNC);
         dup2(fdIn, 0);
         dup2(fdOut, 1);
         dup2(fdErr, 2);
+        if (launch.pipeInput) close(pipeFds[1]);
+        if (launch.closeStdin) close(0);
         execve(program.c_str(), argp.data(), envp.data());
         _exit(127);
     }
+    if (launch.pipeInput) {
+        close(pipeFds[0]);
+        std::signal(SIGPIPE, SIG_IGN);  // the program may stop reading early
+        if (launch.writeInput) {
+            launch.writeInput(pipeFds[1]);
+        } else {
+            WriteAll(pipeFds[1], launch.input);
+        }
+        close(pipeFds[1]);
+    }
     Finished done;
     int wstatus = 0;
-    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &wstatus, 0, &usage) == pid && WIFEXITED(wstatus)) {
         done.status = WEXITSTATUS(wstatus);
     }
+    done.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    done.maxRssKb = usage.ru_maxrss;
     done.out = out.Read();
     done.err = err.Read();
     return done;
 }
 
+Finished RunProgram(const std::string& program, const Lines& args) {
+    Launch launch;
+    launch.args = args;
+    return RunProgram(program, launch);
+}
+
 Finished Stackcalc(const Lines& args, const std::string& input = "",
                    const char* pluginVariable = nullptr) {
-    return RunProgram(STACKCALC_CLI_PATH, args, input, pluginVariable);
+    Launch launch;
+    launch.args = args;
+    launch.input = input;
+    launch.pluginVariable = pluginVariable;
+    return RunProgram(STACKCALC_CLI_PATH, launch);
+}
+
+Finished Stackcalc(const Launch& launch) { return RunProgram(STACKCALC_CLI_PATH, launch); }
+
+Launch WithArgs(const Lines& args) {
+    Launch launch;
+    launch.args = args;
+    return launch;
 }
 
 Lines SplitLines(const std::string& text) {
@@ -117,15 +232,30 @@ Lines SplitLines(const std::string& text) {
     return lines;
 }
 
-TEST(StackcalcProgramTest, PrintsTheDisplayOfATokenProgram) {
-    Finished r = Stackcalc({"-p", "30", "2", "Enter", "3", "Divide"});
-    EXPECT_EQ(r.out, "0.666666666666666666666666666667\n");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
-
-    r = Stackcalc({"--degrees", "IsItRadianMode", "-2.5", "Enter", "Output", "GetPrecision"});
-    EXPECT_EQ(r.out, "false\n-2.5\n16\n");
-    EXPECT_EQ(r.status, 0);
+TEST(StackcalcProgramTest, RunsTokenProgramsAsAnRpnCalculatorDoes) {
+    struct Case {
+        Lines args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"-p", "30", "2", "Enter", "3", "Divide"}, "0.666666666666666666666666666667\n"},
+        {{"--degrees", "IsItRadianMode", "-2.5", "Enter", "Output", "GetPrecision"}, "false\n-2.5\n16\n"},
+        {{"3", "4", "+"}, "7\n"},               // a number after a pending number pushes it
+        {{"3", "Enter", "4", "+"}, "7\n"},      // Enter's copy is replaced
+        {{"5", "2", "-"}, "3\n"},               // a lone - subtracts
+        {{"5", "-2", "-"}, "7\n"},              // -2 is a number
+        {{"2", "10", "^", "sqrt", "inv", "chs"}, "-0.03125\n"},
+        {{"1", "2", "swap", "/"}, "2\n"},
+        {{"7", "sto", "b", "0", "rcl", "B", "*"}, "0\n"},
+        {{"Input", "abc"}, "\n"},              // Input passes any text; the engine refuses it
+        {{"2", "Enter", "q", "3", "+"}, "5\n"},  // the rest of the line runs first
+        {{"--", "-5", "chs"}, "5\n"},
+    };
+    for (const Case& c : cases) {
+        Finished r = Stackcalc(c.args);
+        EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.status, std::string(c.out) == "\n" ? 1 : 0) << ::testing::PrintToString(c.args) << r.err;
+    }
 }
 
 TEST(StackcalcProgramTest, ListsTheDeclarationsInRegistrationOrder) {
@@ -157,29 +287,61 @@ TEST(StackcalcProgramTest, ReadsProgramsFromStdinAndFiles) {
     EXPECT_EQ(r.out, "0.33333333333333333333\n");
 }
 
-TEST(StackcalcProgramTest, MessagesGoToStderrWithStatusOne) {
+TEST(StackcalcProgramTest, MessagesAreTheEngineTextsWithTheirPlaceInAFile) {
     Finished r = Stackcalc({"1", "Enter", "0", "Divide"});
     EXPECT_EQ(r.err, "cannot divide by zero!\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(SplitLines(r.out).size(), 1u);
 
-    r = Stackcalc({"-p", "0", "GetPrecision"});
+    r = Stackcalc({"SetPrecision", "0", "GetPrecision"});  // the engine's own refusal
     EXPECT_EQ(r.err, "bad precision!\n");
     EXPECT_EQ(r.out, "16\n");
     EXPECT_EQ(r.status, 1);
+
+    TempFile file("2 Enter\n# nothing here\n  0 Divide -1\n\nsqrtx 4 sqrtx\n");
+    r = Stackcalc({"-f", file.Path()});
+    EXPECT_EQ(r.err, file.Path() + ":3: Divide\ncannot divide by zero!\n" + file.Path() +
+                         ":5: sqrtx\ncannot take square root of a negative number!\n");
+    EXPECT_EQ(r.out, "2\n");
+    EXPECT_EQ(r.status, 1);
+
+    // --strict stops at the first message: nothing after it runs or prints.
+    r = Stackcalc({"--strict", "-f", file.Path()});
+    EXPECT_EQ(r.err, file.Path() + ":3: Divide\ncannot divide by zero!\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+    r = Stackcalc({"--strict", "2", "sqrtx"});
+    EXPECT_EQ(r.out, "1.414213562373095\n");
+    EXPECT_EQ(r.status, 0);
 }
 
-TEST(StackcalcProgramTest, UsageErrorsExitTwoWithOneLine) {
+TEST(StackcalcProgramTest, UsageErrorsExitTwoWithOneLineAndRunNothing) {
+    TempFile badLine("1 Enter 0 Divide\n2 Enter\n  3 1.2.3\n");
+    TempFile unknownInFile("1 Enter\n\nswp\n");
     struct Case {
         Lines args;
-        const char* saying;
+        std::string saying;
     };
     const Case cases[] = {
-        {{"2", "Enter", "Divde"}, "MPDivide"},
+        {{"2", "Enter", "Divde"}, "unknown token \"Divde\"; closest: Divide"},
+        {{"swp"}, "closest: swap (Interchangexy)"},
         {{"SetPrecision", "x"}, "\"x\""},
+        {{"1,5"}, "bad number \"1,5\""},
+        {{"2", "12abc"}, "bad number \"12abc\""},
+        {{"0x10"}, "bad number \"0x10\""},
+        {{"5-"}, "bad number \"5-\""},
+        {{"-f", badLine.Path()}, badLine.Path() + ":3: bad number \"1.2.3\""},
+        {{"-f", unknownInFile.Path()}, unknownInFile.Path() + ":3: unknown token \"swp\""},
         {{"-p"}, "-p"},
-        {{"-p", "many", "1"}, "many"},
+        {{"-p", "many", "1"}, "\"many\""},
+        {{"-p", "0", "1"}, "option -p needs a precision from 1 to 30000 digits, not \"0\""},
+        {{"-p", " 30", "1"}, "option -p needs a precision from 1 to 30000 digits, not \" 30\""},
+        {{"-p", "30001", "1"}, "not \"30001\""},
+        {{"-p", "+30", "1"}, "not \"+30\""},
+        {{"2", "Enter", "-p", "30"}, "options come first"},
+        {{"2", "--strict"}, "options come first"},
         {{"--frobnicate"}, "--frobnicate"},
+        {{"--help", "nosuch"}, "no method or word \"nosuch\""},
         {{"-f", "/nonexistent/program.txt"}, "/nonexistent/program.txt"},
         {{"--plugin", "/nonexistent/libplug.so", "1"}, "/nonexistent/libplug.so"},
     };
@@ -188,9 +350,118 @@ TEST(StackcalcProgramTest, UsageErrorsExitTwoWithOneLine) {
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(c.args);
         EXPECT_EQ(r.out, "") << ::testing::PrintToString(c.args);
         Lines err = SplitLines(r.err);
-        ASSERT_EQ(err.size(), 1u) << r.err;
+        ASSERT_EQ(err.size(), 1u) << r.err;  // no message of a token that ran
         EXPECT_NE(err[0].find(c.saying), std::string::npos) << err[0];
     }
+}
+
+// A program that cannot be read, or results that cannot be written: one
+// message naming the file and the reason, status 2, and nothing half-run.
+TEST(StackcalcProgramTest, ReadAndWriteFailuresExitTwoWithOneMessage) {
+    TempFile program("1 Enter 0 Divide\n");
+    struct Case {
+        const char* what;
+        Launch launch;
+        const char* saying;
+    };
+    Case cases[] = {
+        {"-f DIR", WithArgs({"-f", "/tmp"}), "cannot read /tmp: Is a directory"},
+        {"-f /proc/self/mem", WithArgs({"-f", "/proc/self/mem"}), "cannot read /proc/self/mem: "},
+        {"stdin a directory", WithArgs({}), "cannot read standard input: Is a directory"},
+        {"stdin closed", WithArgs({}), "cannot read standard input: Bad file descriptor"},
+        {"-f - closed", WithArgs({"-f", "-"}), "cannot read standard input: "},
+        {"stdout full", WithArgs({"-f", program.Path()}),
+         "cannot write the results to standard output: No space left on device"},
+        {"--help to a full stdout", WithArgs({"--help"}), "cannot write the results to standard output"},
+        {"--list to a full stdout", WithArgs({"--list"}), "cannot write the results to standard output"},
+    };
+    cases[2].launch.stdinPath = "/tmp";
+    cases[3].launch.closeStdin = true;
+    cases[4].launch.closeStdin = true;
+    for (int i = 5; i < 8; ++i) cases[i].launch.stdoutPath = "/dev/full";
+    for (const Case& c : cases) {
+        Finished r = Stackcalc(c.launch);
+        EXPECT_EQ(r.status, 2) << c.what;
+        Lines err = SplitLines(r.err);
+        ASSERT_FALSE(err.empty()) << c.what;
+        EXPECT_EQ(err.back().find("stackcalc: "), 0u) << c.what << ": " << r.err;
+        EXPECT_NE(err.back().find(c.saying), std::string::npos) << c.what << ": " << r.err;
+        // The program's own message may come first when its results could not be written.
+        EXPECT_LE(err.size(), std::string(c.what) == "stdout full" ? 3u : 1u) << c.what << ": " << r.err;
+    }
+}
+
+// A 1 MB token is refused at once with a short message, and a 50 MB program
+// is read as a stream: memory stays near that of a small program, whether
+// the program comes from a file or from a pipe (kept aside to run it).
+TEST(StackcalcProgramTest, HugeInputsStayCheapAndMessagesShort) {
+    // Too long for an argument: the tokens come from a file.
+    const std::string longToken(1 << 20, 'a');
+    for (const std::string& token : {longToken, "1" + longToken}) {
+        TempFile program("2 " + token + "\n");
+        Finished r = Stackcalc({"-f", program.Path()});
+        EXPECT_EQ(r.status, 2);
+        const std::string cut = "\"" + token.substr(0, 60) + "...\" (" + std::to_string(token.size()) + " characters)";
+        EXPECT_NE(r.err.find(cut), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), 300u);
+        EXPECT_LT(r.cpuSeconds, 1.0);
+    }
+
+    // The big program is written piece by piece, so that this process stays
+    // small: a child's peak memory counts this process's memory at the fork.
+    const std::string piece = "2 sqrtx Add\n# " + std::string(1000, '-') + "\n";
+    const std::size_t pieces = (50u << 20) / piece.size() + 1;
+    auto writeProgram = [&](const std::function<void(const std::string&)>& write) {
+        write("0\n");
+        std::string block;
+        for (std::size_t i = 0; i < pieces; ++i) {
+            block += piece;
+            if (block.size() > (1u << 20) || i + 1 == pieces) {
+                write(block);
+                block.clear();
+            }
+        }
+    };
+    TempFile file;
+    writeProgram([&](const std::string& text) { file.Append(text); });
+    Finished small = Stackcalc({"0", "2", "sqrtx", "Add"});
+    Finished fromFile = Stackcalc({"-f", file.Path()});
+    Launch piped;
+    piped.pipeInput = true;
+    piped.writeInput = [&](int fd) { writeProgram([&](const std::string& text) { WriteAll(fd, text); }); };
+    Finished fromPipe = Stackcalc(piped);
+    for (const Finished* r : {&fromFile, &fromPipe}) {
+        EXPECT_EQ(r->status, 0) << r->err;
+        EXPECT_EQ(SplitLines(r->out).size(), 1u);
+        EXPECT_LT(r->maxRssKb, small.maxRssKb + 16 * 1024) << "a small program peaks at " << small.maxRssKb << " KB";
+    }
+    EXPECT_EQ(fromFile.out, fromPipe.out);
+}
+
+TEST(StackcalcProgramTest, HelpNameSaysWhatAMethodOrAliasDoes) {
+    struct Case {
+        const char* name;
+        Lines has;
+    };
+    const Case cases[] = {
+        {"Subtract", {"Subtract: y - x", "  operands, in stack order: y, x", "  the angle mode does not apply"}},
+        {"MPsin", {"sin: sine of x", "  the angle mode applies"}},
+        {"sqrt", {"sqrt stands for sqrtx", "  refuses: x < 0"}},
+        {"-", {"- stands for Subtract"}},
+        {"BesselJ", {"BesselJ: Bessel J of order y at x"}},  // from the table, registered or not
+        {"quit", {"quit: end the session once the rest of the line has run"}},
+    };
+    for (const Case& c : cases) {
+        Finished r = Stackcalc({"--help", c.name});
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        Lines lines = SplitLines(r.out);
+        for (const std::string& wanted : c.has) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), wanted), lines.end()) << c.name << " lacks " << wanted
+                                                                                  << "\n" << r.out;
+        }
+    }
+    Finished usage = Stackcalc({"--help"});
+    EXPECT_EQ(usage.out.find("usage: stackcalc"), 0u);
 }
 
 TEST(StackcalcProgramTest, PluginOptionWinsOverTheVariable) {
@@ -216,73 +487,242 @@ TEST(StackcalcPluginTest, ExportsOnlyREALPluginMain) {
     EXPECT_EQ(names, Lines{"REALPluginMain"}) << r.out;
 }
 
-// Starts stackcalc on a pseudo-terminal, types `typed` and returns what the
-// terminal showed (carriage returns and escape sequences removed) and the
-// exit status. Gives up after ten seconds.
-Finished RunOnTerminal(const std::string& typed) {
-    Finished done;
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return done;
-    std::string slaveName = ptsname(master);
-    std::vector<std::string> argv = {STACKCALC_CLI_PATH};
-    std::vector<std::string> env = ChildEnvironment(nullptr);
-    std::vector<char*> argp = Pointers(argv), envp = Pointers(env);
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        int slave = open(slaveName.c_str(), O_RDWR);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        close(master);
-        execve(argv[0].c_str(), argp.data(), envp.data());
-        _exit(127);
-    }
-    ssize_t written = write(master, typed.data(), typed.size());
-    (void)written;
-    std::string shown;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // ended, output drained
-            continue;
+// stackcalc on a pseudo-terminal of its own, as a user at a terminal runs
+// it: keys are typed, and what the terminal shows is read back with carriage
+// returns and escape sequences removed.
+class Terminal {
+public:
+    Terminal() = default;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    ~Terminal() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
         }
+        if (master_ >= 0) close(master_);
+    }
+
+    // Starts stackcalc with `args` and the extra environment `env`; false,
+    // with the reason, when no pseudo-terminal can be opened.
+    bool Start(const Lines& args, const Lines& env, std::string& why) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+            why = std::string("no pseudo-terminal can be opened: ") + std::strerror(errno);
+            return false;
+        }
+        winsize size{};
+        size.ws_row = 50;
+        size.ws_col = 250;  // wide enough that readline need not scroll the lines typed here
+        ioctl(master_, TIOCSWINSZ, &size);
+        std::string slaveName = ptsname(master_);
+        std::vector<std::string> argv = {STACKCALC_CLI_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> environment = ChildEnvironment(nullptr, env);
+        std::vector<char*> argp = Pointers(argv), envp = Pointers(environment);
+        pid_ = fork();
+        if (pid_ == 0) {
+            setsid();
+            int slave = open(slaveName.c_str(), O_RDWR);
+            dup2(slave, 0);
+            dup2(slave, 1);
+            dup2(slave, 2);
+            close(master_);
+            execve(argv[0].c_str(), argp.data(), envp.data());
+            _exit(127);
+        }
+        return pid_ > 0;
+    }
+
+    void Type(const std::string& keys) {
+        ssize_t written = write(master_, keys.data(), keys.size());
+        (void)written;
+    }
+
+    // Waits until `text` shows after what earlier waits found; then the next
+    // wait looks after it. False after `seconds`.
+    bool WaitFor(const std::string& text, double seconds = 10) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            std::size_t at = shown_.find(text, mark_);
+            if (at != std::string::npos) {
+                last_ = shown_.substr(mark_, at + text.size() - mark_);
+                mark_ = at + text.size();
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline || !ReadSome(100)) return false;
+        }
+    }
+
+    // What the last successful wait passed over, up to and including its text.
+    const std::string& Last() const { return last_; }
+    const std::string& Shown() const { return shown_; }
+
+    // Waits for the program to end; its exit status, or -1 after `seconds`.
+    int Finish(double seconds = 10) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int wstatus = 0;
+            if (waitpid(pid_, &wstatus, WNOHANG) == pid_) {
+                pid_ = -1;
+                while (ReadSome(0)) {
+                }
+                return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+            }
+            ReadSome(50);
+        }
+        return -1;
+    }
+
+private:
+    // Reads what the terminal shows within `ms` milliseconds; false when nothing came.
+    bool ReadSome(int ms) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return false;
         char buffer[4096];
-        ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;  // the terminal closed with the program
-        shown.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(master);
-    int wstatus = 0;
-    if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) done.status = WEXITSTATUS(wstatus);
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] == '\r') continue;
-        if (shown[i] == '\x1b') {  // skip an escape sequence up to its final letter
-            while (i + 1 < shown.size() && !std::isalpha(static_cast<unsigned char>(shown[i + 1]))) ++i;
-            ++i;
-            continue;
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        for (ssize_t i = 0; i < n; ++i) {
+            char c = buffer[i];
+            if (escape_) {  // an escape sequence runs to its final letter
+                if (std::isalpha(static_cast<unsigned char>(c))) escape_ = false;
+                continue;
+            }
+            if (c == '\x1b') {
+                escape_ = true;
+            } else if (c != '\r') {
+                shown_ += c;
+            }
         }
-        done.out += shown[i];
+        return true;
     }
-    return done;
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::string shown_;
+    std::size_t mark_ = 0;
+    std::string last_;
+    bool escape_ = false;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
-TEST(StackcalcTerminalTest, InteractiveSessionShowsDisplayAndMessagesInline) {
-    Finished r = RunOnTerminal("2 Enter 3 Add\nbogus\n1 Enter 0 Divide\nGetPrecision\nquit\n");
-    Lines lines = SplitLines(r.out);
-    auto has = [&](const std::string& wanted) {
-        for (const std::string& line : lines) {
-            if (line == wanted) return true;
-        }
-        return false;
-    };
-    EXPECT_TRUE(has("5")) << r.out;
-    EXPECT_TRUE(has("cannot divide by zero!")) << r.out;
-    EXPECT_TRUE(has("16")) << r.out;
-    EXPECT_NE(r.out.find("\"bogus\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("stackcalc> "), std::string::npos) << r.out;
-    EXPECT_EQ(r.status, 1);  // a message was shown
+TEST(StackcalcTerminalTest, ShowsTheStackAfterEachLineAndNamesTheToken) {
+    TempDir state;
+    Terminal t;
+    std::string why;
+    if (!t.Start({}, {"XDG_STATE_HOME=" + state.Path()}, why)) GTEST_SKIP() << why;
+
+    ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+    t.Type("3 4 +\n");
+    ASSERT_TRUE(t.WaitFor("3 4 +\nt: 0\nz: 0\ny: 0\nx: 7\n[RAD 16] ")) << t.Shown();
+    t.Type("2 Enter\n");
+    ASSERT_TRUE(t.WaitFor("t: 0\nz: 7\ny: 2\nx: 2\n[RAD 16] ")) << t.Shown();
+    t.Type("5\n");  // pending, not committed by the view
+    ASSERT_TRUE(t.WaitFor("x: 2\nentry: 5\n[RAD 16] ")) << t.Shown();
+    t.Type("+\n");  // 5 replaced Enter's copy of 2
+    ASSERT_TRUE(t.WaitFor("t: 0\nz: 0\ny: 7\nx: 7\n[RAD 16] ")) << t.Shown();
+    t.Type("1 Enter 0 Divide\n");
+    ASSERT_TRUE(t.WaitFor("Divide: cannot divide by zero!\n")) << t.Shown();
+    t.Type("GetPrecision\n");  // a query shows its result once, and no view
+    ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+    ASSERT_TRUE(t.WaitFor("GetPrecision\n16\n[RAD 16] ")) << t.Shown();
+    t.Type("SetDegreeMode SetPrecision 30\n");
+    ASSERT_TRUE(t.WaitFor("[DEG 30] ")) << t.Shown();
+    t.Type("swp\n");
+    ASSERT_TRUE(t.WaitFor("unknown token \"swp\"; closest: swap (Interchangexy)")) << t.Shown();
+    t.Type("help Subtract\n");
+    ASSERT_TRUE(t.WaitFor("Subtract: y - x\n")) << t.Shown();
+    t.Type("help\n");
+    ASSERT_TRUE(t.WaitFor("Methods (help NAME for one):")) << t.Shown();
+    ASSERT_TRUE(t.WaitFor("[DEG 30] ")) << t.Shown();
+    EXPECT_NE(t.Last().find("Add, Subtract, Multiply, Divide"), std::string::npos) << t.Last();
+
+    // Ctrl-C at the prompt drops the line typed so far.
+    t.Type("9 Enter");
+    ASSERT_TRUE(t.WaitFor("9 Enter")) << t.Shown();
+    t.Type("\x03");
+    ASSERT_TRUE(t.WaitFor("[DEG 30] ")) << t.Shown();
+    t.Type("Stack\n");
+    ASSERT_TRUE(t.WaitFor("7: 0\n6: 0\n5: 0\nt: 7\nz: 7\ny: 1\nx: 1\nentry: 0\n[DEG 30] ")) << t.Shown();
+
+    t.Type("quit 2 Enter\n");  // the rest of the line runs, then the session ends
+    EXPECT_EQ(t.Finish(), 1) << t.Shown();  // a message was shown
+}
+
+TEST(StackcalcTerminalTest, CtrlCWhileAMethodRunsSkipsTheRestOfTheLine) {
+    TempDir state;
+    Terminal t;
+    std::string why;
+    if (!t.Start({"--no-history"}, {"XDG_STATE_HOME=" + state.Path()}, why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+    // At 30000 digits these sines take minutes: the interrupt comes during one.
+    std::string line = "SetPrecision 30000 2";
+    for (int i = 0; i < 2000; ++i) line += " sin";
+    t.Type(line + " SetDegreeMode\n");
+    ASSERT_TRUE(t.WaitFor(" sin SetDegreeMode\n")) << t.Shown();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto interrupted = std::chrono::steady_clock::now();
+    t.Type("\x03");
+    ASSERT_TRUE(t.WaitFor("interrupted: the rest of the line was skipped\n", 20)) << t.Shown();
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(10));
+    ASSERT_TRUE(t.WaitFor("[RAD 30000] ")) << t.Shown();  // SetDegreeMode did not run
+    t.Type("SetPrecision 5 GetPrecision\n");
+    ASSERT_TRUE(t.WaitFor("\n5\n[RAD 5] ")) << t.Shown();
+    t.Type("\x04");  // Ctrl-D leaves
+    EXPECT_EQ(t.Finish(), 0) << t.Shown();
+    EXPECT_FALSE(std::ifstream(state.Path() + "/stackcalc/history").good());  // --no-history
+}
+
+TEST(StackcalcTerminalTest, HistoryPersistsCappedInTheStateDirectory) {
+    TempDir state;
+    const std::string dir = state.Path() + "/stackcalc";
+    const std::string history = dir + "/history";
+    mkdir(dir.c_str(), 0700);
+    {
+        std::ofstream old(history);
+        for (int i = 0; i < 1500; ++i) old << "1 Enter " << i << "\n";
+    }
+    const Lines env = {"XDG_STATE_HOME=" + state.Path()};
+    std::string why;
+    {
+        Terminal t;
+        if (!t.Start({}, env, why)) GTEST_SKIP() << why;
+        ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+        t.Type("2 3 +\n");
+        ASSERT_TRUE(t.WaitFor("x: 5\n[RAD 16] ")) << t.Shown();
+        t.Type("\x04");
+        EXPECT_EQ(t.Finish(), 0) << t.Shown();
+    }
+    Lines kept = SplitLines(ReadFile(history));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LE(kept.size(), 1000u);
+    EXPECT_EQ(kept.back(), "2 3 +");
+    {
+        Terminal t;  // the next session recalls the line with Ctrl-P
+        ASSERT_TRUE(t.Start({}, env, why)) << why;
+        ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+        t.Type("\x10\n");
+        ASSERT_TRUE(t.WaitFor("x: 5\n[RAD 16] ")) << t.Shown();
+        t.Type("q\n");
+        EXPECT_EQ(t.Finish(), 0) << t.Shown();
+    }
+    const std::string before = ReadFile(history);
+    {
+        Terminal t;
+        ASSERT_TRUE(t.Start({"--no-history"}, env, why)) << why;
+        ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+        t.Type("7 7 +\n");
+        ASSERT_TRUE(t.WaitFor("x: 14\n[RAD 16] ")) << t.Shown();
+        t.Type("\x04");
+        EXPECT_EQ(t.Finish(), 0) << t.Shown();
+    }
+    EXPECT_EQ(ReadFile(history), before);
 }
 
 }  // namespace

@@ -145,6 +145,45 @@ TEST(Format, RoundsHalfUpAtOneAndThreeDigits)
     }
 }
 
+// An exact tie goes away from zero and a value just short of one does not:
+// the digits must come from the exact value, not from an approximate
+// quotient that sees a tie as a little less (or more) than half.
+TEST(Format, ExactTiesGoAwayFromZero)
+{
+    struct TieCase {
+        long digits;
+        const char* description;
+        NTL::RR value;
+        const char* expected;
+    };
+    PrecisionGuard guard(5 * 5000);
+    const NTL::RR tiny = NTL::power2_RR(-40);
+    NTL::ZZ tenToTheP;
+    NTL::power(tenToTheP, 10, 5000);
+    const std::string tieAtFiveThousand = "1" + std::string(4998, '0') + "10";
+    const std::vector<TieCase> cases = {
+        {1, "15", NTL::to_RR(15), "20"},
+        {1, "-15", NTL::to_RR(-15), "-20"},
+        {2, "25.5", FromText("25.5"), "26"},
+        {2, "-25.5", FromText("-25.5"), "-26"},
+        {2, "25.5 - 2^-40", FromText("25.5") - tiny, "25"},
+        {2, "25.5 + 2^-40", FromText("25.5") + tiny, "26"},
+        {3, "1005", NTL::to_RR(1005), "1010"},
+        {3, "1005 - 2^-40", NTL::to_RR(1005) - tiny, "1000"},
+        {3, "0.0625 (1/16)", Ratio(1, 16), "0.0625"},
+        {2, "0.0625 (1/16)", Ratio(1, 16), "0.063"},
+        {16, "10002975221.265625", FromText("10002975221.265625"), "10002975221.26563"},
+        {16, "-10002975221.265625", FromText("-10002975221.265625"), "-10002975221.26563"},
+        {5000, "10^5000 + 5", NTL::to_RR(tenToTheP + 5), tieAtFiveThousand.c_str()},
+        {5000, "10^5000 + 4", NTL::to_RR(tenToTheP + 4), "1.e5000"},
+    };
+    for (const TieCase& c : cases) {
+        NTL::RROutputPush output;
+        NTL::RR::SetOutputPrecision(c.digits);
+        EXPECT_EQ(Format(c.value), c.expected) << c.description << " at " << c.digits << " digits";
+    }
+}
+
 TEST(Format, RestoresTheWorkingPrecision)
 {
     const long precisions[] = {53, 80, 777, 150000};

@@ -1,7 +1,8 @@
 // Circular functions through their methods and frame: the checks and their
 // messages, both angle modes, the pi cache, the limiting values for tiny
-// arguments, exact degree reduction, accuracy against the mpmath reference
-// tables and identities across precisions.
+// arguments, exact degree reduction, the conversion near a pole and
+// identities across precisions (the mpmath reference tables are run by the
+// shared runner).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include <NTL/RR.h>
-#include <NTL/ZZ.h>
 
 #include "core/calc_state.h"
 #include "core/format.h"
@@ -25,7 +25,6 @@
 namespace {
 
 using NTL::RR;
-using NTL::ZZ;
 using Method = void (*)();
 
 // The methods by table token. They are called directly, frame and display
@@ -224,6 +223,17 @@ TEST(DegreeMode, MultiplesOfNinetyGoThroughTheRoundedPi) {
     EXPECT_GT(BinaryMagnitude(Reg(kX)), 70);
 }
 
+// Near a pole the result is as good as the distance of the angle from it:
+// 269.9999991082 degrees lies 8.9e-7 degrees from 270, and a conversion at
+// the bare working precision lost two units of the 16th digit there.
+TEST(DegreeMode, ConversionCarriesGuardBitsNearAPole) {
+    CalcSession session;
+    SetMode(session, true);
+    const Shown shown = EnterAndCall(session, &MPtan, "269.9999991082");
+    EXPECT_TRUE(shown.messages.empty());
+    EXPECT_TRUE(ShownDigitsMatch(shown.display, "64247341.90747064", 16)) << shown.display;
+}
+
 // A large angle is reduced modulo 360 exactly before it meets pi, so
 // 1e20 degrees is exactly 280 degrees (1e20 = 277777777777777777 * 360 + 280).
 TEST(DegreeMode, LargeAnglesEqualTheirExactRemainder) {
@@ -292,119 +302,6 @@ TEST(PiCache, FilledOnceAtAPrecisionAndRefilledAfterSetPrecision) {
     EXPECT_LE(error, NTL::power2_RR(-249));  // half an ulp at 250 bits
     EXPECT_LE(NumBits(CachedPi().mantissa()), 250);
     EXPECT_EQ(EnterAndCall(session, &MPAtan, "1").display, "0.78539816339744830961566084581987572104929234984378");
-}
-
-// ---------------------------------------------------------------------------
-// Accuracy against the reference tables
-// ---------------------------------------------------------------------------
-
-void CheckRow(CalcSession& session, const ReferenceRow& row) {
-    SetDigits(session, row.digits);
-    SetMode(session, row.degrees);
-    ASSERT_EQ(row.arguments.size(), 1u) << DescribeRow(row);
-    const Shown shown = EnterAndCall(session, kMethods.at(row.token), row.arguments.front());
-    EXPECT_TRUE(shown.messages.empty()) << DescribeRow(row);
-    EXPECT_TRUE(ShownDigitsMatch(shown.display, row.expected, row.digits))
-        << DescribeRow(row) << "\n  shows " << shown.display;
-}
-
-// Further rows from tools/make_reference.py (make_row, mpmath): large angles
-// held exactly, so their digits show whether the reduction kept them.
-TEST(CircularAccuracy, LargeArgumentsHeldExactly) {
-    const ReferenceRow rows[] = {
-        {"sin", true, 16, {"100000000000000000000.5"}, "-0.9832549075639546", "large 1"},
-        {"cos", true, 16, {"-100000000000000000000.5"}, "0.1822355254921475", "large 2"},
-        {"tan", true, 16, {"100000000000000000000.5"}, "-5.395517174319137", "large 3"},
-        {"sin", false, 16, {"1e22"}, "-0.8522008497671888", "large 4"},
-        {"cos", false, 16, {"1e22"}, "0.5232147853951389", "large 5"},
-        {"tan", false, 16, {"1e22"}, "-1.628778225606899", "large 6"},
-        {"sin", false, 50, {"1e22"}, "-0.85220084976718880177270589375302936826176215041004", "large 7"},
-    };
-    CalcSession session;
-    for (const ReferenceRow& row : rows) CheckRow(session, row);
-}
-
-struct RegisterCase {
-    bool degrees;
-    int digits;
-    const char* method;
-    const char* expected;
-};
-
-// 2^996, just below the 1e300 bound, in both modes (mpmath at 3000 bits).
-TEST(CircularAccuracy, LargestPowerOfTwoBelowTheBound) {
-    const RegisterCase cases[] = {
-        {false, 16, "sin", "-0.9200094588735393"},
-        {false, 16, "cos", "-0.3918961540806663"},
-        {false, 16, "tan", "2.347584811164461"},
-        {true, 16, "sin", "0.6946583704589973"},
-        {true, 16, "cos", "-0.7193398003386511"},
-        {false, 50, "sin", "-0.92000945887353934362942433658999056548936203726169"},
-        {false, 50, "tan", "2.347584811164460751474063963479618584444981429708"},
-        {true, 50, "cos", "-0.71933980033865113935605467445671190823068455894197"},
-    };
-    CalcSession session;
-    for (const RegisterCase& c : cases) {
-        SetDigits(session, c.digits);
-        SetMode(session, c.degrees);
-        const std::string shown = Format(Apply(kMethods.at(c.method), NTL::power2_RR(996)));
-        EXPECT_TRUE(ShownDigitsMatch(shown, c.expected, c.digits))
-            << c.method << (c.degrees ? " deg " : " rad ") << c.digits << ": " << shown;
-    }
-}
-
-// Arguments near 1 with dense low bits, q = 1 - m 2^-P with m = (4^j - 1)/3
-// (binary 0101...01, about P/2 bits) at working precision P: there 1 - q^2
-// formed as a difference loses half the bits (mpmath at 12000 bits).
-struct NearOneCase {
-    int digits;
-    long j;
-    const char* method;
-    bool degrees;
-    bool negate;
-    const char* expected;
-};
-
-const char* const kAcosNearOne1000 =
-    "4.2117229037317403662321719505119184283123830160765017489178931119783179550322921717864131"
-    "993153811099418183947389888825273717792498081072120478695959029116852392017415677762847226"
-    "272821100456720290114752421911641914708604922639073503996771237962642211831426407395887675"
-    "444765877635988523749704285515188475870927517396942715409003973476224079957270559080872264"
-    "618336319185219491542465501343442133762647807781234231438607343614138760857897536426552293"
-    "070239800768058718435788789321802831245044459896682357613394235440294627120918291727009286"
-    "426030199496995458425492054791934584333039573137865488510716800654522305579508973724586842"
-    "017393714648763286361436317724297914205064469239549128581904956111539278017287950857592243"
-    "863893093998335527938280351679643652492794396110263342983573312182834635176837667024845994"
-    "678818793403917185758229850147825604783568557604050682967214337373559098509551659208619643"
-    "693876594918289808171302747603817307900870711376634558758872694527466103249738672618149601"
-    "7524421419e-377"
-;
-
-TEST(CircularAccuracy, ArcCosineAndArcSineNearOne) {
-    const NearOneCase cases[] = {
-        {16, 20, "Acos", false, false, "7.786718186639551e-7"},
-        {16, 20, "Acos", false, true, "3.141591874917975"},
-        {16, 20, "Asin", false, false, "1.570795548123078"},
-        {16, 20, "Asin", true, false, "89.99995538539116"},
-        {50, 62, "Acos", false, false, "8.8524736686882705010177756828984476733941715933886e-20"},
-        {50, 62, "Acos", false, true, "3.1415926535897932383741186465926201791869916425461"},
-        {50, 62, "Asin", false, false, "1.5707963267948966191427969549528687370884069428586"},
-        {50, 62, "Asin", true, false, "89.99999999999999999492790620533469898050144485705"},
-        {1000, 1250, "Acos", false, false, kAcosNearOne1000},
-    };
-    CalcSession session;
-    for (const NearOneCase& c : cases) {
-        SetDigits(session, c.digits);
-        SetMode(session, c.degrees);
-        const long bits = NTL::RR::precision();
-        const ZZ m = (NTL::power(ZZ(4), c.j) - 1) / 3;
-        RR q = NTL::MakeRRPrec(NTL::power2_ZZ(bits) - m, -bits, bits);
-        if (c.negate) q = -q;
-        const std::string shown = Format(Apply(kMethods.at(c.method), q));
-        EXPECT_TRUE(ShownDigitsMatch(shown, c.expected, c.digits))
-            << c.method << (c.degrees ? " deg " : " rad ") << c.digits << (c.negate ? " -q" : " q") << ": "
-            << shown.substr(0, 80);
-    }
 }
 
 // ---------------------------------------------------------------------------

@@ -232,15 +232,6 @@ TEST(Kernel, TinyAndHugeArguments) {
     EXPECT_EQ(mine, RR(1));
     KernelExp(mine, -tiny);
     EXPECT_EQ(mine, RR(1));
-    // An argument with more bits than the precision is taken exactly: log(1 + 2^-2p) = 2^-2p.
-    RR nearOne;
-    {
-        PrecisionGuard wide(3 * p);
-        nearOne = 1 + PowerOfTwo(-2 * p);
-    }
-    KernelLog(mine, nearOne);
-    EXPECT_EQ(mine, PowerOfTwo(-2 * p));
-    EXPECT_EQ(RR::precision(), p);
 
     KernelLog(mine, tiny);
     NTL::log(theirs, tiny);
@@ -261,6 +252,147 @@ TEST(Kernel, TinyAndHugeArguments) {
     }
     KernelPow(mine, RR(0.5), RR(2.5e8));  // exactly 2^-250000000
     EXPECT_EQ(mine, PowerOfTwo(-250000000));
+}
+
+// An argument of up to KernelOperandBits() bits enters exactly; one with more
+// (a value kept from a higher precision) is rounded to that many first, so
+// that its surplus bits cost nothing.
+TEST(Kernel, ArgumentBeyondTheOperandBitsIsRounded) {
+    const long p = 80;
+    PrecisionGuard guard(p);
+    const long kept = KernelOperandBits();
+    ASSERT_GT(kept, p);
+    auto onePlus = [](long e) {
+        PrecisionGuard wide(-e + 2);
+        return RR(1) + PowerOfTwo(e);
+    };
+    RR r;
+    KernelLog(r, onePlus(-(kept - 1)));  // kept bits: exact, log(1 + d) rounds to d
+    EXPECT_EQ(r, PowerOfTwo(-(kept - 1)));
+    KernelLog(r, onePlus(-2 * p));  // rounds to 1
+    EXPECT_TRUE(IsZero(r)) << Text(r);
+
+    // pi/2 held at 150000 bits: every function sees it rounded to the kept bits.
+    RR halfPi;
+    {
+        PrecisionGuard wide(150000);
+        KernelPi(halfPi);
+        halfPi /= 2;
+    }
+    RR rounded;
+    {
+        PrecisionGuard operand(kept);
+        NTL::conv(rounded, halfPi);
+    }
+    for (const auto& f : {std::make_pair(KernelSin, "sin"), std::make_pair(KernelCos, "cos"),
+                          std::make_pair(KernelExp, "exp"), std::make_pair(KernelLog, "log")}) {
+        RR fromHeld;
+        RR fromRounded;
+        f.first(fromHeld, halfPi);
+        f.first(fromRounded, rounded);
+        EXPECT_EQ(fromHeld, fromRounded) << f.second;
+    }
+    RR power;
+    RR powerOfRounded;
+    KernelPow(power, halfPi, halfPi);
+    KernelPow(powerOfRounded, rounded, rounded);
+    EXPECT_EQ(power, powerOfRounded);
+}
+
+// MPFR's log10 recognises an exact power of ten only when a rounded quotient
+// happens to be an integer, after seconds to minutes of raised precision
+// (10^478 at 1500 bits, 10^50 at 5000, 10^31998 at 150000); the answer is k.
+TEST(Kernel, Log10OfExactPowerOfTenIsItsExponent) {
+    struct Case {
+        long bits;
+        long k;
+    };
+    for (const Case c : {Case{80, 0}, Case{80, 1}, Case{80, 22}, Case{1500, 478}, Case{5000, 50}, Case{5000, 1000},
+                         Case{150000, 31998}}) {
+        RR x;
+        {
+            PrecisionGuard exact(3 * c.k + 2);
+            NTL::power(x, RR(10), c.k);
+        }
+        PrecisionGuard guard(c.bits);
+        RR r(-1);
+        KernelLog10(r, x);
+        EXPECT_EQ(r, NTL::to_RR(c.k)) << "10^" << c.k << " at " << c.bits << " bits";
+    }
+    // Next to a power of ten the result is k plus a little, not k.
+    PrecisionGuard guard(1500);
+    RR x;
+    NTL::power(x, RR(10), 478);
+    const RR above = x + PowerOfTwo(Magnitude(x) - 1500);
+    RR mine;
+    RR theirs;
+    KernelLog10(mine, above);
+    NTL::log10(theirs, above);
+    EXPECT_TRUE(EqualOrAdjacent(mine, theirs, 1500));
+    // 2 * 10^k and 5^k are not powers of ten.
+    KernelLog10(mine, 2 * x);
+    NTL::log10(theirs, 2 * x);
+    EXPECT_TRUE(EqualOrAdjacent(mine, theirs, 1500));
+    KernelLog10(mine, NTL::power(RR(5), 30));
+    NTL::log10(theirs, NTL::power(RR(5), 30));
+    EXPECT_TRUE(EqualOrAdjacent(mine, theirs, 1500));
+}
+
+// A value beyond the exponent range (MPFR's overflow and underflow flags) is
+// refused, never stored as 0 or infinity; MPFR's range and flags are the
+// process's again afterwards.
+TEST(Kernel, RefusesValuesBeyondTheExponentRange) {
+    PrecisionGuard guard(80);
+    RR nearOne;  // 1 - 2^-76, whose power 1e300 is 2^-(1.9e277)
+    {
+        PrecisionGuard wide(80);
+        nearOne = RR(1) - PowerOfTwo(-76);
+    }
+    const mpfr_exp_t emin = mpfr_get_emin();
+    const mpfr_exp_t emax = mpfr_get_emax();
+    mpfr_clear_flags();
+    mpfr_set_inexflag();
+    const RR huge = PowerOfTwo(62);
+    struct Case {
+        const char* what;
+        void (*call)(RR&, const RR&, const RR&);
+        RR a;
+        RR b;
+    };
+    const Case cases[] = {
+        {"pow underflow", [](RR& r, const RR& a, const RR& b) { KernelPow(r, a, b); }, nearOne, RR(1e300)},
+        {"pow overflow", [](RR& r, const RR& a, const RR& b) { KernelPow(r, a, b); }, nearOne, RR(-1e300)},
+        {"exp overflow", [](RR& r, const RR& a, const RR&) { KernelExp(r, a); }, huge, RR()},
+        {"exp underflow", [](RR& r, const RR& a, const RR&) { KernelExp(r, a); }, -huge, RR()},
+    };
+    for (const Case& c : cases) {
+        RR r(7);
+        EXPECT_THROW(c.call(r, c.a, c.b), KernelRangeError) << c.what;
+        EXPECT_EQ(r, 7) << c.what;
+    }
+    EXPECT_EQ(mpfr_get_emin(), emin);
+    EXPECT_EQ(mpfr_get_emax(), emax);
+    EXPECT_TRUE(mpfr_inexflag_p() && !mpfr_overflow_p() && !mpfr_underflow_p());
+    // Just inside: 0.5^(2^40) = 2^-(2^40) is a number MPFR and NTL hold.
+    RR r;
+    KernelPow(r, RR(0.5), PowerOfTwo(40));
+    EXPECT_EQ(r, PowerOfTwo(-(1L << 40)));
+}
+
+TEST(Kernel, RefusesArgumentsOutsideTheDomain) {
+    PrecisionGuard guard(80);
+    RR r(7);
+    EXPECT_THROW(KernelLog(r, RR(-1)), KernelDomainError);
+    EXPECT_THROW(KernelLog10(r, RR(-1)), KernelDomainError);
+    EXPECT_THROW(KernelPow(r, RR(-2), RR(0.5)), KernelDomainError);
+    // sin and cos reduce modulo pi, which takes pi to as many bits as |x| has
+    // integer bits: refused beyond 2^(2^20), accepted below.
+    const RR beyond = PowerOfTwo(kKernelTrigMagnitudeLimit);
+    EXPECT_THROW(KernelSin(r, beyond), KernelDomainError);
+    EXPECT_THROW(KernelCos(r, -beyond), KernelDomainError);
+    EXPECT_EQ(r, 7);
+    KernelSin(r, PowerOfTwo(100000));
+    EXPECT_LE(abs(r), 1);
 }
 
 TEST(Kernel, LeavesPrecisionUnchanged) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -155,6 +157,41 @@ TEST_P(PowersIdentities, BaseNearOneToHugeExponent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Precisions, PowersIdentities, ::testing::Values(10, 16, 50, 300, 1000));
+
+// y^x for y = 1 -+ 2^-k, k = 30 .. 300, and exponents +-1e300, +-2^62,
+// +-1e9 at 16, 100 and 1000 digits (tests/data/elementary_power_near_one.txt,
+// from tools/make_reference.py): the right digits or the refusal, never a
+// silent 0 or a foreign message. Rounding y to 64 bits made it exactly 1
+// before the range test, so 1e300 gave 0 and -1e300 a kernel message.
+TEST(PowersNearOne, HugeExponentsGiveDigitsOrRefusal) {
+    const std::string path = ReferenceDataPath("elementary_power_near_one.txt");
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    CalcSession session;
+    int rows = 0;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int digits = 0;
+        std::string sign, k, x, expected;
+        ASSERT_TRUE(fields >> digits >> sign >> k >> x >> expected) << path << ":" << number;
+        const std::string base = sign == "-" ? "1 Enter 2 Enter -" + k + " yTox Subtract"
+                                             : "2 Enter -" + k + " yTox 1 Add";
+        const std::string program = "SetPrecision " + std::to_string(digits) + " " + base + " " + x + " yTox";
+        const RunResult r = session.Run(program);
+        const std::string where = path + ":" + std::to_string(number) + ": " + program;
+        if (expected == "refused") {
+            EXPECT_EQ(r.messages, std::vector<std::string>{kOverflow}) << where;
+        } else {
+            EXPECT_TRUE(r.messages.empty()) << where << ": " << (r.messages.empty() ? "" : r.messages[0]);
+            EXPECT_TRUE(ShownDigitsMatch(DisplayOf(r), expected, digits))
+                << where << "\n  shows " << DisplayOf(r) << ", expected " << expected;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
 
 // PowerOfTen serves other routines at their own precision, some raised.
 TEST(PowerOfTenRoutine, IntegerPowersAgreeWithExactPowers) {

@@ -2,7 +2,6 @@
 // Arb, the rounding to the working precision (the same as NTL's own), the
 // range test, and the certification loop's rule and its cap on balls made
 // to order.
-#include <malloc.h>
 
 #include <cstdint>
 #include <random>
@@ -17,6 +16,7 @@
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
 #include "gamma/special_kernel.h"
+#include "support/heap_in_use.h"
 
 namespace {
 
@@ -202,9 +202,6 @@ TEST(SpecialKernelLoop, CapGrowsWithTheOperandsWithinBounds) {
     SpecialEvaluate(result, [&](arb_t out, slong prec) { ++calls; LossyBall(out, 1, 60, prec); }, 10);
     EXPECT_EQ(calls, 1);
 }
-
-// The heap in use, in bytes.
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 TEST(SpecialKernelCaches, RepeatedCallsDoNotGrowTheHeapAndReleaseFreesCaches) {
     auto round = [] {

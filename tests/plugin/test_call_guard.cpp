@@ -5,6 +5,8 @@
 #include <NTL/tools.h>
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,69 @@ TEST(CallGuard, ExponentOverflowShowsTheOverflowMessage) {
     });
     EXPECT_EQ(ShownMessages(), Strings{"would give overflow or underflow!"});
     ExpectPreparedState();
+}
+
+// Each kind of failure gets its message from the type of what was thrown:
+// NTL's error objects (thrown by NTL itself when built with exceptions, or by
+// the guard's error callback when NTL only passes a text), the kernel's
+// standard exceptions, allocation failure and anything else. A text that
+// merely mentions "overflow" is no range error.
+TEST(CallGuard, FailuresAreReportedByTheirType) {
+    struct FailureCase {
+        const char* what;
+        void (*fail)();
+        const char* expected;
+    };
+    const FailureCase cases[] = {
+        {"NTL range error", [] { throw NTL::ResourceErrorObject("RR: overflow"); },
+         "would give overflow or underflow!"},
+        {"NTL arithmetic error", [] { throw NTL::ArithmeticErrorObject("RR: division by zero"); },
+         "cannot compute this (RR: division by zero)!"},
+        {"NTL's own exponent overflow",
+         [] {
+             NTL::RR huge;
+             NTL::power2(huge, 1L << 59);
+             NTL::sqr(huge, huge);
+             NTL::sqr(huge, huge);
+         },
+         "would give overflow or underflow!"},
+        {"NTL underflow through its error routine", [] { NTL::TerminalError("RR: underflow"); },
+         "would give overflow or underflow!"},
+        {"NTL out of memory through its error routine", [] { NTL::TerminalError("out of memory"); },
+         "not enough memory for this calculation!"},
+        {"NTL buffer overflow, not a range error", [] { NTL::TerminalError("RR output: buffer overflow"); },
+         "cannot compute this (RR output: buffer overflow)!"},
+        {"range error", [] { throw std::range_error("KernelExp: would overflow or underflow"); },
+         "would give overflow or underflow!"},
+        {"domain error", [] { throw std::domain_error("KernelLog: argument outside the domain"); },
+         "cannot compute this (KernelLog: argument outside the domain)!"},
+        {"allocation", [] { throw std::bad_alloc(); }, "not enough memory for this calculation!"},
+        {"not an exception class", [] { throw 42; }, "cannot compute this (unknown error)!"},
+    };
+    for (const FailureCase& c : cases) {
+        CalcSession session;
+        PrepareState(session);
+        GuardedCall([&c] {
+            RunFunctionMethod(1, [](NTL::RR& r, const Operands&) {
+                r = 1;
+                return Outcome::Done();
+            });
+            c.fail();
+        });
+        EXPECT_EQ(ShownMessages(), Strings{c.expected}) << c.what;
+        ExpectPreparedState();
+    }
+}
+
+TEST(CallGuard, LongReasonIsCutToFitTheMessage) {
+    CalcSession session;
+    const std::string reason(500, 'r');
+    GuardedCall([&reason] { throw std::runtime_error(reason); });
+    const Strings messages = ShownMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].compare(0, 21, "cannot compute this ("), 0) << messages[0];
+    EXPECT_EQ(messages[0].substr(messages[0].size() - 2), ")!");
+    EXPECT_LT(messages[0].size(), 160u);
 }
 
 TEST(CallGuard, QueryReturnsDefaultOnFailure) {

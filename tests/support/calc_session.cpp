@@ -11,8 +11,15 @@ CalcSession::CalcSession() : runtime_(HostRuntime::Instance()), session_(runtime
 
 RunResult CalcSession::Run(const std::string& program) { return Run(SplitProgram(program)); }
 
-RunResult CalcSession::Run(const std::vector<std::string>& tokens) {
-    RunResult result = session_.Run(tokens);
+RunResult CalcSession::Run(const std::vector<std::string>& tokens, DisplayRule rule) {
+    RunResult result = session_.Run(tokens, rule);
+    messages_.insert(messages_.end(), result.messages.begin(), result.messages.end());
+    return result;
+}
+
+RunResult CalcSession::Line(const std::string& line) {
+    RunResult result;
+    session_.HandleLine(line, result);
     messages_.insert(messages_.end(), result.messages.begin(), result.messages.end());
     return result;
 }
@@ -32,8 +39,9 @@ std::string CalcSession::CallWith(const std::string& method, ParamKind param,
     if (m->signature.param != param) {
         throw std::invalid_argument(method + " takes an argument: use Run(\"" + method + " ...\")");
     }
-    std::optional<std::string> shown = runtime_.Call(*m, text);
-    KeepMessages();
+    RunResult result;
+    std::optional<std::string> shown = session_.Call(*m, text, 0, result);
+    messages_.insert(messages_.end(), result.messages.begin(), result.messages.end());
     return shown.value_or("");
 }
 

@@ -11,6 +11,8 @@
 //               text at the end ({"0.666666666666666666666666666667"})
 //   r.messages  message box texts of this run, in order
 //   r.status    0 no message, 1 a message was shown, 2 usage error (r.error)
+//   calc.Line("2 Enter")  one line as typed at the prompt (help, or a program
+//                         followed by the stack view unless it showed one)
 //   calc.Display()        MPOutput's text now (commits typing, as MPOutput does)
 //   calc.Call("MPAdd")    one method by any accepted spelling ("Add", "add");
 //                         returns a query's result text ("true", "16", ...),
@@ -19,6 +21,8 @@
 //   calc.Input("1.5")     MPInput with this text
 //   calc.Messages()       every message since construction or ClearMessages()
 //   calc.Methods()        the registered methods, in registration order
+//   calc.Stack(all)       the stack view (t, z, y, x; all seven with `all`),
+//                         which leaves the calculator as it was
 #ifndef STACKCALC_TESTS_SUPPORT_CALC_SESSION_H
 #define STACKCALC_TESTS_SUPPORT_CALC_SESSION_H
 
@@ -33,7 +37,8 @@ public:
     CalcSession();
 
     RunResult Run(const std::string& program);
-    RunResult Run(const std::vector<std::string>& tokens);
+    RunResult Run(const std::vector<std::string>& tokens, DisplayRule rule = DisplayRule::kWhenNoQuery);
+    RunResult Line(const std::string& line);
 
     std::string Display();
     std::string Call(const std::string& method);
@@ -43,6 +48,7 @@ public:
     void ClearMessages() { messages_.clear(); }
 
     const std::vector<HostMethod>& Methods() const { return runtime_.Methods(); }
+    std::vector<std::string> Stack(bool all = true) { return session_.StackLines(all); }
     int32_t PluginVersion() const { return runtime_.PluginVersion(); }
 
 private:

@@ -1,0 +1,133 @@
+#include "cli/usage.h"
+
+#include <cctype>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const char kUsage[] =
+    "usage: stackcalc [OPTION ...] [TOKEN ...]\n"
+    "       stackcalc --list | --help [NAME] | --version\n"
+    "\n"
+    "Runs the tokens on the calculator plug-in, in order, as a reverse-Polish\n"
+    "calculator does. Without tokens it reads them from standard input, or, on a\n"
+    "terminal, starts an interactive session that shows the stack after every line.\n"
+    "\n"
+    "Options (they come before the tokens):\n"
+    "  -p DIGITS        the precision, 1 to 30000 decimal digits (default 16)\n"
+    "  --degrees        angles in degrees\n"
+    "  -f FILE          read tokens from FILE ('-' for standard input); '#' starts a\n"
+    "                   comment; messages get a line FILE:LINE: TOKEN before them\n"
+    "  --strict         stop at the first message (exit status 1)\n"
+    "  --no-history     keep no history of the interactive session\n"
+    "  --plugin PATH    the plug-in to load (else $STACKCALC_PLUGIN, else\n"
+    "                   libstackcalc.so beside this program)\n"
+    "  --list           print the plug-in's method declarations in registration order\n"
+    "  --help [NAME]    this text, or what one method or alias does\n"
+    "  --version        print the version\n"
+    "\n"
+    "Tokens:\n"
+    "  NAME             a method, with or without \"MP\", in any case (Enter, Divide,\n"
+    "                   besselj); SetPrecision N and Input TEXT take the next token\n"
+    "  ALIAS            + - * / ^ pow swap chs neg sqrt sq inv exp ln log clx ! fact\n"
+    "                   deg rad, sto A and rcl A (A to D): each one method\n"
+    "  NUMBER           a whole number (12, -1.5, .5, 2.5e-3, e5) entered with\n"
+    "                   MPInput; a number after a pending number pushes it first,\n"
+    "                   so 3 4 + is 7; 1,5 or 12abc is a usage error\n"
+    "  Type KEYS        one typing method per key (0-9, e, - and .)\n"
+    "  Stack            print the seven stack levels, top first, x last\n"
+    "  quit, exit, q    end the session once the rest of the line has run\n"
+    "Query methods (Output, GetPrecision, IsItRadianMode, the comparisons) print\n"
+    "their result once, on a line of its own; without a query the display text is\n"
+    "printed at the end. Messages go to standard error, exactly as the plug-in\n"
+    "shows them; at the prompt they name the token that raised them.\n"
+    "\n"
+    "Interactive session:\n"
+    "  prompt           the angle mode and the precision, as in [RAD 16]\n"
+    "  help [NAME]      the words and methods, or one of them\n"
+    "  Ctrl-C           clears the line at the prompt; while a method runs, the\n"
+    "                   method finishes and the rest of the line is skipped\n"
+    "  Ctrl-D           leaves\n"
+    "  history          kept in $XDG_STATE_HOME/stackcalc/history (else\n"
+    "                   ~/.local/state/stackcalc/history), the last 1000 lines\n"
+    "\n"
+    "Exit status:\n"
+    "  0                no message was shown\n"
+    "  1                at least one message was shown\n"
+    "  2                a usage error (a bad token or option, nothing run), a\n"
+    "                   program that cannot be read, results that cannot be\n"
+    "                   written, or a plug-in that cannot be loaded\n";
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') {
+            out += "\\e";
+        } else if (c == '-') {
+            out += "\\-";
+        } else {
+            out += c;
+        }
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
+    return out;
+}
+
+std::string Trim(const std::string& s) {
+    std::size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? "" : s.substr(first);
+}
+
+}  // namespace
+
+const char* UsageText() { return kUsage; }
+
+std::string ManPage(const std::string& version) {
+    std::ostringstream man;
+    man << ".TH STACKCALC 1 \"\" \"stackcalc " << version << "\" \"User Commands\"\n"
+        << ".SH NAME\nstackcalc \\- arbitrary-precision reverse-Polish calculator\n";
+    std::istringstream in(kUsage);
+    std::string line;
+    bool synopsis = true;
+    bool inItem = false;
+    man << ".SH SYNOPSIS\n";
+    while (std::getline(in, line)) {
+        if (synopsis) {
+            if (line.empty()) {
+                synopsis = false;
+                man << ".SH DESCRIPTION\n";
+                continue;
+            }
+            std::string text = Trim(line);
+            if (text.compare(0, 7, "usage: ") == 0) text = text.substr(7);
+            man << ".br\n" << Escape(text) << "\n";
+            continue;
+        }
+        if (line.empty()) {
+            inItem = false;
+            man << ".PP\n";
+            continue;
+        }
+        if (line[0] != ' ' && line.back() == ':') {
+            std::string heading = line.substr(0, line.size() - 1);
+            for (char& c : heading) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            man << ".SH " << Escape(heading) << "\n";
+            inItem = false;
+            continue;
+        }
+        std::size_t gap = line.find("  ", 2);
+        if (line.compare(0, 2, "  ") == 0 && line[2] != ' ' && gap != std::string::npos) {
+            man << ".TP\n.B " << Escape(line.substr(2, gap - 2)) << "\n" << Escape(Trim(line.substr(gap))) << "\n";
+            inItem = true;
+            continue;
+        }
+        if (inItem && line.compare(0, 3, "   ") == 0) {
+            man << Escape(Trim(line)) << "\n";
+            continue;
+        }
+        inItem = false;
+        man << Escape(line) << "\n";
+    }
+    return man.str();
+}
