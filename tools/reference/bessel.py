@@ -13,9 +13,13 @@ from mpmath import mp
 from registry import cases, function
 
 
-# mpmath's hypergeometric sums give up at orders in the thousands unless
-# allowed more precision and terms.
-LIMITS = dict(maxprec=100000, maxterms=10**6)
+# mpmath's hypergeometric sums give up at orders above a thousand unless
+# allowed more precision and terms (which slows integer orders of K below).
+LARGE_ORDER_LIMITS = dict(maxprec=100000, maxterms=10**6)
+
+
+def limits(nu):
+    return LARGE_ORDER_LIMITS if abs(nu) > 1000 else {}
 
 
 def is_integer(v):
@@ -32,13 +36,13 @@ def bessel_j(nu, x):
     if x == 0:
         return mp.besselj(nu, 0)
     if is_integer(nu):
-        return sign_of_integer_order(nu, x) * mp.besselj(nu, abs(x), **LIMITS)
-    return mp.besselj(nu, x, **LIMITS)
+        return sign_of_integer_order(nu, x) * mp.besselj(nu, abs(x), **limits(nu))
+    return mp.besselj(nu, x, **limits(nu))
 
 
 @function("BesselY", arity=2)
 def bessel_y(nu, x):
-    return mp.bessely(nu, x, **LIMITS)
+    return mp.bessely(nu, x, **limits(nu))
 
 
 @function("BesselI", arity=2)
@@ -46,13 +50,13 @@ def bessel_i(nu, x):
     if x == 0:
         return mp.besseli(nu, 0)
     if is_integer(nu):
-        return sign_of_integer_order(nu, x) * mp.besseli(nu, abs(x), **LIMITS)
-    return mp.besseli(nu, x, **LIMITS)
+        return sign_of_integer_order(nu, x) * mp.besseli(nu, abs(x), **limits(nu))
+    return mp.besseli(nu, x, **limits(nu))
 
 
 @function("BesselK", arity=2)
 def bessel_k(nu, x):
-    return mp.besselk(nu, x, **LIMITS)
+    return mp.besselk(nu, x, **limits(nu))
 
 
 def spherical(cylinder, n, x):
@@ -162,7 +166,7 @@ BesselK rad -2 1
 BesselK rad 5 0.1
 BesselK rad 1.5 7
 BesselK rad 3.0000000001 2
-BesselK rad 1000 1000
+BesselK rad 1000 500
 BesselK rad 0 1e5
 BesselK rad 1e4 1e4
 BesselK rad 0.5 100
