@@ -52,11 +52,13 @@ constexpr slong kRangeExponent = kMagnitudeRange - 1;
 // True when the asymptotic expansion with terms prod (4a^2 - (2j-1)^2) / (8 j x)
 // falls below 2^-target before its terms turn and grow; `peak` is then the
 // log2 of its largest term (the bits its sum loses).
-bool AsymptoticReaches(double a, double x, double target, double& peak) {
+// `terms` is then the number of terms it takes.
+bool AsymptoticReaches(double a, double x, double target, double& peak, double& terms) {
     const double mu = 4.0 * a * a;
     double logTerm = 0.0;
     peak = 0.0;
     for (long j = 1; j <= 200000; ++j) {
+        terms = static_cast<double>(j);
         const double odd = static_cast<double>(2 * j - 1);
         const double factor = std::fabs(mu - odd * odd);
         if (factor == 0.0) return true;  // half-integer order: the expansion ends
@@ -131,9 +133,10 @@ Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
     const double a = e.order;
     const double x = e.argument;
     double peak = 0.0;
+    double expansionTerms = 0.0;
     // The expansion, where it reaches the precision, loses the bits of its
     // largest term (and J and Y log2 x more for the phase).
-    const bool reaches = x >= kJSeriesArgument && AsymptoticReaches(a, x, prec + 8.0, peak);
+    const bool reaches = x >= kJSeriesArgument && AsymptoticReaches(a, x, prec + 8.0, peak, expansionTerms);
     const double expansionExtra = peak + 8.0 + (kind == BesselKind::kJ || kind == BesselKind::kY ? e.phaseBits : 0.0);
     // Terms that first grow beyond 2^prec (order above about sqrt(x prec))
     // only fall again where (2j - 1)^2 passes 4a^2, and Arb's bound on the
@@ -142,11 +145,20 @@ Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
     Plan plan;
     switch (kind) {
         case BesselKind::kJ: {
-            // The series cancels about log2(I/J) bits.
+            // Arb's own choice, steered by the precision (its real-valued
+            // routines are the fastest): the expansion where it reaches, else
+            // the series with the bits it cancels (about log2(I/J)). Where
+            // keeping Arb on the series would take more bits than the series
+            // loses (Arb takes the expansion once 2x >= prec), the series is
+            // called directly.
             const double seriesLoss = JSeriesLoss(a, x);
-            if (expansionReaches && expansionExtra <= seriesLoss) {
-                plan.method = Method::kAsymptotic;
+            if (x < kJSeriesArgument) {
+                plan.extra = seriesLoss;
+            } else if (expansionReaches) {
                 plan.extra = expansionExtra;
+                if (prec + plan.extra >= 2.0 * x) plan.extra = std::max(plan.extra, seriesLoss);
+            } else if (2.0 * x - prec + 2.0 <= seriesLoss) {
+                plan.extra = seriesLoss;
             } else {
                 plan.method = Method::kSeries;
                 plan.extra = seriesLoss;
