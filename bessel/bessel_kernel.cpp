@@ -203,7 +203,12 @@ Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
             const double seriesExtra = SeriesBitsOfI(a, x, prec, KSeriesLoss(a, x) + e.nearInteger);
             const bool seriesAffordable = seriesExtra <= kMaxExtraBits && SeriesAffordable(a, x, prec + seriesExtra);
             plan.extra = e.nearInteger;
-            if (!expansionReaches && seriesAffordable) {
+            if (expansionReaches) {
+                // Arb's own choice sums the cancelling series well past the
+                // point where the expansion reaches the precision.
+                plan.method = Method::kAsymptotic;
+                plan.extra = expansionExtra;
+            } else if (seriesAffordable) {
                 plan.method = Method::kSeries;
                 plan.extra = seriesExtra;
             }
@@ -249,6 +254,7 @@ void ComplexRoutine(arb_t out, void (*f)(acb_t, const acb_t, const acb_t, slong)
 void UnscaledI0f1(acb_t r, const acb_t nu, const acb_t z, slong prec) { acb_hypgeom_bessel_i_0f1(r, nu, z, 0, prec); }
 void UnscaledIAsymp(acb_t r, const acb_t nu, const acb_t z, slong prec) { acb_hypgeom_bessel_i_asymp(r, nu, z, 0, prec); }
 void UnscaledK0f1(acb_t r, const acb_t nu, const acb_t z, slong prec) { acb_hypgeom_bessel_k_0f1(r, nu, z, 0, prec); }
+void UnscaledKAsymp(acb_t r, const acb_t nu, const acb_t z, slong prec) { acb_hypgeom_bessel_k_asymp(r, nu, z, 0, prec); }
 
 void EvaluateBall(arb_t out, BesselKind kind, const Plan& plan, const arb_t nu, const arb_t x, slong prec) {
     const bool series = plan.method == Method::kSeries;
@@ -267,6 +273,10 @@ void EvaluateBall(arb_t out, BesselKind kind, const Plan& plan, const arb_t nu, 
             break;
         case BesselKind::kI: ComplexRoutine(out, series ? UnscaledI0f1 : UnscaledIAsymp, nu, x, prec); break;
         case BesselKind::kK:
+            if (!series) {
+                ComplexRoutine(out, UnscaledKAsymp, nu, x, prec);
+                break;
+            }
             // The series form fails at large integer orders (its limit in
             // the order); Arb's own choice takes over there.
             ComplexRoutine(out, UnscaledK0f1, nu, x, prec);
