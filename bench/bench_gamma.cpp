@@ -28,6 +28,7 @@ void BM_GammaKernel(benchmark::State& state) {
     PrecisionGuard guard(5 * state.range(0));
     const RR x = FullArgument(10.2);
     RR r;
+    GammaRR(r, x);  // Arb fills its caches for this precision once
     for (auto _ : state) {
         GammaRR(r, x);
         benchmark::DoNotOptimize(r);
@@ -38,6 +39,7 @@ void BM_GammaArb(benchmark::State& state) {
     PrecisionGuard guard(5 * state.range(0));
     const Ball x(FullArgument(10.2));
     Ball r;
+    arb_hypgeom_gamma(r.get(), x.get(), RR::precision() + 32);
     for (auto _ : state) {
         arb_hypgeom_gamma(r.get(), x.get(), RR::precision() + 32);
         benchmark::ClobberMemory();
@@ -48,6 +50,7 @@ void BM_LogGammaKernel(benchmark::State& state) {
     PrecisionGuard guard(5 * state.range(0));
     const Ball x(FullArgument(125.3));
     RR r;
+    SpecialEvaluate(r, [&x](arb_t out, slong prec) { arb_hypgeom_lgamma(out, x.get(), prec); });
     for (auto _ : state) {
         SpecialEvaluate(r, [&x](arb_t out, slong prec) { arb_hypgeom_lgamma(out, x.get(), prec); });
         benchmark::DoNotOptimize(r);
@@ -58,6 +61,7 @@ void BM_LogGammaArb(benchmark::State& state) {
     PrecisionGuard guard(5 * state.range(0));
     const Ball x(FullArgument(125.3));
     Ball r;
+    arb_hypgeom_lgamma(r.get(), x.get(), RR::precision() + 32);
     for (auto _ : state) {
         arb_hypgeom_lgamma(r.get(), x.get(), RR::precision() + 32);
         benchmark::ClobberMemory();
