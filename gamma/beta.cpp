@@ -2,11 +2,15 @@
 // Gamma(a) Gamma(b) / Gamma(a + b): the three factors carry no cancellation
 // and Arb's exponents are unbounded, so two large operands whose Gamma(a + b)
 // would leave the number range still give their (representable) quotient.
-// The incomplete function is Arb's lower incomplete beta, the Gauss series
-// x^a / a 2F1(a, 1 - b; a + 1; x), which Arb sums directly for x up to about
-// 1/2 and otherwise evaluates through the 1 - x connection formula, so x near
-// 1 and near the symmetry point keep their digits; the kernel raises the
-// precision where the ball is still too wide.
+// The incomplete function is the Gauss series x^a (1 - x)^b / a
+// 2F1(a + b, 1; a + 1; x), whose terms are all positive and fall from the
+// first below the symmetry point x = (a + 1) / (a + b + 2); beyond it the
+// series runs in 1 - x with the operands exchanged and is subtracted from
+// B(a, b), as in the continued fraction's symmetry. No term cancels, so x near
+// 0, near 1 and near the symmetry point keep their digits. For a + b above
+// 1000, where the series needs that many terms before it falls, Arb's own
+// lower incomplete beta (with its choice of transformations) is used. The
+// kernel raises the precision where a ball is still too wide.
 #include "gamma/beta.h"
 
 #include <arb_hypgeom.h>
@@ -36,6 +40,35 @@ void BallBeta(arb_t out, const arb_t a, const arb_t b, slong prec) {
     arb_clear(gab);
 }
 
+// Above this a + b the incomplete function leaves the series to Arb.
+constexpr double kSeriesParameterLimit = 1000;
+
+// out := B(x; a, b) = x^a (1 - x)^b / a 2F1(a + b, 1; a + 1; x) for
+// 0 < x < 1: the terms of the series are all positive, and below the
+// symmetry point (a + 1) / (a + b + 2) each is smaller than the one before.
+void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong prec) {
+    arb_t sum, one, c, power;
+    arb_init(sum);
+    arb_init(one);
+    arb_init(c);
+    arb_init(power);
+    arb_one(one);
+    arb_add(sum, a, b, ARF_PREC_EXACT);
+    arb_add_ui(c, a, 1, ARF_PREC_EXACT);
+    arb_hypgeom_2f1(sum, sum, one, c, x, 0, prec);
+    arb_pow(power, x, a, prec);
+    arb_mul(sum, sum, power, prec);
+    arb_sub_ui(c, x, 1, ARF_PREC_EXACT);
+    arb_neg(c, c);
+    arb_pow(power, c, b, prec);
+    arb_mul(sum, sum, power, prec);
+    arb_div(out, sum, a, prec);
+    arb_clear(sum);
+    arb_clear(one);
+    arb_clear(c);
+    arb_clear(power);
+}
+
 Outcome MethodOutcome(KernelStatus status) {
     switch (status) {
     case KernelStatus::kCertified:
@@ -49,6 +82,11 @@ Outcome MethodOutcome(KernelStatus status) {
     return Outcome::Refuse(kOverflow);
 }
 
+// Arb's bound on the hypergeometric sum of the incomplete function widens
+// with the precision for operands with full mantissas (about 25 bits at
+// 5000); starting with a share of the precision spares the retries.
+long IncompleteBetaGuardBits() { return 32 + RR::precision() / 64; }
+
 bool TooLarge(const RR& v) { return FactorialSizeEstimate(v) > ExponentLimit; }
 
 }  // namespace
@@ -61,11 +99,38 @@ KernelStatus BetaRR(RR& result, const RR& a, const RR& b) {
 
 KernelStatus IncompleteBetaRR(RR& result, const RR& a, const RR& b, const RR& x) {
     if (IsOne(x)) return BetaRR(result, a, b);
+    // Beyond the symmetry point the series in x would first grow; the one in
+    // 1 - x falls from its first term, and B(a, b) - B(1 - x; b, a) keeps
+    // the digits there because the subtracted part is the smaller one.
+    const bool exchange = x > (a + 1) / (a + b + 2);
+    // With a + b large the series needs about a + b terms before it falls;
+    // Arb's own incomplete beta, which chooses among its transformations,
+    // is then far faster.
+    const bool series = a + b <= kSeriesParameterLimit;
     const Ball ba(a), bb(b), bx(x);
     return SpecialEvaluate(
         result,
-        [&](arb_t out, slong prec) { arb_hypgeom_beta_lower(out, ba.get(), bb.get(), bx.get(), 0, prec); },
-        EffortCap({a, b}));
+        [&](arb_t out, slong prec) {
+            if (!series) {
+                arb_hypgeom_beta_lower(out, ba.get(), bb.get(), bx.get(), 0, prec);
+                return;
+            }
+            if (!exchange) {
+                BallLowerBeta(out, ba.get(), bb.get(), bx.get(), prec);
+                return;
+            }
+            arb_t y, lower;
+            arb_init(y);
+            arb_init(lower);
+            arb_sub_ui(y, bx.get(), 1, ARF_PREC_EXACT);
+            arb_neg(y, y);
+            BallLowerBeta(lower, bb.get(), ba.get(), y, prec);
+            BallBeta(out, ba.get(), bb.get(), prec);
+            arb_sub(out, out, lower, prec);
+            arb_clear(y);
+            arb_clear(lower);
+        },
+        EffortCap({a, b}), IncompleteBetaGuardBits());
 }
 
 void MPBeta() {

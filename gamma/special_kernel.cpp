@@ -114,13 +114,14 @@ long EffortCap(std::initializer_list<std::reference_wrapper<const RR>> operands)
     return cap;
 }
 
-KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capBits) {
+KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capBits, long firstGuardBits) {
     const long wp = RR::precision();
-    const long cap = std::max(capBits > 0 ? capBits : DefaultEffortCap(), wp + kFirstGuardBits);
+    const long firstGuard = firstGuardBits > 0 ? firstGuardBits : kFirstGuardBits;
+    const long cap = std::max(capBits > 0 ? capBits : DefaultEffortCap(), wp + firstGuard);
     Ball best;  // the last finite ball
     Ball trial;
     bool finite = false;
-    for (long guard = kFirstGuardBits;; guard = std::min(2 * guard, cap - wp)) {
+    for (long guard = firstGuard;; guard = std::min(2 * guard, cap - wp)) {
         evaluate(trial.get(), wp + guard);
         if (arb_is_finite(trial.get())) {
             arb_swap(best.get(), trial.get());

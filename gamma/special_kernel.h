@@ -74,9 +74,12 @@ long EffortCap(std::initializer_list<std::reference_wrapper<const NTL::RR>> oper
 
 // result := the function, certified to the working precision when possible.
 // capBits bounds the evaluation precision (0: DefaultEffortCap()); the first
-// evaluation runs at the working precision plus 32 guard bits in any case.
+// evaluation runs at the working precision plus firstGuardBits (0: 32) guard
+// bits in any case, so a function whose balls are known to widen by a share
+// of the precision can start with that many and save the retries.
 // On kOutOfRange and kNoValue result is unchanged.
-KernelStatus SpecialEvaluate(NTL::RR& result, const BallFunction& evaluate, long capBits = 0);
+KernelStatus SpecialEvaluate(NTL::RR& result, const BallFunction& evaluate, long capBits = 0,
+                             long firstGuardBits = 0);
 
 // True for the statuses that stored a value.
 inline bool Stored(KernelStatus s) { return s == KernelStatus::kCertified || s == KernelStatus::kCapped; }

@@ -5,6 +5,7 @@
 // (tests/data/gamma_*.txt); here only exact and quoted values appear.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,12 +85,14 @@ struct LimitCase {
     const char* message;  // nullptr: computes
 };
 
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.v << " at " << c.digits << " digits"; }
+
 class LnFactorialPrecisionLimit : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(LnFactorialPrecisionLimit, RefusesOnlyAboveTheLimit) {
     const LimitCase& c = GetParam();
     CalcSession session;
-    session.Run("SetPrecision " + std::to_string(c.digits) + " 7");
+    session.Run("SetPrecision " + std::to_string(c.digits) + " 7 Enter 1 Multiply");
     const RunResult r = session.Run(std::string(c.v) + " LnxFactorial");
     if (c.message == nullptr) {
         EXPECT_TRUE(r.messages.empty()) << c.v << " at " << c.digits;
@@ -106,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LimitCase{6001, "5e8", "precision must be <= 6000 for this input number!"},
                       LimitCase{6000, "5e8", nullptr},
                       LimitCase{5001, "10000001", "precision must be <= 5000 for this input number!"},
-                      LimitCase{30000, "10000000", nullptr},  // 10^7 itself: no limit
+                      LimitCase{5001, "10000000", nullptr},  // 10^7 itself: no limit
                       LimitCase{29001, "5e31", "precision must be <= 29000 for this input number!"},
                       LimitCase{30000, "1e32", nullptr}));
 

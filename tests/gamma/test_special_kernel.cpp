@@ -132,6 +132,19 @@ TEST(SpecialKernelLoop, RaisesTheGuardUntilTheBallCertifies) {
         EXPECT_EQ(precisions, c.precisions) << c.lost;
         EXPECT_EQ(result, RR(0.75)) << c.lost;
     }
+    // A first guard named by the caller replaces the 32 bits, and the
+    // doubling starts from it.
+    std::vector<long> precisions;
+    RR result;
+    EXPECT_EQ(SpecialEvaluate(
+                  result,
+                  [&](arb_t out, slong prec) {
+                      precisions.push_back(prec);
+                      LossyBall(out, 0.75, 150, prec);
+                  },
+                  0, 100),
+              KernelStatus::kCertified);
+    EXPECT_EQ(precisions, (std::vector<long>{600, 700}));
 }
 
 TEST(SpecialKernelLoop, BallsAroundZeroEndAtTheCapAndExactZeroAtOnce) {
