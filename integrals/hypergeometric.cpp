@@ -1,14 +1,16 @@
-// M(a, b, x) and 2F1(a, b; c; x) through Arb. Kummer's function is summed
-// from its series where that converges without much cancellation and
-// otherwise from the asymptotic expansion of U (Kummer's transformation for
-// negative x), so M(1, 2, -50) and large |x| keep their digits. The Gauss
-// function with b = c or a = c is the power (1 - x)^-a; with small dyadic
-// parameters and |x| <= 1/2 its series is summed with rational coefficients
-// and a bound on the rest from the term ratio; otherwise Arb sums it directly
-// for small |x| or after one of the linear transformations that map x into
-// the disc where the series converges fast, which removes the slow approach
-// to |x| = 1. Each ball is certified to the working precision and rounded
-// once.
+// M(a, b, x) and 2F1(a, b; c; x). Kummer's function with small dyadic
+// parameters and moderate |x| is summed from its series with rational
+// coefficients, after Kummer's transformation M(a, b, x) = e^x M(b-a, b, -x)
+// for negative x so that every term is positive; otherwise Arb sums the
+// series where that converges without much cancellation and uses the
+// asymptotic expansion of U elsewhere, so M(1, 2, -50) and large |x| keep
+// their digits. The Gauss function with b = c or a = c is the power
+// (1 - x)^-a; with small dyadic parameters and |x| <= 1/2 its series is
+// summed with rational coefficients; otherwise Arb sums it directly for small
+// |x| or after one of the linear transformations that map x into the disc
+// where the series converges fast, which removes the slow approach to
+// |x| = 1. The rational series carry a bound on the omitted terms; each ball
+// is certified to the working precision and rounded once.
 #include "integrals/hypergeometric.h"
 
 #include <algorithm>
