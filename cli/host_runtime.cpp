@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -254,12 +255,15 @@ std::vector<std::string> HostRuntime::TakeMessages() {
 
 REALstring HostRuntime::NewString(const char* contents, int32_t length) {
     if (length < 0) length = 0;
-    auto* s = new HostStringRecord;
-    s->length = length;
-    s->chars = new char[static_cast<std::size_t>(length) + 1]();
-    if (contents != nullptr) std::memcpy(s->chars, contents, static_cast<std::size_t>(length));
-    strings_.insert(s);
-    return s;
+    // Owned here until the set holds it, so that a failed allocation on the
+    // way leaks nothing.
+    auto record = std::make_unique<HostStringRecord>();
+    auto chars = std::make_unique<char[]>(static_cast<std::size_t>(length) + 1);
+    if (contents != nullptr) std::memcpy(chars.get(), contents, static_cast<std::size_t>(length));
+    record->length = length;
+    strings_.insert(record.get());
+    record->chars = chars.release();
+    return record.release();
 }
 
 std::string HostRuntime::ReleaseString(REALstring s) {

@@ -151,14 +151,17 @@ bool ParsePrecision(const std::string& text, int32_t& digits) {
     return true;
 }
 
-// libstackcalc.so in the directory of this executable.
+// libstackcalc.so in the directory of this executable, as in the build tree,
+// else where cmake --install puts it beside the installed program.
 std::string DefaultPluginPath() {
     std::vector<char> buffer(4096);
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     std::string self = n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : "";
     std::size_t slash = self.rfind('/');
     std::string dir = slash == std::string::npos ? "." : self.substr(0, slash);
-    return dir + "/libstackcalc.so";
+    std::string beside = dir + "/libstackcalc.so";
+    std::string installed = dir + "/" STACKCALC_INSTALLED_PLUGIN_DIR "/libstackcalc.so";
+    return access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0 ? installed : beside;
 }
 
 std::string PluginPath(const Options& options) {
@@ -264,6 +267,16 @@ int RunInteractive(HostRuntime& runtime, Session& session, bool keepHistory) {
     std::fflush(stdout);
     std::string prompt = session.Prompt();
     rl_callback_handler_install(prompt.c_str(), TakeLine);
+    // Ctrl-C at the prompt: drop the line typed so far and prompt anew.
+    auto dropLine = [] {
+        gInterrupted = 0;
+        rl_free_line_state();
+        rl_callback_sigcleanup();
+        rl_replace_line("", 0);
+        rl_crlf();
+        rl_on_new_line();
+        rl_redisplay();
+    };
     while (!gEnded) {
         fd_set in;
         FD_ZERO(&in);
@@ -271,19 +284,14 @@ int RunInteractive(HostRuntime& runtime, Session& session, bool keepHistory) {
         int ready = select(STDIN_FILENO + 1, &in, nullptr, nullptr, nullptr);
         if (ready < 0) {
             if (errno != EINTR) break;
-            if (gInterrupted) {  // Ctrl-C at the prompt: drop the line, prompt anew
-                gInterrupted = 0;
-                rl_free_line_state();
-                rl_callback_sigcleanup();
-                rl_replace_line("", 0);
-                rl_crlf();
-                rl_on_new_line();
-                rl_redisplay();
-            }
+            if (gInterrupted) dropLine();
             continue;
         }
         rl_callback_read_char();
-        if (gLine == nullptr) continue;
+        if (gLine == nullptr) {
+            if (gInterrupted) dropLine();  // it came while the key was being read
+            continue;
+        }
         std::unique_ptr<std::string> line(gLine);
         gLine = nullptr;
         if (line->find_first_not_of(" \t") != std::string::npos) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 
 #include "cli/words.h"
@@ -63,10 +64,11 @@ std::vector<std::string> ClosestWords(const HostRuntime& runtime, const std::str
     const std::string wanted = Lower(token);
     const std::string wantedShort = wanted.size() > 2 && wanted.compare(0, 2, "mp") == 0 ? wanted.substr(2) : wanted;
     const std::size_t limit = std::max<std::size_t>(2, wantedShort.size() / 2);
-    std::vector<std::pair<std::size_t, std::string>> ranked;
+    // Distance, then the order considered (methods in table order first).
+    std::vector<std::tuple<std::size_t, std::size_t, std::string>> ranked;
     auto consider = [&](const std::string& key, const std::string& shown) {
         std::size_t d = std::min(EditDistance(wanted, key, limit), EditDistance(wantedShort, key, limit));
-        if (d <= limit) ranked.emplace_back(d, shown);
+        if (d <= limit) ranked.emplace_back(d, ranked.size(), shown);
     };
     for (const HostMethod& m : runtime.Methods()) {
         std::string name = WithoutPrefix(m.signature.name);
@@ -78,11 +80,10 @@ std::vector<std::string> ClosestWords(const HostRuntime& runtime, const std::str
         consider(Lower(a.word), std::string(a.word) + " (" + WithoutPrefix(target->signature.name) + ")");
     }
     for (const std::string& k : Keywords()) consider(Lower(k), k);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(ranked.begin(), ranked.end());
     std::vector<std::string> words;
-    for (const auto& [distance, word] : ranked) {
-        if (words.size() == 3 || distance > ranked.front().first + 1) break;
+    for (const auto& [distance, order, word] : ranked) {
+        if (words.size() == 3 || distance > std::get<0>(ranked.front()) + 1) break;
         if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
     }
     return words;
@@ -240,7 +241,7 @@ bool Session::CompileWord(ProgramSource& source, Step& step, std::string& error)
         return true;
     }
     if (lower_ == "help") {
-        error = "\"help\" works at the prompt; on the command line use stackcalc --help [NAME]";
+        error = "\"help\" begins a line at the prompt (help NAME); in a program use stackcalc --help NAME";
         return false;
     }
     step.kind = StepKind::kMethod;
@@ -651,7 +652,7 @@ bool Session::Help(const std::string& name, std::vector<std::string>& lines) {
             "  NUMBER         enter a number (2, -1.5, .5, 1e-9); a number after a pending",
             "                 number pushes it first, so 3 4 + is 7",
             "  Type KEYS      type keys one at a time (0-9, e, - and .)",
-            "  Stack          show all seven levels; the prompt shows t, z, y and x",
+            "  Stack          show all seven levels (after each line t, z, y and x show)",
             "  help NAME      what one method or alias does",
             "  quit, exit, q  leave (the rest of the line runs first); Ctrl-D leaves too",
         };
@@ -717,6 +718,11 @@ bool Session::Help(const std::string& name, std::vector<std::string>& lines) {
         }
         if (IsQuitWord(lower)) {
             lines = {name + ": end the session once the rest of the line has run"};
+            return true;
+        }
+        if (lower == "sto" || lower == "rcl") {
+            lines = {lower == "sto" ? "sto R: store x in the memory R, A to D (StoA ... StoD)"
+                                    : "rcl R: push the memory R, A to D (RclA ... RclD)"};
             return true;
         }
         lines = {"no method or word " + QuotedToken(name)};

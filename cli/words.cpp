@@ -67,8 +67,6 @@ const std::vector<Alias>& Aliases() {
         {"inv", "oneOverx"},   {"exp", "eTox"},         {"ln", "Lnx"},          {"log", "logTenx"},
         {"clx", "Clearx"},       {"!", "xFactorial"},    {"fact", "xFactorial"},
         {"deg", "SetDegreeMode"}, {"rad", "SetRadianMode"},
-        {"stoa", "StoA"},      {"stob", "StoB"},        {"stoc", "StoC"},       {"stod", "StoD"},
-        {"rcla", "RclA"},      {"rclb", "RclB"},        {"rclc", "RclC"},       {"rcld", "RclD"},
     };
     return aliases;
 }

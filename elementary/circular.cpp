@@ -3,8 +3,9 @@
 // bound are accurate; a degree argument is first reduced modulo 360 exactly in
 // integer arithmetic, so no digit of a large angle is lost, and then scaled by
 // pi and evaluated with guard bits, more of them as the angle nears a multiple
-// of 90 degrees, so results near a zero or a pole keep their digits. The inverse functions find the angle of a sine and cosine pair
-// in the first octant: sixteen half-angle steps, products of factors near 2,
+// of 90 degrees, so results near a zero or a pole keep their digits. The
+// inverse functions find the angle of a sine and cosine pair in the first
+// octant: sixteen half-angle steps, products of factors near 2,
 // bring it below pi/4 / 65536, where Newton's iteration on tan converges faster
 // than quadratically (its error factor is tan p < 2^-16); it runs at doubling
 // precision from a double guess. Arcsine and arccosine take the complementary
@@ -96,8 +97,8 @@ void ArcTanOfSmall(RR& p, const RR& t) {
     // At full precision: the steps above leave p good to about P/2 bits, so
     // the correction of the first step here is below 2^-(P/2 - 8) of p and
     // ends the iteration, and a second one, from P good bits, certainly
-    // does; two more are margin. An argument that takes more
-    // has broken the bound t <= tan(pi/4 / 65536) and is refused.
+    // does; two more are margin. An argument that takes more has broken the
+    // bound t <= tan(pi/4 / 65536) and is refused.
     const int kFinalStepCap = 4;
     for (int step = 0; step < kFinalStepCap; ++step) {
         NewtonTanStep(p, correction, t);

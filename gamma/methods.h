@@ -5,7 +5,18 @@
 #include <tuple>
 
 #include "core/method_row.h"
+#include "gamma/bernoulli.h"
+#include "gamma/beta.h"
+#include "gamma/constant_methods.h"
+#include "gamma/gamma.h"
 
-inline constexpr auto kGammaMethods = std::tuple<>();
+inline constexpr auto kGammaMethods = std::make_tuple(
+    MethodRow<&MPxFactorial>{50, "MPxFactorial"},
+    MethodRow<&MPpi>{51, "MPpi"},
+    MethodRow<&MPEuler>{52, "MPEuler"},
+    MethodRow<&MPBeta>{53, "MPBeta"},
+    MethodRow<&MPLnxFactorial>{66, "MPLnxFactorial"},
+    MethodRow<&MPiBeta>{67, "MPiBeta"},
+    MethodRow<&MPBernoulli>{81, "MPBernoulli"});
 
 #endif

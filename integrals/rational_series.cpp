@@ -62,7 +62,7 @@ bool FractionList::SetDyadic(std::size_t i, const NTL::RR& v) {
     if (NTL::NumBits(m) > kRationalBits || e < -kRationalBits || NTL::NumBits(m) + e > kRationalBits) return false;
     const long numerator = NTL::to_long(m);
     if (e >= 0)
-        SetRatio(i, numerator << e, 1);
+        SetRatio(i, numerator * (1L << e), 1);  // no shift of a negative value
     else
         SetRatio(i, numerator, 1UL << -e);
     return true;

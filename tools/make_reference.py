@@ -38,7 +38,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FAMILY_DIR = os.path.join(ROOT, "tools", "reference")
 sys.path.insert(0, FAMILY_DIR)
 
-from registry import FUNCTIONS  # noqa: E402
+from registry import FUNCTIONS, display_text  # noqa: E402
 DATA_DIR = os.path.join(ROOT, "tests", "data")
 
 # Bits of margin above the working precision for the first evaluation, and the
@@ -79,42 +79,17 @@ def working_bits(digits):
     return max(53, 5 * digits)
 
 
-# Beyond this decimal exponent the digits are found in binary floating point
-# with ample bits (exact fractions of such size take minutes).
-EXACT_DECIMAL_EXPONENT = 5000
-
-
-def scaled_digits(value, digits):
-    """(negative, n, shift): n the correctly rounded `digits` significant
-    digits of value times 10^shift, found in binary floating point with enough
-    bits that only a near tie could round wrong, which is refused."""
-    sign, man, exp, bc = value._mpf_
-    bits = bc + 4 * digits + 64
-    with mp.workprec(bits + 64):
-        magnitude = abs(value)
-        e10 = int(mpmath.floor(mpmath.log10(magnitude)))
-        for _ in range(3):
-            shift = digits - 1 - e10
-            scaled = magnitude * mpf(10) ** shift
-            if scaled >= mpf(10) ** digits:
-                e10 += 1
-            elif scaled < mpf(10) ** (digits - 1):
-                e10 -= 1
-            else:
-                break
-        half_up = scaled + mpf(1) / 2
-        n = int(mpmath.floor(half_up))
-        if abs(half_up - n) < mpf(2) ** (-bits // 2):
-            raise GeneratorError("too near a decimal tie to round: %s" % mpmath.nstr(value, 20))
-    return sign == 1, n, shift
+# Beyond this decimal exponent the exact rational rounding is too slow (the
+# fraction has millions of digits); the digits are then rounded in mpf
+# arithmetic at the evaluation precision instead.
+EXACT_EXPONENT_LIMIT = 5000
 
 
 def rounded_digits(value, digits):
     """(negative, D, k): value ~ D * 10^k, D the correctly rounded `digits`
     significant digits (half away from zero) without trailing zeros."""
-    if abs(mpmath.log10(abs(value))) > EXACT_DECIMAL_EXPONENT:
-        negative, n, shift = scaled_digits(value, digits)
-        return trimmed(negative, str(n), -shift, digits)
+    if abs(mpmath.log10(abs(value))) > EXACT_EXPONENT_LIMIT:
+        return rounded_digits_far(value, digits)
     exact = mpf_fraction(value)
     negative = exact < 0
     magnitude = -exact if negative else exact
@@ -140,6 +115,35 @@ def trimmed(negative, text, k, digits):
     return negative, stripped, k
 
 
+def rounded_digits_far(value, digits):
+    """rounded_digits for a value of huge or tiny magnitude: the scaling to
+    `digits` integer digits is done in mpf at the working precision, which
+    carries far more bits than the digits shown, and a scaled value too close
+    to a rounding tie is refused."""
+    negative = value < 0
+    magnitude = abs(value)
+    e10 = int(mpmath.floor(mpmath.log10(magnitude)))
+    with mp.extraprec(64 + len(str(e10)) * 4):
+        scaled = magnitude * mpmath.power(10, digits - 1 - e10)
+        if scaled >= mpmath.power(10, digits):
+            e10 += 1
+            scaled /= 10
+        elif scaled < mpmath.power(10, digits - 1):
+            e10 -= 1
+            scaled *= 10
+        n = int(mpmath.floor(scaled + mpf(1) / 2))
+        if abs(scaled - mpmath.floor(scaled) - mpf(1) / 2) < mpf(2) ** (-64):
+            raise GeneratorError("too close to a rounding tie: %s" % mpmath.nstr(value, 20))
+    text = str(n)
+    k = e10 - (digits - 1)
+    if len(text) > digits:
+        text = text[:-1]
+        k += 1
+    stripped = text.rstrip("0")
+    k += len(text) - len(stripped)
+    return negative, stripped, k
+
+
 def signed_man_exp(value):
     sign, man, exp, _ = value._mpf_
     return (-man if sign else man), exp
@@ -148,19 +152,6 @@ def signed_man_exp(value):
 def mpf_fraction(value):
     man, exp = signed_man_exp(value)
     return Fraction(man) * (Fraction(2) ** exp)
-
-
-def display_text(negative, d, k):
-    """The calculator's display form of (-1)^negative * d * 10^k."""
-    sign = "-" if negative else ""
-    n = len(d)
-    if k > 3 or k < -n - 3:
-        return "%s%s.%se%d" % (sign, d[0], d[1:], k + n - 1)
-    if k >= 0:
-        return sign + d + "0" * k
-    if k <= -n:
-        return sign + "0." + "0" * (-n - k) + d
-    return sign + d[:n + k] + "." + d[n + k:]
 
 
 def shown(value, digits):

@@ -15,6 +15,7 @@
 
 #include "cli/host_runtime.h"
 #include "cli/session.h"
+#include "cli/words.h"
 #include "support/calc_session.h"
 
 namespace {
@@ -379,6 +380,18 @@ TEST(EngineSessionTest, EveryDeclarationParsesAndQueriesAnswer) {
 
     RunResult r = calc.Run("GetPrecision IsItRadianMode SetDegreeMode IsItRadianMode CmpxToZero");
     EXPECT_EQ(r.out, (Lines{"16", "true", "false", "0"}));
+}
+
+// help lists the methods by the families of its table; a registered method
+// missing from it, or spelt otherwise, would fall into no family.
+TEST(EngineSessionTest, EveryRegisteredMethodHasItsHelpLine) {
+    CalcSession calc;
+    for (const HostMethod& m : calc.Methods()) {
+        const std::string name = WithoutPrefix(m.signature.name);
+        const MethodHelp* h = FindMethodHelp(name);
+        ASSERT_NE(h, nullptr) << m.declaration;
+        EXPECT_EQ(std::string(h->name), name) << m.declaration;
+    }
 }
 
 TEST(EngineSessionTest, TypedKeysAndFixtureCalls) {

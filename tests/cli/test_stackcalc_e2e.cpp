@@ -122,12 +122,18 @@ private:
 };
 
 // The environment of this process with STACKCALC_PLUGIN removed or set, a
-// dumb terminal, and `extra` ("NAME=value") added.
+// dumb terminal, and `extra` ("NAME=value", in place of NAME's own) added.
 std::vector<std::string> ChildEnvironment(const char* pluginVariable, const Lines& extra = {}) {
+    auto replaced = [&](const char* e) {
+        for (const std::string& x : extra) {
+            if (std::strncmp(e, x.c_str(), x.find('=') + 1) == 0) return true;
+        }
+        return false;
+    };
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::strncmp(*e, "STACKCALC_PLUGIN=", 17) != 0 && std::strncmp(*e, "TERM=", 5) != 0 &&
-            std::strncmp(*e, "XDG_STATE_HOME=", 15) != 0) {
+            std::strncmp(*e, "XDG_STATE_HOME=", 15) != 0 && !replaced(*e)) {
             env.emplace_back(*e);
         }
     }
@@ -154,6 +160,7 @@ struct Launch {
     bool closeStdin = false;            // instead of either: no standard input at all
     const char* stdoutPath = nullptr;   // instead of a file: this path ("/dev/full")
     const char* pluginVariable = nullptr;
+    Lines env;                          // more environment, "NAME=value"
 };
 
 // Runs `program` as `launch` says; waits for it to end.
@@ -161,7 +168,7 @@ Finished RunProgram(const std::string& program, const Launch& launch) {
     TempFile in(launch.pipeInput ? "" : launch.input), out, err;
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), launch.args.begin(), launch.args.end());
-    std::vector<std::string> env = ChildEnvironment(launch.pluginVariable);
+    std::vector<std::string> env = ChildEnvironment(launch.pluginVariable, launch.env);
     std::vector<char*> argp = Pointers(argv), envp = Pointers(env);
     int pipeFds[2] = {-1, -1};
     if (launch.pipeInput && pipe(pipeFds) != 0) return {};
@@ -424,18 +431,22 @@ TEST(StackcalcProgramTest, HugeInputsStayCheapAndMessagesShort) {
     };
     TempFile file;
     writeProgram([&](const std::string& text) { file.Append(text); });
-    Finished small = Stackcalc({"0", "2", "sqrtx", "Add"});
-    Finished fromFile = Stackcalc({"-f", file.Path()});
-    Launch piped;
+    // Under AddressSanitizer freed memory waits in a quarantine, which would
+    // count as the program's; without one the peak is the program's own.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const Lines noQuarantine = {std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") +
+                                "quarantine_size_mb=0"};
+    Launch small = WithArgs({"0", "2", "sqrtx", "Add"}), fromFile = WithArgs({"-f", file.Path()}), piped;
+    small.env = fromFile.env = piped.env = noQuarantine;
     piped.pipeInput = true;
     piped.writeInput = [&](int fd) { writeProgram([&](const std::string& text) { WriteAll(fd, text); }); };
-    Finished fromPipe = Stackcalc(piped);
-    for (const Finished* r : {&fromFile, &fromPipe}) {
+    Finished smallRun = Stackcalc(small), fileRun = Stackcalc(fromFile), pipeRun = Stackcalc(piped);
+    for (const Finished* r : {&fileRun, &pipeRun}) {
         EXPECT_EQ(r->status, 0) << r->err;
         EXPECT_EQ(SplitLines(r->out).size(), 1u);
-        EXPECT_LT(r->maxRssKb, small.maxRssKb + 16 * 1024) << "a small program peaks at " << small.maxRssKb << " KB";
+        EXPECT_LT(r->maxRssKb, smallRun.maxRssKb + 16 * 1024) << "a small program peaks at " << smallRun.maxRssKb << " KB";
     }
-    EXPECT_EQ(fromFile.out, fromPipe.out);
+    EXPECT_EQ(fileRun.out, pipeRun.out);
 }
 
 TEST(StackcalcProgramTest, HelpNameSaysWhatAMethodOrAliasDoes) {
@@ -450,6 +461,7 @@ TEST(StackcalcProgramTest, HelpNameSaysWhatAMethodOrAliasDoes) {
         {"-", {"- stands for Subtract"}},
         {"BesselJ", {"BesselJ: Bessel J of order y at x"}},  // from the table, registered or not
         {"quit", {"quit: end the session once the rest of the line has run"}},
+        {"sto", {"sto R: store x in the memory R, A to D (StoA ... StoD)"}},
     };
     for (const Case& c : cases) {
         Finished r = Stackcalc({"--help", c.name});

@@ -233,4 +233,31 @@ TEST(PowerRoutine, ReportsResultsOutsideTheRange) {
     }
 }
 
+// The range test forms x ln|y| from y's full value: for y = 1 -+ 2^-k held
+// at more bits than the test's own, y rounded first would be exactly 1 and
+// the power would reach the kernel only to overflow there.
+TEST(PowerRoutine, RangeTestUsesTheBaseNearOneInFull) {
+    // 1e300 is about 2^996.6: |x ln y| is near 2^(996.6 - k), in range from
+    // k = 970 on.
+    struct Case {
+        long k;
+        bool inRange;
+    };
+    PrecisionGuard guard(1500);
+    for (const Case c : {Case{100, false}, Case{300, false}, Case{960, false}, Case{1000, true}}) {
+        for (const int side : {-1, 1}) {
+            const NTL::RR y = 1 + side * NTL::power2_RR(-c.k);
+            for (const char* x : {"1e300", "-1e300"}) {
+                NTL::RR result(7.0);
+                bool inRange = !c.inRange;
+                EXPECT_NO_THROW(inRange = PowerRR(result, y, NTL::conv<NTL::RR>(x))) << c.k << " " << side << " " << x;
+                EXPECT_EQ(inRange, c.inRange) << "1 + " << side << " 2^-" << c.k << " to " << x;
+                if (!c.inRange) {
+                    EXPECT_EQ(result, 7.0);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -3,11 +3,14 @@
 // precision, against exact values from tools/make_reference.py
 // (tests/data/elementary_routines.txt). Through the display one unit of the
 // 16th digit would hide the loss of half the working bits; here it cannot.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -36,6 +36,9 @@ void Disarm() { allocationsUntilFailure = 0; }
 
 }  // namespace
 
+// Every form, the array and nothrow ones included: a sanitizer runtime
+// brings its own, which would bypass the counter and pair its allocations
+// with this file's frees.
 void* operator new(std::size_t size) {
     if (allocationsUntilFailure > 0 && --allocationsUntilFailure == 0) {
         allocationFailed = true;
@@ -45,8 +48,24 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
+void* operator new[](std::size_t size) { return operator new(size); }
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+
 void operator delete(void* p) noexcept { Release(p); }
 void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
 
 namespace {
 

@@ -4,7 +4,7 @@ from decimal import Decimal
 
 from mpmath import mp, mpf
 
-from registry import cases, function
+from registry import cases, display_text, function
 
 # Powers, roots, exponentials and logarithms.
 function("sqrtx")(lambda x: mp.sqrt(x))
@@ -435,19 +435,6 @@ RANGE_BITS = (1 << 28) - 1  # binary magnitudes the calculator holds
 PRECHECK_LIMIT = 266000000
 
 
-def _display_text(negative, d, k):
-    """The display form of (-1)^negative * d * 10^k, as make_reference writes it."""
-    sign = "-" if negative else ""
-    n = len(d)
-    if k > 3 or k < -n - 3:
-        return "%s%s.%se%d" % (sign, d[0], d[1:], k + n - 1)
-    if k >= 0:
-        return sign + d + "0" * k
-    if k <= -n:
-        return sign + "0." + "0" * (-n - k) + d
-    return sign + d[:n + k] + "." + d[n + k:]
-
-
 def _shown_of_power(y, x, digits, wp):
     """y^x > 0 rounded to `digits` digits (half away from zero) in the display
     form, evaluated at wp bits plus the bits of its decimal exponent. The
@@ -476,7 +463,7 @@ def _shown_of_power(y, x, digits, wp):
         k += 1
     stripped = text.rstrip("0")
     k += len(text) - len(stripped)
-    return _display_text(False, stripped, k)
+    return display_text(False, stripped, k)
 
 
 def near_one_table(version, shown):

@@ -44,3 +44,16 @@ def cases(table):
             fields = line.split()
             out.append((fields[0], fields[1], fields[2:]))
     return out
+
+
+def display_text(negative, d, k):
+    """The calculator's display form of (-1)^negative * d * 10^k."""
+    sign = "-" if negative else ""
+    n = len(d)
+    if k > 3 or k < -n - 3:
+        return "%s%s.%se%d" % (sign, d[0], d[1:], k + n - 1)
+    if k >= 0:
+        return sign + d + "0" * k
+    if k <= -n:
+        return sign + "0." + "0" * (-n - k) + d
+    return sign + d[:n + k] + "." + d[n + k:]

@@ -1,0 +1,80 @@
+// The Bessel family: J, Y, I and K of real order, the spherical functions of
+// integer order and the zeros of J and Y. Internal declarations of the folder;
+// the host methods are registered in bessel/methods.h.
+#ifndef STACKCALC_BESSEL_BESSEL_H
+#define STACKCALC_BESSEL_BESSEL_H
+
+#include <functional>
+
+#include <NTL/RR.h>
+
+#include "core/frame.h"
+#include "gamma/special_kernel.h"
+
+// Host methods: order in register y, argument (or guess) in x.
+void MPBesselJ();
+void MPBesselY();
+void MPBesselI();
+void MPBesselK();
+void MPSphericalBesselj();
+void MPSphericalBessely();
+void MPSphericalBesseli();
+void MPSphericalBesselk();
+void MPZeroBesselJ();
+void MPZeroBesselY();
+
+// The four cylinder functions, and the spherical forms sqrt(pi / (2x)) f_(n+1/2).
+enum class BesselKind { kJ, kY, kI, kK };
+
+// Limits on how a Bessel value is evaluated.
+struct BesselEffort {
+    bool spherical = false;  // sqrt(pi / (2x)) times the function
+    long capBits = 0;        // highest evaluation precision beyond the extra bits (0: the kernel's default)
+};
+
+// result := f_nu(x) for x > 0 (any real nu; nu >= 0 is not required for K),
+// certified to the working precision unless the status says otherwise. A
+// value outside the calculator's number range gives kOutOfRange and leaves
+// result unchanged.
+KernelStatus BesselEvaluate(NTL::RR& result, BesselKind kind, const NTL::RR& nu, const NTL::RR& x,
+                            BesselEffort effort = {});
+
+// root := a zero of J_nu or Y_nu (kind kJ or kY) by Newton's method from
+// x0 > 0; false when the iteration fails.
+bool BesselZero(NTL::RR& root, BesselKind kind, const NTL::RR& nu, const NTL::RR& x0);
+
+// F(r) and F'(r) for one Newton step; false when they cannot be had.
+using NewtonStep = std::function<bool(NTL::RR& value, NTL::RR& slope, const NTL::RR& r)>;
+
+// Newton's method from x0 at the working precision: converged when a step
+// gives the iterate back, or when the iterates alternate between two
+// neighbouring values (root := the one with the smaller |F|). False on a zero
+// slope, a step to 0 or below, or 101 steps without converging.
+bool NewtonZero(NTL::RR& root, const NTL::RR& x0, const NewtonStep& valueAndSlope);
+
+// The two size tests of every Bessel method. GammaExponentTooLarge(v) is true
+// when |v E - 1.443 |v|| > ExponentLimit with E the binary magnitude of v (the
+// estimated bit length of v!); BesselArgumentTooLarge(x) is true for
+// |x| >= 2^1001.
+bool GammaExponentTooLarge(const NTL::RR& v);
+bool BesselArgumentTooLarge(const NTL::RR& x);
+
+// exp(|x|) leaves the number range: I and K refuse such arguments.
+bool ExponentialOfArgumentTooLarge(const NTL::RR& x);
+
+// The frame's outcome for a stored Bessel value: a refusal when nothing could
+// be stored, the precision warning for an uncertified value when `warn`.
+Outcome BesselOutcome(KernelStatus status, bool warn);
+
+// The messages shared by the Bessel methods.
+inline constexpr const char* kPrecisionWarning = "precision may be less then requested!";
+inline constexpr const char* kOrderTooLarge = "y is too large in absolute value!";
+inline constexpr const char* kArgumentTooLarge = "x is too large in absolute value!";
+inline constexpr const char* kOutOfRange = "would give overflow or underflow!";
+inline constexpr const char* kNoValue = "cannot compute this value!";
+inline constexpr const char* kZeroArgumentNegativeOrder =
+    "x cannot equal 0 if y is negative and not an integer!";
+inline constexpr const char* kNegativeArgument = "x cannot be  negative when y is not an integer!";
+inline constexpr const char* kArgumentNotPositive = "x must be positive!";
+
+#endif

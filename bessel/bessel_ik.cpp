@@ -1,0 +1,51 @@
+// Modified Bessel functions I_y(x) and K_y(x) of real order y. The values come
+// from the special-function kernel (bessel/bessel_kernel.cpp): the ascending
+// series of I, which has no cancellation, for small x; K from I_-y and I_y with
+// the cancellation budgeted in advance (and Arb's limit form at integer
+// orders); the asymptotic expansions for large x. Arguments whose exponential
+// leaves the number range (|x| above about 1.84e8) are refused before any
+// work. I_-n = I_n, I_n(-x) = (-1)^n I_n(x) and K_-y = K_y are applied exactly.
+#include <NTL/RR.h>
+
+#include "bessel/bessel.h"
+#include "core/frame.h"
+#include "core/number_tests.h"
+
+using NTL::RR;
+
+void MPBesselI() {
+    RunFunctionMethod(2, [](RR& result, const Operands& in) {
+        int32_t n = 0;
+        const bool integer = IsSmallInteger(in.y, n);
+        if (NTL::IsZero(in.x)) {
+            if (NTL::IsZero(in.y)) {
+                NTL::set(result);
+                return Outcome::Done();
+            }
+            if (in.y > 0 || integer) {
+                NTL::clear(result);
+                return Outcome::Done();
+            }
+            return Outcome::Refuse(kZeroArgumentNegativeOrder);
+        }
+        if (!integer && in.x < 0) return Outcome::Refuse(kNegativeArgument);
+        if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
+        if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+        if (ExponentialOfArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+        const RR order = integer && n < 0 ? -in.y : in.y;
+        const KernelStatus status = BesselEvaluate(result, BesselKind::kI, order, NTL::abs(in.x));
+        if (integer && in.x < 0 && (n % 2) != 0) NTL::negate(result, result);
+        return BesselOutcome(status, true);
+    });
+}
+
+void MPBesselK() {
+    RunFunctionMethod(2, [](RR& result, const Operands& in) {
+        if (in.x <= 0) return Outcome::Refuse(kArgumentNotPositive);
+        if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
+        if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+        if (ExponentialOfArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+        const KernelStatus status = BesselEvaluate(result, BesselKind::kK, NTL::abs(in.y), in.x);
+        return BesselOutcome(status, true);
+    });
+}

@@ -1,0 +1,62 @@
+// Bessel functions of the first and second kind, J_y(x) and Y_y(x), for real
+// order y and argument x. The values come from the special-function kernel
+// (bessel/bessel_kernel.cpp), which certifies them to the working precision
+// in every region: the ascending series for small x, the asymptotic expansion
+// for large x, and Y of integer order by Arb's limit form, which needs no
+// numerical derivative. The methods reduce negative integer orders and
+// negative arguments of integer order by J_-n = (-1)^n J_n, Y_-n = (-1)^n Y_n
+// and J_n(-x) = (-1)^n J_n(x), exactly.
+#include <NTL/RR.h>
+
+#include "bessel/bessel.h"
+#include "core/frame.h"
+#include "core/number_tests.h"
+
+using NTL::RR;
+
+namespace {
+
+bool IsOdd(int32_t n) { return (n % 2) != 0; }
+
+}  // namespace
+
+void MPBesselJ() {
+    RunFunctionMethod(2, [](RR& result, const Operands& in) {
+        int32_t n = 0;
+        const bool integer = IsSmallInteger(in.y, n);
+        if (NTL::IsZero(in.x)) {
+            if (NTL::IsZero(in.y)) {
+                NTL::set(result);
+                return Outcome::Done();
+            }
+            if (in.y > 0 || integer) {
+                NTL::clear(result);
+                return Outcome::Done();
+            }
+            return Outcome::Refuse(kZeroArgumentNegativeOrder);
+        }
+        if (!integer && in.x < 0) return Outcome::Refuse(kNegativeArgument);
+        if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
+        if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+        const RR order = integer && n < 0 ? -in.y : in.y;
+        const KernelStatus status = BesselEvaluate(result, BesselKind::kJ, order, NTL::abs(in.x));
+        bool negate = integer && n < 0 && IsOdd(n);
+        if (integer && in.x < 0 && IsOdd(n)) negate = !negate;
+        if (negate) NTL::negate(result, result);
+        return BesselOutcome(status, true);
+    });
+}
+
+void MPBesselY() {
+    RunFunctionMethod(2, [](RR& result, const Operands& in) {
+        if (in.x <= 0) return Outcome::Refuse(kArgumentNotPositive);
+        if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
+        if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+        int32_t n = 0;
+        const bool negativeInteger = IsSmallInteger(in.y, n) && n < 0;
+        const RR order = negativeInteger ? -in.y : in.y;
+        const KernelStatus status = BesselEvaluate(result, BesselKind::kY, order, in.x);
+        if (negativeInteger && IsOdd(n)) NTL::negate(result, result);
+        return BesselOutcome(status, true);
+    });
+}

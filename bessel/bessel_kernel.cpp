@@ -1,0 +1,383 @@
+// Bessel values through the special-function kernel, and the size tests of
+// the Bessel methods. Arb evaluates the functions as balls with rigorous error
+// bounds, so a certified ball is right whatever the region. J is taken by the
+// ascending 0F1 series or by the asymptotic expansion, whichever reaches the
+// working precision, with the bits the series cancels (about log2(I/J)) or the
+// phase needs (log2 x) budgeted in doubles before the first evaluation; Y is
+// steered the same way through Arb's own choice of region, with the bits an
+// order next to an integer costs; I and K are left to Arb's choice (the
+// series of I does not cancel, K gets the near-integer bits), the kernel's
+// certification loop adding guard bits where needed. A value that would need
+// more than 65536 extra bits (order and argument both near a million) is not
+// attempted, and a value capped without one right digit is not shown.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <acb_hypgeom.h>
+#include <arb_hypgeom.h>
+
+#include "bessel/bessel.h"
+#include "core/number_tests.h"
+
+using NTL::RR;
+
+namespace {
+
+constexpr double kLog2E = 1.4426950408889634;
+
+// Extra bits beyond this are not spent: a value that needs more (order and
+// argument both near a million and close to each other) is refused.
+constexpr double kMaxExtraBits = 131072.0;
+
+// Terms times bits of the longest 0F1 series summed for one value (about a
+// tenth of a second).
+constexpr double kSeriesBudget = 4e9;
+
+// The highest precision at which Arb's integral for I and K is used (about
+// half a second).
+constexpr double kIntegrationBits = 1700.0;
+
+// A value stopped at the effort cap is shown (with the precision warning)
+// only when its ball holds at least this many right bits, one decimal digit.
+constexpr long kLeastShownBits = 4;
+
+// Below this argument the series of J and Y is always the cheaper; Arb sums
+// the series of Y when x < 16 or 2x < prec.
+constexpr double kJSeriesArgument = 16.0;
+
+// Values whose binary magnitude reaches this are outside the number range.
+constexpr slong kRangeExponent = kMagnitudeRange - 1;
+
+// True when the asymptotic expansion with terms prod (4a^2 - (2j-1)^2) / (8 j x)
+// falls below 2^-target before its terms turn and grow; `peak` is then the
+// log2 of its largest term (the bits its sum loses).
+// `terms` is then the number of terms it takes.
+bool AsymptoticReaches(double a, double x, double target, double& peak, double& terms) {
+    const double mu = 4.0 * a * a;
+    double logTerm = 0.0;
+    peak = 0.0;
+    for (long j = 1; j <= 200000; ++j) {
+        terms = static_cast<double>(j);
+        const double odd = static_cast<double>(2 * j - 1);
+        const double factor = std::fabs(mu - odd * odd);
+        if (factor == 0.0) return true;  // half-integer order: the expansion ends
+        const double step = std::log2(factor / (8.0 * static_cast<double>(j) * x));
+        logTerm += step;
+        peak = std::max(peak, logTerm);
+        if (logTerm < -target) return true;
+        if (step >= 0.0 && odd > 2.0 * a) return false;  // past the smallest term
+    }
+    return false;
+}
+
+// eta = sqrt(a^2 + x^2) - a asinh(a / x): ln I_a(x) and -ln K_a(x) to leading
+// order, uniformly in the order.
+double UniformExponent(double a, double x) { return std::hypot(a, x) - a * std::asinh(a / x); }
+
+// Bits the 0F1 series of J and Y cancels: log2(I_a(x) / |J_a(x)|).
+double JSeriesLoss(double a, double x) {
+    if (x < 1.0) return 0.0;
+    double loss = UniformExponent(a, x);
+    if (x < a) loss += a * std::acosh(a / x) - std::sqrt(a * a - x * x);  // J_a(x) decays below the turning point
+    return kLog2E * loss + 0.5 * std::log2(x) + 10.0;
+}
+
+// Bits the 0F1 form (pi/2)(I_-a - I_a) / sin(a pi) of K cancels: log2(I / K).
+double KSeriesLoss(double a, double x) { return std::max(0.0, 2.0 * kLog2E * UniformExponent(a, x)) + 10.0; }
+
+// The bits an order next to an integer costs Y and K in their 0F1 forms (the
+// division by sin(nu pi)); none for integers.
+double NearIntegerLoss(const RR& nu) {
+    int32_t n = 0;
+    if (IsSmallInteger(nu, n)) return 0.0;
+    const RR f = nu - NTL::floor(nu);
+    if (NTL::IsZero(f)) return 0.0;  // an integer beyond 32 bits
+    return static_cast<double>(std::max(std::labs(BinaryMagnitude(f)), std::labs(BinaryMagnitude(1.0 - f))));
+}
+
+struct Estimate {
+    double order;         // |nu|, as a double
+    double argument;      // x, as a double (at most 2^1000 for the estimates)
+    double phaseBits;     // log2 x for x > 1
+    double nearInteger;   // see NearIntegerLoss
+};
+
+// How one evaluation is done: by the ascending 0F1 series, by the asymptotic
+// expansion, or by Arb's own choice of region; and the bits to add to the
+// precision so that the method reaches `prec` bits.
+enum class Method { kArbChoice, kSeries, kAsymptotic };
+
+struct Plan {
+    Method method = Method::kArbChoice;
+    double extra = 0.0;
+    bool integrates = false;  // Arb's choice is an integral
+};
+
+// True when the plan costs more than the kernel spends on one value.
+bool OverBudget(const Plan& plan) { return plan.extra > kMaxExtraBits; }
+
+// Bits times terms that the 0F1 series of order a at x may cost: its terms
+// grow up to k(a + k) = x^2 / 4 and then fall about as fast.
+double SeriesPeak(double a, double x) { return 0.5 * (std::sqrt(a * a + x * x) - a); }
+
+bool SeriesAffordable(double a, double x, double bits) { return (2.0 * SeriesPeak(a, x) + 20.0) * bits <= kSeriesBudget; }
+
+// Arb bounds the series of I (and of K through it) only when the precision
+// is about three times the index of its largest term or more.
+double SeriesBitsOfI(double a, double x, double prec, double loss) {
+    return std::max(loss, 3.0 * SeriesPeak(a, x) - prec);
+}
+
+Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
+    const double a = e.order;
+    const double x = e.argument;
+    double peak = 0.0;
+    double expansionTerms = 0.0;
+    // The expansion, where it reaches the precision, loses the bits of its
+    // largest term (and J and Y log2 x more for the phase).
+    const bool reaches = x >= kJSeriesArgument && AsymptoticReaches(a, x, prec + 8.0, peak, expansionTerms);
+    const double expansionExtra = peak + 8.0 + (kind == BesselKind::kJ || kind == BesselKind::kY ? e.phaseBits : 0.0);
+    // Terms that first grow beyond 2^prec (order above about sqrt(x prec))
+    // only fall again where (2j - 1)^2 passes 4a^2, and Arb's bound on the
+    // remainder does not follow them there.
+    const bool expansionReaches = reaches && peak <= prec;
+    Plan plan;
+    switch (kind) {
+        case BesselKind::kJ: {
+            // Arb's own choice, steered by the precision (its real-valued
+            // routines are the fastest): the expansion where it reaches, else
+            // the series with the bits it cancels (about log2(I/J)). Where
+            // keeping Arb on the series would take more bits than the series
+            // loses (Arb takes the expansion once 2x >= prec), the series is
+            // called directly.
+            const double seriesLoss = JSeriesLoss(a, x);
+            if (x < kJSeriesArgument) {
+                plan.extra = seriesLoss;
+            } else if (expansionReaches) {
+                plan.extra = expansionExtra;
+                if (prec + plan.extra >= 2.0 * x) plan.extra = std::max(plan.extra, seriesLoss);
+            } else if (2.0 * x - prec + 2.0 <= seriesLoss) {
+                plan.extra = seriesLoss;
+            } else {
+                plan.method = Method::kSeries;
+                plan.extra = seriesLoss;
+            }
+            break;
+        }
+        case BesselKind::kY: {
+            const double seriesLoss = JSeriesLoss(a, x) + e.nearInteger;
+            if (x < kJSeriesArgument) {
+                plan.extra = seriesLoss;
+            } else if (reaches && expansionExtra <= seriesLoss) {
+                // Arb's choice of region for Y follows the expansion's own
+                // terms, so the estimate does too.
+                plan.extra = expansionExtra;
+                if (prec + plan.extra >= 2.0 * x) plan.extra = std::max(plan.extra, seriesLoss);  // Arb sums the series there
+            } else {
+                plan.extra = std::max(seriesLoss, 2.0 * x - prec + 2.0);  // keep Arb on the series
+            }
+            break;
+        }
+        case BesselKind::kI: {
+            // The series of I does not cancel; where it is long, the
+            // expansion, or Arb's own choice (an integral).
+            const double seriesExtra = SeriesBitsOfI(a, x, prec, 8.0);
+            const bool seriesAffordable = SeriesAffordable(a, x, prec + seriesExtra);
+            if (expansionReaches && (expansionExtra <= seriesExtra || !seriesAffordable)) {
+                plan.method = Method::kAsymptotic;
+                plan.extra = expansionExtra;
+            } else if (seriesAffordable) {
+                plan.method = Method::kSeries;
+                plan.extra = seriesExtra;
+            } else {
+                plan.integrates = true;
+            }
+            break;
+        }
+        case BesselKind::kK: {
+            // Arb's own choice, with the bits an order next to an integer
+            // costs; it integrates where neither the expansion nor the series
+            // form (pi/2)(I_-a - I_a) / sin(a pi), which cancels about
+            // log2(I/K) bits, is affordable.
+            const double seriesExtra = SeriesBitsOfI(a, x, prec, KSeriesLoss(a, x) + e.nearInteger);
+            const bool seriesAffordable = seriesExtra <= kMaxExtraBits && SeriesAffordable(a, x, prec + seriesExtra);
+            plan.extra = e.nearInteger;
+            if (expansionReaches) {
+                // Arb's own choice sums the cancelling series well past the
+                // point where the expansion reaches the precision.
+                plan.method = Method::kAsymptotic;
+                plan.extra = expansionExtra;
+            } else if (seriesAffordable) {
+                plan.method = Method::kSeries;
+                plan.extra = seriesExtra;
+            }
+            plan.integrates = !expansionReaches && !seriesAffordable;
+            break;
+        }
+    }
+    plan.extra = std::max(plan.extra, 0.0);
+    // Where Arb integrates (I and K of order and argument both above about
+    // 10^5), its cost grows fivefold with each doubling of the precision.
+    if (plan.integrates && prec > kIntegrationBits) plan.extra = kMaxExtraBits + 1.0;
+    return plan;
+}
+
+Estimate EstimateOf(const RR& nu, const RR& x) {
+    Estimate e{};
+    e.order = std::fabs(NTL::to_double(nu));
+    const long magnitude = BinaryMagnitude(x);
+    e.argument = magnitude > 1000 ? std::ldexp(1.0, 1000) : NTL::to_double(x);
+    e.phaseBits = magnitude > 1 ? static_cast<double>(magnitude) : 0.0;
+    e.nearInteger = NearIntegerLoss(nu);
+    return e;
+}
+
+// out := the real part of f(nu, x) for one of Arb's complex Bessel routines.
+void ComplexRoutine(arb_t out, void (*f)(acb_t, const acb_t, const acb_t, slong), const arb_t nu, const arb_t x,
+                    slong prec) {
+    acb_t order, argument, value;
+    acb_init(order);
+    acb_init(argument);
+    acb_init(value);
+    acb_set_arb(order, nu);
+    acb_set_arb(argument, x);
+    f(value, order, argument, prec);
+    if (arb_contains_zero(acb_imagref(value))) arb_swap(out, acb_realref(value));
+    else arb_indeterminate(out);
+    acb_clear(order);
+    acb_clear(argument);
+    acb_clear(value);
+}
+
+// The scaled flag of Arb's I and K routines: unscaled values.
+void UnscaledI0f1(acb_t r, const acb_t nu, const acb_t z, slong prec) { acb_hypgeom_bessel_i_0f1(r, nu, z, 0, prec); }
+void UnscaledIAsymp(acb_t r, const acb_t nu, const acb_t z, slong prec) { acb_hypgeom_bessel_i_asymp(r, nu, z, 0, prec); }
+void UnscaledK0f1(acb_t r, const acb_t nu, const acb_t z, slong prec) { acb_hypgeom_bessel_k_0f1(r, nu, z, 0, prec); }
+void UnscaledKAsymp(acb_t r, const acb_t nu, const acb_t z, slong prec) { acb_hypgeom_bessel_k_asymp(r, nu, z, 0, prec); }
+
+void EvaluateBall(arb_t out, BesselKind kind, const Plan& plan, const arb_t nu, const arb_t x, slong prec) {
+    const bool series = plan.method == Method::kSeries;
+    if (plan.method == Method::kArbChoice) {
+        switch (kind) {
+            case BesselKind::kJ: arb_hypgeom_bessel_j(out, nu, x, prec); break;
+            case BesselKind::kY: arb_hypgeom_bessel_y(out, nu, x, prec); break;
+            case BesselKind::kI: arb_hypgeom_bessel_i(out, nu, x, prec); break;
+            case BesselKind::kK: arb_hypgeom_bessel_k(out, nu, x, prec); break;
+        }
+        return;
+    }
+    switch (kind) {
+        case BesselKind::kJ:
+            ComplexRoutine(out, series ? acb_hypgeom_bessel_j_0f1 : acb_hypgeom_bessel_j_asymp, nu, x, prec);
+            break;
+        case BesselKind::kI: ComplexRoutine(out, series ? UnscaledI0f1 : UnscaledIAsymp, nu, x, prec); break;
+        case BesselKind::kK:
+            if (!series) {
+                ComplexRoutine(out, UnscaledKAsymp, nu, x, prec);
+                break;
+            }
+            // The series form fails at large integer orders (its limit in
+            // the order); Arb's own choice takes over there.
+            ComplexRoutine(out, UnscaledK0f1, nu, x, prec);
+            if (!arb_is_finite(out)) arb_hypgeom_bessel_k(out, nu, x, prec);
+            break;
+        case BesselKind::kY: break;  // always Arb's choice
+    }
+}
+
+// out := sqrt(pi / (2x)) out.
+void ApplySphericalFactor(arb_t out, const arb_t x, slong prec) {
+    arb_t factor;
+    arb_init(factor);
+    arb_const_pi(factor, prec);
+    arb_div(factor, factor, x, prec);
+    arb_mul_2exp_si(factor, factor, -1);
+    arb_sqrt(factor, factor, prec);
+    arb_mul(out, out, factor, prec);
+    arb_clear(factor);
+}
+
+// True when the ball's midpoint lies outside the number range.
+bool MidpointOutOfRange(const arb_t value) {
+    const arf_struct* mid = arb_midref(value);
+    if (arf_is_zero(mid) || !arf_is_finite(mid)) return false;
+    return arf_cmpabs_2exp_si(mid, kRangeExponent) >= 0 || arf_cmpabs_2exp_si(mid, -kRangeExponent) < 0;
+}
+
+// True when |f_a(x)| lies far outside the number range by the uniform
+// estimates ln I ~ eta, ln K ~ -eta (and J, Y below the turning point like I
+// and K), so that a value Arb could not form is refused as out of range.
+bool EstimateOutOfRange(BesselKind kind, const Estimate& e) {
+    if (!(e.argument > 0.0) || !std::isfinite(e.argument)) return false;
+    const double eta = UniformExponent(e.order, e.argument);
+    const bool decays = kind == BesselKind::kI || kind == BesselKind::kJ;
+    if (!decays && e.order < e.argument) return false;  // no growth beyond exp(-x)
+    const double log2Value = (decays ? eta : -eta) * kLog2E;
+    return std::fabs(log2Value) > 0.99 * static_cast<double>(kMagnitudeRange);
+}
+
+}  // namespace
+
+KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nu, const RR& x, BesselEffort effort) {
+    const Estimate estimate = EstimateOf(nu, x);
+    const Ball order(nu);
+    const Ball argument(x);
+    bool outOfRange = false;
+    bool overBudget = false;
+    long accuracy = 0;  // of the last finite ball, the one the kernel keeps
+    RR value;
+    const KernelStatus status = SpecialEvaluate(
+        value,
+        [&](arb_t out, slong prec) {
+            const Plan plan = PlanOf(kind, estimate, static_cast<double>(prec));
+            if (OverBudget(plan)) {
+                // Ends the certification loop at once: an exact zero certifies.
+                overBudget = true;
+                arb_zero(out);
+                return;
+            }
+            const slong evaluationPrec = prec + static_cast<slong>(plan.extra);
+            EvaluateBall(out, kind, plan, order.get(), argument.get(), evaluationPrec);
+            if (effort.spherical) ApplySphericalFactor(out, argument.get(), evaluationPrec);
+            if (MidpointOutOfRange(out)) {
+                // Ends the certification loop at once: an exact zero certifies.
+                outOfRange = true;
+                arb_zero(out);
+            }
+            if (arb_is_finite(out)) accuracy = arb_rel_accuracy_bits(out);
+        },
+        effort.capBits);
+    if (outOfRange || (status == KernelStatus::kNoValue && EstimateOutOfRange(kind, estimate)))
+        return KernelStatus::kOutOfRange;
+    // A midpoint without a single right digit is no value to show, even with
+    // the precision warning.
+    if (overBudget || (status == KernelStatus::kCapped && accuracy < kLeastShownBits)) return KernelStatus::kNoValue;
+    if (status == KernelStatus::kCertified || status == KernelStatus::kCapped) NTL::swap(result, value);
+    return status;
+}
+
+bool GammaExponentTooLarge(const RR& v) {
+    const double e = static_cast<double>(BinaryMagnitude(NTL::abs(v)));
+    const RR t = v * e - 1.443 * NTL::abs(v);
+    return NTL::abs(t) > 266000000.0;
+}
+
+bool BesselArgumentTooLarge(const RR& x) {
+    return static_cast<double>(BinaryMagnitude(NTL::abs(x))) * 0.6931 > 694.0;
+}
+
+bool ExponentialOfArgumentTooLarge(const RR& x) {
+    // exp(|x|) has about 1.4427 |x| bits of exponent.
+    return NTL::abs(x) > static_cast<double>(ExponentLimit) / kLog2E;
+}
+
+Outcome BesselOutcome(KernelStatus status, bool warn) {
+    switch (status) {
+        case KernelStatus::kCertified: return Outcome::Done();
+        case KernelStatus::kCapped: return warn ? Outcome::DoneWithWarning(kPrecisionWarning) : Outcome::Done();
+        case KernelStatus::kOutOfRange: return Outcome::Refuse(kOutOfRange);
+        case KernelStatus::kNoValue: break;
+    }
+    return Outcome::Refuse(kNoValue);
+}

@@ -1,0 +1,108 @@
+// Zeros of J_y and Y_y by Newton's method from a guess x0 > 0:
+// r := r - F_y(r) / F'_y(r) with F'_y(r) = (y / r) F_y(r) - F_(y+1)(r), the
+// values from the special-function kernel (bessel/bessel_kernel.cpp) with
+// enough bits that the step is right near the zero, where F_y(r) is tiny.
+// The iteration, at the working precision, has converged when a step gives
+// the iterate back, or when it alternates between two neighbouring values
+// (the one with the smaller |F| is the zero); a zero derivative, a step to 0
+// or below, or 101 steps without settling fail. A negative integer order n
+// is replaced by -n (J_-n = (-1)^n J_n, Y likewise: the same zeros and the
+// same Newton steps), which keeps the gamma function away from its poles.
+#include <algorithm>
+
+#include <NTL/RR.h>
+
+#include "bessel/bessel.h"
+#include "core/frame.h"
+#include "core/number_tests.h"
+
+using NTL::RR;
+
+namespace {
+
+constexpr int kStepCap = 100;
+constexpr const char* kNoConvergence = "Newton's method did not converge!";
+
+// F_nu(r) with enough absolute accuracy for a Newton step: certified to the
+// working precision relative to itself, or failing that to twice the working
+// precision in evaluation bits. False when no value could be had.
+bool NewtonValue(RR& value, BesselKind kind, const RR& nu, const RR& r) {
+    BesselEffort effort;
+    effort.capBits = 2 * RR::precision() + 64;
+    const KernelStatus status = BesselEvaluate(value, kind, nu, r, effort);
+    return Stored(status);
+}
+
+// True when a and b are next to each other at the working precision (or
+// equal).
+bool Neighbours(const RR& a, const RR& b) {
+    if (a == b) return true;
+    if (NTL::sign(a) != NTL::sign(b)) return false;
+    const long unitExponent = std::max(BinaryMagnitude(a), BinaryMagnitude(b)) - RR::precision();
+    return NTL::abs(a - b) <= NTL::power2_RR(unitExponent);
+}
+
+}  // namespace
+
+bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope) {
+    RR r = x0;
+    RR before;   // the iterate before r (none before the first step)
+    RR fBefore;  // F at `before`
+    bool haveBefore = false;
+    RR f;
+    RR d;
+    RR next;
+    for (int step = 0;;) {
+        if (!valueAndSlope(f, d, r)) return false;
+        if (NTL::IsZero(d)) return false;
+        next = r - f / d;
+        if (next == r) {
+            root = r;
+            return true;
+        }
+        if (haveBefore && next == before && Neighbours(r, before)) {
+            // Alternating between two neighbours: the zero is the one with the smaller |F|.
+            root = NTL::abs(f) <= NTL::abs(fBefore) ? r : before;
+            return true;
+        }
+        before = r;
+        fBefore = f;
+        haveBefore = true;
+        r = next;
+        if (++step > kStepCap) return false;
+        if (r <= 0) return false;
+    }
+}
+
+// root := a zero of F_nu (J or Y) reached by Newton's method from x0 > 0.
+bool BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0) {
+    int32_t n = 0;
+    const RR order = IsSmallInteger(nu, n) && n < 0 ? -nu : nu;
+    const RR orderNext = order + 1.0;
+    RR g;
+    return NewtonZero(root, x0, [&](RR& f, RR& d, const RR& r) {
+        if (!NewtonValue(f, kind, order, r) || !NewtonValue(g, kind, orderNext, r)) return false;
+        d = (f * order) / r - g;  // F'_nu = (nu / r) F_nu - F_(nu+1)
+        return true;
+    });
+}
+
+namespace {
+
+Outcome ZeroMethod(RR& result, const Operands& in, BesselKind kind) {
+    if (in.x <= 0) return Outcome::Refuse("x guess cannot be <= zero!");
+    if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
+    if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+    if (!BesselZero(result, kind, in.y, in.x)) return Outcome::Refuse(kNoConvergence);
+    return Outcome::Done();
+}
+
+}  // namespace
+
+void MPZeroBesselJ() {
+    RunFunctionMethod(2, [](RR& r, const Operands& in) { return ZeroMethod(r, in, BesselKind::kJ); });
+}
+
+void MPZeroBesselY() {
+    RunFunctionMethod(2, [](RR& r, const Operands& in) { return ZeroMethod(r, in, BesselKind::kY); });
+}

@@ -1,0 +1,184 @@
+// The gamma function, the factorial and the log-factorial, all evaluated by
+// Arb through the special-function kernel. Arb's gamma uses exact factorials
+// and rational products for integers and small rationals, a cached Taylor
+// expansion near the origin at low precision, and the Stirling series with
+// argument shifting elsewhere, reflecting negative arguments through
+// Gamma(x) Gamma(1 - x) = pi / sin(pi x); each evaluation returns a ball
+// whose radius bounds every error, so the kernel can certify the digits and
+// raise the precision where a region loses them (near the poles, or for large
+// negative arguments where sin(pi x) needs the extra bits of x). The log-gamma
+// of the factorial is Arb's lgamma, which works on the logarithm directly and
+// so never leaves the number range for arguments up to 9e10000000.
+#include "gamma/gamma.h"
+
+#include <arb_hypgeom.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/calc_state.h"
+#include "core/entry.h"
+#include "core/frame.h"
+#include "core/number_tests.h"
+#include "binding/host_interface.h"
+
+using NTL::RR;
+
+namespace {
+
+constexpr const char* kTooLarge = "number is too large!";
+constexpr const char* kLessThanAsked = "Precision may be less than asked for!";
+constexpr const char* kLessThenRequested = "precision may be less then requested!";
+constexpr const char* kOverflow = "would give overflow or underflow!";
+
+// Integers up to this bound are multiplied out, never passed to the gamma
+// function.
+constexpr int32_t kProductLimit = 100000;
+
+// Above this argument the log-factorial is the Stirling series, for which
+// the precision the calculator allows depends on the size of the argument.
+constexpr double kStirlingSwitch = 1e7;
+
+// The precision limit applies below this argument.
+constexpr double kPrecisionLimitEnd = 1e32;
+
+// 9 * 10^10000000 has binary magnitude 33219285: below this magnitude an
+// argument is certainly inside the log-factorial's bound.
+constexpr long kLnFactorialBoundMagnitude = 33219284;
+
+// Outcome of a kernel evaluation for a method whose only warning is the
+// generic one.
+Outcome MethodOutcome(KernelStatus status, const char* capWarning) {
+    switch (status) {
+    case KernelStatus::kCertified:
+        return Outcome::Done();
+    case KernelStatus::kCapped:
+        return Outcome::DoneWithWarning(capWarning);
+    case KernelStatus::kOutOfRange:
+    case KernelStatus::kNoValue:
+        break;
+    }
+    return Outcome::Refuse(kOverflow);
+}
+
+// result := n! for 0 <= n <= kProductLimit: the product 2 * 3 * ... * n,
+// formed by Arb with binary splitting and rounded once.
+KernelStatus FactorialProduct(RR& result, int32_t n) {
+    if (n <= 1) {
+        result = 1;
+        return KernelStatus::kCertified;
+    }
+    const ulong m = static_cast<ulong>(n);
+    return SpecialEvaluate(result, [m](arb_t out, slong prec) { arb_fac_ui(out, m, prec); });
+}
+
+// The effort cap for a function of x + 1.
+long ShiftedCap(const RR& x) { return EffortCap({x}); }
+
+// result := Gamma(x + 1), with x + 1 formed exactly inside Arb.
+KernelStatus ShiftedGamma(RR& result, const RR& x) {
+    const Ball b(x);
+    return SpecialEvaluate(
+        result,
+        [&b](arb_t out, slong prec) {
+            arb_add_ui(out, b.get(), 1, ARF_PREC_EXACT);
+            arb_hypgeom_gamma(out, out, prec);
+        },
+        ShiftedCap(x));
+}
+
+// result := ln Gamma(x + 1) for x >= 0, with x + 1 formed exactly.
+KernelStatus ShiftedLogGamma(RR& result, const RR& x) {
+    const Ball b(x);
+    return SpecialEvaluate(
+        result,
+        [&b](arb_t out, slong prec) {
+            arb_add_ui(out, b.get(), 1, ARF_PREC_EXACT);
+            arb_hypgeom_lgamma(out, out, prec);
+        },
+        ShiftedCap(x));
+}
+
+// The largest precision, in digits, that the log-factorial allows for
+// 10^7 < v < 10^32: (k - 2) * 1000 with k the decimal exponent of v taken from
+// a double logarithm; 0 when no limit applies.
+int32_t LnFactorialPrecisionLimit(const RR& v) {
+    if (v <= kStirlingSwitch || v >= kPrecisionLimitEnd) return 0;
+    const double d = NTL::to_double(v);
+    const long k = static_cast<long>(std::log(d) / std::log(10.0));
+    if (k >= 32) return 0;
+    return static_cast<int32_t>((k - 2) * 1000);
+}
+
+bool AboveLnFactorialBound(const RR& v) {
+    if (BinaryMagnitude(v) < kLnFactorialBoundMagnitude) return false;
+    RR bound;
+    NTL::power(bound, RR(10), 10000000L);
+    bound *= 9;
+    return v > bound;
+}
+
+}  // namespace
+
+KernelStatus GammaRR(RR& result, const RR& x) {
+    if (IsZero(x)) {
+        clear(result);
+        return KernelStatus::kCertified;
+    }
+    if (IsOne(x)) {
+        set(result);
+        return KernelStatus::kCertified;
+    }
+    const Ball b(x);
+    return SpecialEvaluate(
+        result, [&b](arb_t out, slong prec) { arb_hypgeom_gamma(out, b.get(), prec); }, EffortCap({x}));
+}
+
+RR FactorialSizeEstimate(const RR& v) {
+    const RR a = NTL::abs(v);
+    const RR L(static_cast<double>(BinaryMagnitude(a)));
+    return NTL::abs(v * L - 1.443 * a);
+}
+
+void MPxFactorial() {
+    RunFunctionMethod(1, [](RR& r, const Operands& in) {
+        const RR& v = in.x;
+        if (IsZero(v)) {
+            r = 1;
+            return Outcome::Done();
+        }
+        int32_t n = 0;
+        const bool small = IsSmallInteger(v, n);
+        if (!small && n == 0) return Outcome::Refuse(kTooLarge);
+        if (small && n < 0) return Outcome::Refuse("number cannot be a negative integer!");
+        if (FactorialSizeEstimate(v) > ExponentLimit) return Outcome::Refuse(kTooLarge);
+        const KernelStatus status =
+            small && n <= kProductLimit ? FactorialProduct(r, n) : ShiftedGamma(r, v);
+        return MethodOutcome(status, kLessThenRequested);
+    });
+}
+
+void MPLnxFactorial() {
+    // The precision limit's message carries a number, so it is formatted
+    // here, where its buffer outlives the report.
+    CommitEntry();
+    FetchX();
+    const int32_t limit = LnFactorialPrecisionLimit(Reg(kFetchedX));
+    if (limit > 0 && calc.precisionDigits > limit) {
+        char message[64];
+        std::snprintf(message, sizeof message, "precision must be <= %d for this input number!",
+                      static_cast<int>(limit));
+        ReportError(message);
+        return;
+    }
+    RunFunctionMethod(1, [](RR& r, const Operands& in) {
+        const RR& v = in.x;
+        if (v < 0) return Outcome::Refuse("number cannot be negative!");
+        if (AboveLnFactorialBound(v)) return Outcome::Refuse(kTooLarge);
+        if (IsZero(v) || IsOne(v)) {
+            clear(r);
+            return Outcome::Done();
+        }
+        return MethodOutcome(ShiftedLogGamma(r, v), kLessThanAsked);
+    });
+}

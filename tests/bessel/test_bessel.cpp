@@ -1,0 +1,303 @@
+// The Bessel methods through the registered methods: their checks, messages,
+// zero-argument and sign rules, the refusals where a value cannot be had,
+// identities across precisions (J_1/2 in closed form, the Wronskians of J, Y
+// and of I, K, the spherical functions of order 0, J and Y at the zeros the
+// finders return), and the Newton iteration of the zero finders on small
+// fixtures that alternate, cycle or step out of the domain.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <NTL/RR.h>
+
+#include "bessel/bessel.h"
+#include "core/precision_guard.h"
+#include "support/calc_session.h"
+#include "support/method_checks.h"
+#include "support/reference_table.h"
+
+namespace {
+
+constexpr const char* kOrderTooLarge = "y is too large in absolute value!";
+constexpr const char* kArgumentTooLarge = "x is too large in absolute value!";
+constexpr const char* kZeroArgument = "x cannot equal 0 if y is negative and not an integer!";
+constexpr const char* kNegativeArgument = "x cannot be  negative when y is not an integer!";
+constexpr const char* kNotPositive = "x must be positive!";
+constexpr const char* kNotOrder = "y must be a positive integer!";
+constexpr const char* kNoConvergence = "Newton's method did not converge!";
+
+class BesselChecks : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(BesselChecks, RefuseOrComputeAsTheTableSays) { ExpectCheck(GetParam()); }
+
+const CheckCase kCylinderChecks[] = {
+    // Zero arguments, before and without the size tests.
+    {"0 Enter 0", "BesselJ", "1", nullptr},
+    {"2.5 Enter 0", "BesselJ", "0", nullptr},
+    {"-3 Enter 0", "BesselJ", "0", nullptr},
+    {"1e9 Enter 0", "BesselJ", "0", nullptr},
+    {"-0.5 Enter 0", "BesselJ", nullptr, kZeroArgument},
+    {"0 Enter 0", "BesselI", "1", nullptr},
+    {"-4 Enter 0", "BesselI", "0", nullptr},
+    {"-1e9 Enter 0", "BesselI", "0", nullptr},
+    {"-0.5 Enter 0", "BesselI", nullptr, kZeroArgument},
+    // Negative arguments need an integer order for J and I.
+    {"0.5 Enter -1", "BesselJ", nullptr, kNegativeArgument},
+    {"0.5 Enter -1", "BesselI", nullptr, kNegativeArgument},
+    {"0 Enter 0", "BesselY", nullptr, kNotPositive},
+    {"2 Enter -1", "BesselY", nullptr, kNotPositive},
+    {"0 Enter 0", "BesselK", nullptr, kNotPositive},
+    {"2.5 Enter -1", "BesselK", nullptr, kNotPositive},
+    // The order's size test passes 1e7 and 1.05e7 but not 1.2e7, and is
+    // tighter for negative orders.
+    {"12000000 Enter 2", "BesselJ", nullptr, kOrderTooLarge},
+    {"-10500000 Enter 2", "BesselY", nullptr, kOrderTooLarge},
+    {"-10500000 Enter 2", "BesselK", nullptr, kOrderTooLarge},
+    {"10500000 Enter 2", "BesselK", nullptr, nullptr},
+    {"-10000000 Enter 2", "BesselK", nullptr, nullptr},
+    // The argument's size test refuses 2^1001 and passes just below it.
+    {"0 Enter 2 Enter 1001 yTox", "BesselJ", nullptr, kArgumentTooLarge},
+    {"1 Enter 2 Enter 1001 yTox", "BesselY", nullptr, kArgumentTooLarge},
+    {"0 Enter 2 Enter 1001 yTox 0.999 Multiply", "BesselJ", nullptr, nullptr},
+    {"0 Enter 2 Enter 1001 yTox 0.999 Multiply", "BesselY", nullptr, nullptr},
+    // exp(x) leaves the number range: I and K refuse before any work.
+    {"0 Enter 1.8e8", "BesselI", nullptr, nullptr},
+    {"0 Enter 1.8e8", "BesselK", nullptr, nullptr},
+    {"0 Enter 1.9e8", "BesselI", nullptr, kArgumentTooLarge},
+    {"0 Enter -1.9e8", "BesselI", nullptr, kArgumentTooLarge},
+    {"2 Enter 1.9e8", "BesselK", nullptr, kArgumentTooLarge},
+    // Values beyond the number range are refused, not shown.
+    {"1e7 Enter 1e-7", "BesselJ", nullptr, "would give overflow or underflow!"},
+    {"1e7 Enter 1e-3", "BesselK", nullptr, "would give overflow or underflow!"},
+    {"1e7 Enter 1e-3", "BesselI", nullptr, "would give overflow or underflow!"},
+};
+INSTANTIATE_TEST_SUITE_P(Cylinder, BesselChecks, ::testing::ValuesIn(kCylinderChecks));
+
+const CheckCase kSphericalChecks[] = {
+    {"0 Enter 0", "SphericalBesselj", "1", nullptr},
+    {"3 Enter 0", "SphericalBesselj", "0", nullptr},
+    {"0 Enter 0", "SphericalBesseli", "1", nullptr},
+    {"3 Enter 0", "SphericalBesseli", "0", nullptr},
+    {"2 Enter -1", "SphericalBesselj", nullptr, "x must be >= 0"},
+    {"2 Enter -1", "SphericalBesseli", nullptr, "x must be >= 0"},
+    {"2 Enter 0", "SphericalBessely", nullptr, "x must be > 0"},
+    {"2 Enter 0", "SphericalBesselk", nullptr, "x must be > 0"},
+    {"2.5 Enter 1", "SphericalBesselj", nullptr, kNotOrder},
+    {"-1 Enter 1", "SphericalBesseli", nullptr, kNotOrder},
+    {"2.5 Enter 1", "SphericalBessely", nullptr, kNotOrder},
+    {"-1 Enter 1", "SphericalBesselk", nullptr, kNotOrder},
+    // The order test comes before the zero-argument results.
+    {"12000000 Enter 0", "SphericalBesselj", nullptr, "y is too large!"},
+    {"12000000 Enter 1", "SphericalBessely", nullptr, kOrderTooLarge},
+    {"0 Enter 2 Enter 1001 yTox", "SphericalBesseli", nullptr, "x is too large!"},
+    {"0 Enter 2 Enter 1001 yTox", "SphericalBesselk", nullptr, kArgumentTooLarge},
+    {"0 Enter 1.9e8", "SphericalBesseli", nullptr, "x is too large!"},
+    {"0 Enter 1.9e8", "SphericalBesselk", nullptr, kArgumentTooLarge},
+};
+INSTANTIATE_TEST_SUITE_P(Spherical, BesselChecks, ::testing::ValuesIn(kSphericalChecks));
+
+const CheckCase kZeroFinderChecks[] = {
+    {"0 Enter 2.4", "ZeroBesselJ", "2.404825557695773", nullptr},
+    {"0 Enter 5.5", "ZeroBesselJ", "5.520078110286311", nullptr},
+    {"0 Enter 0", "ZeroBesselJ", nullptr, "x guess cannot be <= zero!"},
+    {"0 Enter -1", "ZeroBesselY", nullptr, "x guess cannot be <= zero!"},
+    {"12000000 Enter 3", "ZeroBesselY", nullptr, kOrderTooLarge},
+    {"0 Enter 2 Enter 1001 yTox", "ZeroBesselJ", nullptr, kArgumentTooLarge},
+    // Past the maximum of J_0 near 3.83 the first step lands below zero.
+    {"0 Enter 3.7", "ZeroBesselJ", nullptr, kNoConvergence},
+    // A negative integer order has the zeros of its positive twin.
+    {"-3 Enter 6.4", "ZeroBesselJ", "6.380161895923984", nullptr},
+    {"-2 Enter 3.4", "ZeroBesselY", nullptr, nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(Zeros, BesselChecks, ::testing::ValuesIn(kZeroFinderChecks));
+
+// The sign rules of negative integer orders and negative arguments, at a
+// precision where a lost sign or a lost digit shows.
+TEST(BesselSigns, IntegerOrdersFollowTheirSymmetries) {
+    struct Rule {
+        const char* left;
+        const char* right;
+        bool negated;
+    };
+    const Rule rules[] = {
+        {"-3 Enter -2 BesselJ", "3 Enter 2 BesselJ", false},
+        {"3 Enter -2 BesselJ", "3 Enter 2 BesselJ", true},
+        {"2 Enter -2 BesselJ", "2 Enter 2 BesselJ", false},
+        {"-3 Enter 2 BesselJ", "3 Enter 2 BesselJ", true},
+        {"-2 Enter 3 BesselY", "2 Enter 3 BesselY", false},
+        {"-3 Enter 3 BesselY", "3 Enter 3 BesselY", true},
+        {"-3 Enter 2 BesselI", "3 Enter 2 BesselI", false},
+        {"3 Enter -2 BesselI", "3 Enter 2 BesselI", true},
+        {"-2.5 Enter 1 BesselK", "2.5 Enter 1 BesselK", false},
+        {"-2 Enter 1 BesselK", "2 Enter 1 BesselK", false},
+    };
+    for (int digits : {16, 60}) {
+        for (const Rule& rule : rules) {
+            const std::string right = ShownAt(digits, rule.right);
+            const std::string negated = right[0] == '-' ? right.substr(1) : "-" + right;
+            EXPECT_EQ(ShownAt(digits, rule.left), rule.negated ? negated : right)
+                << rule.left << " at " << digits << " digits";
+        }
+    }
+}
+
+// The decimal exponent of a display text's leading digit ("-1.5e-30" gives
+// -30, "0.0012" gives -3).
+int LeadingExponent(const std::string& shown) {
+    const std::size_t e = shown.find('e');
+    if (e != std::string::npos) return std::atoi(shown.c_str() + e + 1);
+    return static_cast<int>(std::floor(std::log10(std::fabs(std::strtod(shown.c_str(), nullptr)))));
+}
+
+class BesselIdentities : public ::testing::TestWithParam<int> {};
+
+// pi is "-1 Acos"; a number typed after a result and negated replaces x.
+TEST_P(BesselIdentities, HalfOrderIsClosedForm) {
+    const int digits = GetParam();
+    for (const std::string x : {"0.3", "3", "50", "700.25"}) {
+        EXPECT_TRUE(ShownDigitsMatch(ShownAt(digits, "0.5 Enter " + x + " BesselJ"),
+                                     ShownAt(digits, "2 Enter -1 Acos " + x + " Multiply Divide sqrtx " + x +
+                                                         " sin Multiply"),
+                                     digits))
+            << "J_1/2(" << x << ") at " << digits << " digits";
+    }
+}
+
+TEST_P(BesselIdentities, WronskiansHold) {
+    const int digits = GetParam();
+    struct Point {
+        const char* nu;
+        const char* nuPlusOne;
+        const char* x;
+    };
+    // Integer, half-integer, near-integer and negative orders, small and
+    // large arguments, each side of the textbook switch points.
+    const Point points[] = {{"0", "1", "2"},          {"2.5", "3.5", "7"},     {"3.001", "4.001", "45"},
+                            {"-0.7", "0.3", "0.01"}, {"100", "101", "541"}, {"1000", "1001", "1000"}};
+    for (const Point& p : points) {
+        const std::string nu(p.nu), nu1(p.nuPlusOne), x(p.x);
+        // J_nu Y_nu+1 - J_nu+1 Y_nu = -2 / (pi x)
+        const std::string jy = nu + " Enter " + x + " BesselJ " + nu1 + " Enter " + x + " BesselY Multiply " + nu1 +
+                               " Enter " + x + " BesselJ " + nu + " Enter " + x + " BesselY Multiply Subtract";
+        EXPECT_TRUE(ShownDigitsMatch(ShownAt(digits, jy), ShownAt(digits, "-2 Enter -1 Acos " + x + " Multiply Divide"),
+                                     digits))
+            << "J, Y at nu " << nu << ", x " << x << ", " << digits << " digits";
+        // I_nu K_nu+1 + I_nu+1 K_nu = 1 / x
+        const std::string ik = nu + " Enter " + x + " BesselI " + nu1 + " Enter " + x + " BesselK Multiply " + nu1 +
+                               " Enter " + x + " BesselI " + nu + " Enter " + x + " BesselK Multiply Add";
+        EXPECT_TRUE(ShownDigitsMatch(ShownAt(digits, ik), ShownAt(digits, x + " oneOverx"), digits))
+            << "I, K at nu " << nu << ", x " << x << ", " << digits << " digits";
+    }
+}
+
+TEST_P(BesselIdentities, SphericalOrderZeroIsClosedForm) {
+    const int digits = GetParam();
+    for (const std::string x : {"0.001", "2", "60.5"}) {
+        const std::string pair[][2] = {
+            {"0 Enter " + x + " SphericalBesselj", x + " sin " + x + " Divide"},
+            {"0 Enter " + x + " SphericalBessely", x + " cos " + x + " Divide ChangeSignx"},
+            {"0 Enter " + x + " SphericalBesseli", x + " sinh " + x + " Divide"},
+            {"0 Enter " + x + " SphericalBesselk", x + " ChangeSignx eTox -1 Acos Multiply 2 Divide " + x + " Divide"},
+        };
+        for (const auto& p : pair) {
+            EXPECT_TRUE(ShownDigitsMatch(ShownAt(digits, p[0]), ShownAt(digits, p[1]), digits))
+                << p[0] << " at " << digits << " digits";
+        }
+    }
+}
+
+// The function at a zero the finder returns is below the last shown digit
+// (the functions are of order one there).
+TEST_P(BesselIdentities, FoundZerosAreZeros) {
+    const int digits = GetParam();
+    const char* starts[][3] = {{"0", "2.4", "BesselJ"},   {"1", "3.8", "BesselJ"},  {"2.5", "6", "BesselJ"},
+                               {"-3", "6.4", "BesselJ"},  {"100", "109", "BesselJ"}, {"0", "0.9", "BesselY"},
+                               {"1", "2.2", "BesselY"},   {"0.5", "1.5", "BesselY"}};
+    for (const auto& s : starts) {
+        const std::string order(s[0]);
+        const std::string finder = std::string("Zero") + s[2];
+        const std::string atZero = order + " Enter " + s[1] + " " + finder + " " + order + " Interchangexy " + s[2];
+        const std::string shown = ShownAt(digits, atZero);
+        EXPECT_TRUE(shown == "0" || LeadingExponent(shown) < -digits)
+            << s[2] << " of order " << order << " at its zero from " << s[1] << " shows " << shown << " at " << digits
+            << " digits";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Precisions, BesselIdentities, ::testing::Values(16, 50, 300, 1000));
+
+// The Newton iteration of the zero finders on fixtures whose steps are known.
+class NewtonFixture : public ::testing::Test {
+protected:
+    PrecisionGuard guard{80};
+    NTL::RR root{-7.0};
+    int calls = 0;
+};
+
+TEST_F(NewtonFixture, AlternationBetweenNeighboursConverges) {
+    // From a the step lands on b, its upper neighbour, and from b back on a;
+    // |F| is smaller at b.
+    const NTL::RR a(1.0);
+    const NTL::RR b = a + NTL::power2_RR(-79);
+    ASSERT_NE(a, b);
+    const bool ok = NewtonZero(root, a, [&](NTL::RR& f, NTL::RR& d, const NTL::RR& r) {
+        ++calls;
+        if (r == a) {
+            f = 2 * (a - b);
+            d = 2;
+        } else {
+            f = b - a;
+            d = 1;
+        }
+        return true;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(root, b);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(NewtonFixture, CycleBetweenDistantValuesFailsAfter101Steps) {
+    const NTL::RR a(1.0);
+    const NTL::RR b(2.0);
+    const bool ok = NewtonZero(root, a, [&](NTL::RR& f, NTL::RR& d, const NTL::RR& r) {
+        ++calls;
+        f = r == a ? a - b : b - a;
+        d = 1;
+        return true;
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(calls, 101);
+    EXPECT_EQ(root, -7.0);
+}
+
+TEST_F(NewtonFixture, StepOutOfTheDomainOrFlatSlopeFails) {
+    // x + 3 from 1 with a slope of 1/4: the step lands on -15.
+    EXPECT_FALSE(NewtonZero(root, NTL::RR(1.0), [&](NTL::RR& f, NTL::RR& d, const NTL::RR& r) {
+        ++calls;
+        f = r + 3;
+        d = 0.25;
+        return true;
+    }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(NewtonZero(root, NTL::RR(1.0), [](NTL::RR& f, NTL::RR& d, const NTL::RR&) {
+        f = 1;
+        d = 0;
+        return true;
+    }));
+    EXPECT_EQ(root, -7.0);
+}
+
+TEST_F(NewtonFixture, SquareRootOfTwoToTheLastBit) {
+    ASSERT_TRUE(NewtonZero(root, NTL::RR(1.0), [](NTL::RR& f, NTL::RR& d, const NTL::RR& r) {
+        f = r * r - 2;
+        d = 2 * r;
+        return true;
+    }));
+    NTL::RR exact;
+    NTL::SqrRoot(exact, NTL::RR(2.0));
+    EXPECT_LE(NTL::abs(root - exact), NTL::power2_RR(-79)) << root;
+}
+
+}  // namespace

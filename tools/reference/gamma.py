@@ -1,0 +1,167 @@
+"""Reference functions and cases of the gamma family and the two constants.
+
+The constant keys take no operand; their rows enter one number first (which
+the key lifts) so that they fit the table format, and the function ignores it.
+"""
+
+from mpmath import mp
+
+from registry import cases, function
+
+function("xFactorial")(lambda x: mp.gamma(x + 1))
+function("LnxFactorial")(lambda x: mp.loggamma(x + 1))
+function("Bernoulli")(lambda x: mp.bernoulli(int(x)))
+function("Beta", arity=2)(lambda a, b: mp.beta(a, b))
+function("iBeta", arity=3)(lambda a, b, x: mp.betainc(a, b, 0, x))
+function("pi")(lambda x: +mp.pi)
+function("Euler")(lambda x: +mp.euler)
+
+# The factorial: products, the small and mid range, the poles' neighbourhood
+# and negative non-integers down to the size bound.
+FACTORIAL = """
+xFactorial rad 5
+xFactorial rad 20
+xFactorial rad 0.5
+xFactorial rad -0.5
+xFactorial rad -1.5
+xFactorial rad 10.3
+xFactorial rad 1e-30
+xFactorial rad -1e-30
+xFactorial rad -0.999999
+xFactorial rad -1.000001
+xFactorial rad -2.999999999068677425384521484375
+xFactorial rad 124.4
+xFactorial rad 125.5
+xFactorial rad 999.5
+xFactorial rad 1000.5
+xFactorial rad 3000.7
+xFactorial rad -99.5
+xFactorial rad -100.25
+xFactorial rad -1000.5
+xFactorial rad -12345.678
+xFactorial rad -999999.5
+xFactorial rad -1000000.25
+xFactorial rad -10454741.5
+xFactorial rad 1000000.25
+xFactorial rad 100000
+xFactorial rad 100001
+xFactorial rad 11792348
+"""
+
+# The log-factorial near its zeros (v near 0 and 1), across the switch to
+# the Stirling range at 10^7 and up to its bound.
+LOG_FACTORIAL = """
+LnxFactorial rad 2
+LnxFactorial rad 0.5
+LnxFactorial rad 100
+LnxFactorial rad 1e-30
+LnxFactorial rad 1e-8
+LnxFactorial rad 0.999999
+LnxFactorial rad 1.000001
+LnxFactorial rad 0.9999999999990905052982270717620849609375
+LnxFactorial rad 1.5
+LnxFactorial rad 1.99999
+LnxFactorial rad 2.00001
+LnxFactorial rad 124.4
+LnxFactorial rad 10000000
+LnxFactorial rad 10000001
+LnxFactorial rad 1e9
+LnxFactorial rad 1234567890123.5
+LnxFactorial rad 1e32
+LnxFactorial rad 1e100
+LnxFactorial rad 1e10000
+LnxFactorial rad 9e10000000
+"""
+
+BERNOULLI = """
+Bernoulli rad 0
+Bernoulli rad 1
+Bernoulli rad 2
+Bernoulli rad 3
+Bernoulli rad 12
+Bernoulli rad 20
+Bernoulli rad 500
+Bernoulli rad 998
+Bernoulli rad 999
+Bernoulli rad 1000
+"""
+
+# Beta: small, equal, very unequal and huge operands, including two whose
+# Gamma(a + b) lies far outside the number range.
+BETA = """
+Beta rad 2 3
+Beta rad 0.5 0.5
+Beta rad 1e-10 1
+Beta rad 1e-5 1e-5
+Beta rad 100.5 200.25
+Beta rad 3 1e-20
+Beta rad 1000000 2.5
+Beta rad 11792348 0.5
+Beta rad 11000000 11000000
+Beta rad 11792348 11792348
+"""
+
+# The incomplete beta near the symmetry point, x near 0 and 1, small and large
+# a and b; x = 1 is the complete function.
+INCOMPLETE_BETA = """
+iBeta rad 2 3 0.5
+iBeta rad 2 3 0.4
+iBeta rad 2 3 0.428571
+iBeta rad 2 3 1
+iBeta rad 0.5 0.5 0.5
+iBeta rad 0.5 0.5 1e-10
+iBeta rad 0.5 0.5 0.9999999999
+iBeta rad 1 1 0.3
+iBeta rad 1e-5 3 1e-10
+iBeta rad 0.1 5 0.01
+iBeta rad 5 0.1 0.99
+iBeta rad 30 40 0.4285
+iBeta rad 123.25 321.5 0.3
+iBeta rad 1000 1000 0.5
+iBeta rad 1000 1000 0.49
+iBeta rad 1000000 2.5 0.999
+iBeta rad 2.5 1000000 1e-6
+"""
+
+CONSTANTS = """
+pi rad 5
+Euler rad 5
+"""
+
+ALL = cases(FACTORIAL + LOG_FACTORIAL + BERNOULLI + BETA + INCOMPLETE_BETA + CONSTANTS)
+
+LONG = cases("""
+xFactorial rad 10.3
+xFactorial rad -1.000001
+xFactorial rad 124.4
+xFactorial rad 1000.5
+xFactorial rad -99.5
+xFactorial rad -1000.5
+xFactorial rad -999999.5
+xFactorial rad 100000
+xFactorial rad 100001
+LnxFactorial rad 1e-30
+LnxFactorial rad 0.999999
+LnxFactorial rad 1.000001
+LnxFactorial rad 124.4
+LnxFactorial rad 10000001
+LnxFactorial rad 1e9
+LnxFactorial rad 1e100
+LnxFactorial rad 9e10000000
+Bernoulli rad 20
+Bernoulli rad 1000
+Beta rad 0.5 0.5
+Beta rad 100.5 200.25
+Beta rad 11792348 0.5
+Beta rad 11000000 11000000
+Beta rad 11792348 11792348
+iBeta rad 2 3 0.428571
+iBeta rad 0.5 0.5 0.9999999999
+iBeta rad 1e-5 3 1e-10
+iBeta rad 123.25 321.5 0.3
+iBeta rad 1000 1000 0.5
+iBeta rad 1000000 2.5 0.999
+iBeta rad 2.5 1000000 1e-6
+""" + CONSTANTS)
+
+TABLES = {1: cases(CONSTANTS), 16: ALL, 50: ALL, 1000: LONG, 30000: cases(CONSTANTS)}
