@@ -88,11 +88,21 @@ KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR
     // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
     const RR* power = b == c ? &a : (a == c ? &b : nullptr);
     const Ball exponent(power != nullptr ? -*power : RR());
+    int32_t integerPower = 0;  // (1 - x)^-a by multiplications for an integer a
+    const bool integer = power != nullptr && IsSmallInteger(*power, integerPower) && integerPower > -1024 &&
+                         integerPower < 1024;
     return FamilyEvaluate(result, [&](arb_t out, slong prec) {
         if (power != nullptr) {
             arb_sub_ui(out, bx.get(), 1, prec);
             arb_neg(out, out);
-            arb_pow(out, out, exponent.get(), prec);
+            if (!integer) {
+                arb_pow(out, out, exponent.get(), prec);
+            } else if (integerPower >= 0) {
+                arb_pow_ui(out, out, static_cast<ulong>(integerPower), prec);
+                arb_inv(out, out, prec);
+            } else {
+                arb_pow_ui(out, out, static_cast<ulong>(-integerPower), prec);
+            }
             return;
         }
         if (rational && RationalSeries(out, upper, lower, bx.get(), logX, positive, prec)) return;
