@@ -1,14 +1,16 @@
-// M(a, b, x) and 2F1(a, b; c; x) through Arb. Kummer's function is summed
-// from its series where that converges without much cancellation and
-// otherwise from the asymptotic expansion of U (Kummer's transformation for
-// negative x), so M(1, 2, -50) and large |x| keep their digits. The Gauss
-// function with b = c or a = c is the power (1 - x)^-a; with small dyadic
-// parameters and |x| <= 1/2 its series is summed with rational coefficients
-// and a bound on the rest from the term ratio; otherwise Arb sums it directly
-// for small |x| or after one of the linear transformations that map x into
-// the disc where the series converges fast, which removes the slow approach
-// to |x| = 1. Each ball is certified to the working precision and rounded
-// once.
+// M(a, b, x) and 2F1(a, b; c; x). Kummer's function with small dyadic
+// parameters and moderate |x| is summed from its series with rational
+// coefficients, after Kummer's transformation M(a, b, x) = e^x M(b-a, b, -x)
+// for negative x so that every term is positive; otherwise Arb sums the
+// series where that converges without much cancellation and uses the
+// asymptotic expansion of U elsewhere, so M(1, 2, -50) and large |x| keep
+// their digits. The Gauss function with b = c or a = c is the power
+// (1 - x)^-a; with small dyadic parameters and |x| <= 1/2 its series is
+// summed with rational coefficients; otherwise Arb sums it directly for small
+// |x| or after one of the linear transformations that map x into the disc
+// where the series converges fast, which removes the slow approach to
+// |x| = 1. The rational series carry a bound on the omitted terms; each ball
+// is certified to the working precision and rounded once.
 #include "integrals/hypergeometric.h"
 
 #include <algorithm>
@@ -86,11 +88,21 @@ KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR
     // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
     const RR* power = b == c ? &a : (a == c ? &b : nullptr);
     const Ball exponent(power != nullptr ? -*power : RR());
+    int32_t integerPower = 0;  // (1 - x)^-a by multiplications for an integer a
+    const bool integer = power != nullptr && IsSmallInteger(*power, integerPower) && integerPower > -1024 &&
+                         integerPower < 1024;
     return FamilyEvaluate(result, [&](arb_t out, slong prec) {
         if (power != nullptr) {
             arb_sub_ui(out, bx.get(), 1, prec);
             arb_neg(out, out);
-            arb_pow(out, out, exponent.get(), prec);
+            if (!integer) {
+                arb_pow(out, out, exponent.get(), prec);
+            } else if (integerPower >= 0) {
+                arb_pow_ui(out, out, static_cast<ulong>(integerPower), prec);
+                arb_inv(out, out, prec);
+            } else {
+                arb_pow_ui(out, out, static_cast<ulong>(-integerPower), prec);
+            }
             return;
         }
         if (rational && RationalSeries(out, upper, lower, bx.get(), logX, positive, prec)) return;

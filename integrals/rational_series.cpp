@@ -1,8 +1,7 @@
 // Hypergeometric series with small rational parameters. The number of terms
 // and the bound on the rest come from the term ratio
-// r(k) = z prod (a_i + k) / prod (b_j + k): once k > |b_j| for every j and
-// R = |z| prod (k + |a_i|) / prod (k - |b_j|) < 1, every later ratio is below
-// R (each factor falls with k), so the rest is below |t(N)| / (1 - R). The
+// r(k) = z prod (a_i + k) / prod (b_j + k): once a bound R < 1 holds for
+// every later ratio (see RatioBound), the rest is below |t(N)| / (1 - R). The
 // logarithms of the terms are followed in doubles, with 16 bits to spare; a
 // series that ends (an upper parameter an integer <= 0) needs no bound.
 #include "integrals/rational_series.h"
@@ -20,14 +19,24 @@ constexpr long kRationalBits = 30;
 constexpr slong kMaxTerms = 200000;
 constexpr double kSpareBits = 16;
 
-// R at k, or a value >= 1 while k is not beyond every |b_j|.
+// A bound R on |r(k')| for every k' >= k, or a value >= 1 when there is none
+// yet. Upper parameter i is paired with lower parameter i: for b > 0,
+// (k' + |a|) / (k' + b) moves monotonically towards 1, so it stays below
+// max(1, its value at k); for b < 0, (k' + |a|) / (k' - |b|) falls once
+// k' > |b|. Each lower parameter without a partner adds 1 / (k + b) or
+// 1 / (k - |b|), which fall too.
 double RatioBound(const FractionList& upper, const FractionList& lower, double absZ, double k) {
     double bound = absZ;
-    for (std::size_t i = 0; i < upper.size(); ++i) bound *= k + std::fabs(upper.value(i));
     for (std::size_t j = 0; j < lower.size(); ++j) {
-        const double d = k - std::fabs(lower.value(j));
-        if (d <= 0) return 2;
-        bound /= d;
+        const double b = lower.value(j);
+        const double below = b > 0 ? k + b : k - std::fabs(b);
+        if (below <= 0) return 2;
+        if (j < upper.size()) {
+            const double factor = (k + std::fabs(upper.value(j))) / below;
+            bound *= b > 0 ? std::max(1.0, factor) : factor;
+        } else {
+            bound /= below;
+        }
     }
     return bound;
 }

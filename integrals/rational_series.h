@@ -39,8 +39,9 @@ private:
 double Log2Abs(const NTL::RR& v);
 
 // out := sum over k of prod (upper_i)_k / prod (lower_j)_k z^k, z != 0, with
-// 1 among the lower parameters for the k! of a hypergeometric series, and
-// no lower parameter an integer <= 0. logZ is log2 |z|. With `positive`
+// 1 among the lower parameters for the k! of a hypergeometric series, no
+// lower parameter an integer <= 0, and at least as many lower parameters as
+// upper ones. logZ is log2 |z|. With `positive`
 // (every term > 0) the rest is bounded against the largest term and the sum
 // runs at prec + 8 bits; otherwise against 1, at prec plus the bits of the
 // largest term, which covers a cancellation down to a sum of about 1. False

@@ -45,6 +45,9 @@ const CheckCase kFresnelChecks[] = {
     {"2 Enter 995 yTox ChangeSignx", "FresnelC", nullptr, kTooLarge},
     {"2 Enter 994 yTox", "FresnelS", "0.5", nullptr},
     {"2 Enter 994 yTox ChangeSignx", "FresnelC", "-0.5", nullptr},
+    // S(x) of about x^3 below the number range is refused, C(x) of about x kept.
+    {"1e-40000000", "FresnelS", nullptr, kOverflow},
+    {"1e-40000000", "FresnelC", "1.e-40000000", nullptr},
     // The asymptotic region needs no warning at 16 digits.
     {"20", "FresnelS", "0.4840845359259539", nullptr},
     {"-20", "FresnelC", "-0.4999873349723444", nullptr},

@@ -161,6 +161,7 @@ Kummer rad 1 2 1e8
 Kummer rad 100 2.5 30
 Kummer rad -100.5 2.5 30
 Kummer rad 0.5 1e15 3
+Kummer rad 0.5 1000000 60
 Hypergeometric rad 1 1 2 0.5
 Hypergeometric rad 0.5 1.5 2.5 0.3
 Hypergeometric rad 1 1 1 0.9999
@@ -176,6 +177,8 @@ Hypergeometric rad 40.5 -20.25 10 0.45
 Hypergeometric rad -3 2 0.5 0.4
 Hypergeometric rad 2.5 1.25 -7.75 -0.5
 Hypergeometric rad 0.1 0.2 0.3 1e-30
+Hypergeometric rad 1000 1000 0.5 0.5
+Hypergeometric rad 0.5 1.5 1000.5 0.5
 """
 
 TABLES = {16: cases(COMMON), 50: cases(COMMON), 1000: cases(COMMON)}
