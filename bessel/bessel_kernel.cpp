@@ -319,7 +319,25 @@ bool EstimateOutOfRange(BesselKind kind, const Estimate& e) {
 
 }  // namespace
 
-KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nu, const RR& x, BesselEffort effort) {
+namespace {
+
+// Y and K of an order closer to an integer n than 2^-(2p + 64), p the working
+// precision, are taken at the order n: the two values differ by about
+// |nu - n| times the derivative in the order, far below the last bit shown,
+// while the 0F1 form of the non-integer order would need log2(1 / |nu - n|)
+// extra bits (a hundred thousand for an order of 1e-38604).
+RR OrderToEvaluate(BesselKind kind, const RR& nu) {
+    if (kind != BesselKind::kY && kind != BesselKind::kK) return nu;
+    const RR n = NTL::round(nu);
+    const RR offset = nu - n;  // exact: the bits of nu below its units
+    if (NTL::IsZero(offset) || BinaryMagnitude(offset) >= -(2 * RR::precision() + 64)) return nu;
+    return n;
+}
+
+}  // namespace
+
+KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, const RR& x, BesselEffort effort) {
+    const RR nu = OrderToEvaluate(kind, nuGiven);
     const Estimate estimate = EstimateOf(nu, x);
     const Ball order(nu);
     const Ball argument(x);

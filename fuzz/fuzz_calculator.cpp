@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -133,9 +135,19 @@ void CheckRefusal(const Observed& before, const std::vector<std::string>& messag
     if (!before.typingActive) Require(after.display == before.display && after.entryPending == before.entryPending);
 }
 
+std::string ShortText(const NTL::RR& v) {
+    // Mantissa and binary exponent: the register at double precision
+    // whatever its magnitude, without touching NTL's output precision.
+    const long m = BinaryMagnitude(v);
+    std::ostringstream out;
+    out << std::setprecision(17) << NTL::to_double(v * NTL::power2_RR(-m)) << "*2^" << m;
+    return out.str();
+}
+
 // With STACKCALC_FUZZ_TRACE set, each call's outcome goes to standard error.
 void Trace(const Observed& before, const std::vector<std::string>& messages) {
-    std::fprintf(stderr, "display '%s' -> '%s'", before.display.c_str(), calc.displayBuffer);
+    std::fprintf(stderr, "[%d digits] display '%s' -> '%s'", before.digits, before.display.c_str(),
+                 calc.displayBuffer);
     for (const std::string& m : messages) std::fprintf(stderr, " [%s]", m.c_str());
     std::fprintf(stderr, "\n");
 }
@@ -157,7 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             case 2:
             case 3: {
                 const HostMethod& method = *methods.plain[bytes.Next16() % methods.plain.size()];
-                if (trace) std::fprintf(stderr, "%s: ", method.signature.name.c_str());
+                if (trace)
+                    std::fprintf(stderr, "%s(y %s, x %s): ", method.signature.name.c_str(),
+                                 ShortText(calc.registers[kY]).c_str(), ShortText(calc.registers[kX]).c_str());
                 runtime.Call(method);
                 break;
             }

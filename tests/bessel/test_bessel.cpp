@@ -143,6 +143,24 @@ TEST(BesselSigns, IntegerOrdersFollowTheirSymmetries) {
     }
 }
 
+// An order that differs from an integer far below the working precision
+// gives that integer order's Y and K (the non-integer form would need about
+// log2 of the distance in extra bits, a hundred thousand for 1e-38604).
+TEST(BesselNearIntegerOrders, TakeTheIntegerOrdersValue) {
+    for (int digits : {3, 16, 60}) {
+        for (const char* kind : {"BesselY", "BesselK"}) {
+            for (const char* offset : {"1e-38604", "-1e-20000", "1e-200"}) {
+                for (const char* n : {"0", "3"}) {
+                    const std::string program = std::string(n) + " Enter " + offset + " Add";
+                    EXPECT_EQ(ShownAt(digits, program + " Enter 2 " + kind),
+                              ShownAt(digits, std::string(n) + " Enter 2 " + kind))
+                        << kind << " of order " << n << " + " << offset << " at " << digits << " digits";
+                }
+            }
+        }
+    }
+}
+
 // The decimal exponent of a display text's leading digit ("-1.5e-30" gives
 // -30, "0.0012" gives -3).
 int LeadingExponent(const std::string& shown) {
