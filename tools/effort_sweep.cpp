@@ -91,11 +91,12 @@ const HostMethod* Named(HostRuntime& runtime, const std::string& name) {
 // In the child: set up the stack, time the one call, write "seconds|message".
 [[noreturn]] void RunChild(HostRuntime& runtime, const Case& c, int fd) {
     runtime.Call(*Named(runtime, "MPSetPrecision"), {}, c.digits);
+    // Enter between the operands; the last entry is committed by StoA, which
+    // does not lift the stack again, so that it stays outside the timed call.
     for (std::size_t i = 0; i < c.operands.size(); ++i) {
         runtime.Call(*Named(runtime, "MPInput"), c.operands[i]);
-        if (i + 1 < c.operands.size()) runtime.Call(*Named(runtime, "MPEnter"));
+        runtime.Call(*Named(runtime, i + 1 < c.operands.size() ? "MPEnter" : "MPStoA"));
     }
-    runtime.Call(*Named(runtime, "MPEnter"));  // commit the entry outside the timed call
     runtime.TakeMessages();
     const auto start = std::chrono::steady_clock::now();
     runtime.Call(*Named(runtime, c.method));
