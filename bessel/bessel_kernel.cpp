@@ -1,15 +1,17 @@
 // Bessel values through the special-function kernel, and the size tests of
 // the Bessel methods. Arb evaluates the functions as balls with rigorous error
-// bounds, so a certified ball is right whatever the region. J is taken by the
-// ascending 0F1 series or by the asymptotic expansion, whichever reaches the
-// working precision, with the bits the series cancels (about log2(I/J)) or the
-// phase needs (log2 x) budgeted in doubles before the first evaluation; Y is
-// steered the same way through Arb's own choice of region, with the bits an
-// order next to an integer costs; I and K are left to Arb's choice (the
-// series of I does not cancel, K gets the near-integer bits), the kernel's
-// certification loop adding guard bits where needed. A value that would need
-// more than 65536 extra bits (order and argument both near a million) is not
-// attempted, and a value capped without one right digit is not shown.
+// bounds, so a certified ball is right whatever the region; the regions are
+// chosen here from estimates in doubles made before the first evaluation. J
+// and Y take Arb's real routines steered by the precision: the asymptotic
+// expansion where it reaches the precision (log2 x more bits for the phase),
+// else the 0F1 series with the bits it cancels (about log2(I/J), and for Y
+// the bits an order next to an integer costs); J calls the series directly
+// where steering Arb onto it would cost more. I takes the expansion or its
+// series, which does not cancel; K the expansion or the series form from I_-nu
+// and I_nu (cancelling about log2(I/K) bits). Where neither fits (order and
+// argument both large and close), Arb integrates, which is allowed only up to
+// about 340 digits; a value needing more than 131072 extra bits is refused,
+// and so is a value capped without one right digit.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
