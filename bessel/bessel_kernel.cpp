@@ -138,7 +138,9 @@ Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
     double expansionTerms = 0.0;
     // The expansion, where it reaches the precision, loses the bits of its
     // largest term (and J and Y log2 x more for the phase).
-    const bool reaches = x >= kJSeriesArgument && AsymptoticReaches(a, x, prec + 8.0, peak, expansionTerms);
+    // (K's expansion ends at half-integer orders, so it may serve any x.)
+    const bool reaches = (x >= kJSeriesArgument || kind == BesselKind::kK) &&
+                         AsymptoticReaches(a, x, prec + 8.0, peak, expansionTerms);
     const double expansionExtra = peak + 8.0 + (kind == BesselKind::kJ || kind == BesselKind::kY ? e.phaseBits : 0.0);
     // Terms that first grow beyond 2^prec (order above about sqrt(x prec))
     // only fall again where (2j - 1)^2 passes 4a^2, and Arb's bound on the
