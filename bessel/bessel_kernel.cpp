@@ -281,10 +281,12 @@ void EvaluateBall(arb_t out, BesselKind kind, const Plan& plan, const arb_t nu, 
                 ComplexRoutine(out, UnscaledKAsymp, nu, x, prec);
                 break;
             }
-            // The series form fails at large integer orders (its limit in
-            // the order); Arb's own choice takes over there.
+            // The series form fails at orders in the tens of thousands;
+            // Arb's own choice (an integral) takes over there, up to the
+            // precision where the integral stays affordable.
             ComplexRoutine(out, UnscaledK0f1, nu, x, prec);
-            if (!arb_is_finite(out)) arb_hypgeom_bessel_k(out, nu, x, prec);
+            if (!arb_is_finite(out) && static_cast<double>(prec) <= kIntegrationBits)
+                arb_hypgeom_bessel_k(out, nu, x, prec);
             break;
         case BesselKind::kY: break;  // always Arb's choice
     }
