@@ -1,15 +1,17 @@
 // Bessel values through the special-function kernel, and the size tests of
 // the Bessel methods. Arb evaluates the functions as balls with rigorous error
-// bounds, so a certified ball is right whatever the region. J is taken by the
-// ascending 0F1 series or by the asymptotic expansion, whichever reaches the
-// working precision, with the bits the series cancels (about log2(I/J)) or the
-// phase needs (log2 x) budgeted in doubles before the first evaluation; Y is
-// steered the same way through Arb's own choice of region, with the bits an
-// order next to an integer costs; I and K are left to Arb's choice (the
-// series of I does not cancel, K gets the near-integer bits), the kernel's
-// certification loop adding guard bits where needed. A value that would need
-// more than 65536 extra bits (order and argument both near a million) is not
-// attempted, and a value capped without one right digit is not shown.
+// bounds, so a certified ball is right whatever the region; the regions are
+// chosen here from estimates in doubles made before the first evaluation. J
+// and Y take Arb's real routines steered by the precision: the asymptotic
+// expansion where it reaches the precision (log2 x more bits for the phase),
+// else the 0F1 series with the bits it cancels (about log2(I/J), and for Y
+// the bits an order next to an integer costs); J calls the series directly
+// where steering Arb onto it would cost more. I takes the expansion or its
+// series, which does not cancel; K the expansion or the series form from I_-nu
+// and I_nu (cancelling about log2(I/K) bits). Where neither fits (order and
+// argument both large and close), Arb integrates, which is allowed only up to
+// about 340 digits; a value needing more than 131072 extra bits is refused,
+// and so is a value capped without one right digit.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -136,7 +138,9 @@ Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
     double expansionTerms = 0.0;
     // The expansion, where it reaches the precision, loses the bits of its
     // largest term (and J and Y log2 x more for the phase).
-    const bool reaches = x >= kJSeriesArgument && AsymptoticReaches(a, x, prec + 8.0, peak, expansionTerms);
+    // (K's expansion ends at half-integer orders, so it may serve any x.)
+    const bool reaches = (x >= kJSeriesArgument || kind == BesselKind::kK) &&
+                         AsymptoticReaches(a, x, prec + 8.0, peak, expansionTerms);
     const double expansionExtra = peak + 8.0 + (kind == BesselKind::kJ || kind == BesselKind::kY ? e.phaseBits : 0.0);
     // Terms that first grow beyond 2^prec (order above about sqrt(x prec))
     // only fall again where (2j - 1)^2 passes 4a^2, and Arb's bound on the
@@ -277,10 +281,12 @@ void EvaluateBall(arb_t out, BesselKind kind, const Plan& plan, const arb_t nu, 
                 ComplexRoutine(out, UnscaledKAsymp, nu, x, prec);
                 break;
             }
-            // The series form fails at large integer orders (its limit in
-            // the order); Arb's own choice takes over there.
+            // The series form fails at orders in the tens of thousands;
+            // Arb's own choice (an integral) takes over there, up to the
+            // precision where the integral stays affordable.
             ComplexRoutine(out, UnscaledK0f1, nu, x, prec);
-            if (!arb_is_finite(out)) arb_hypgeom_bessel_k(out, nu, x, prec);
+            if (!arb_is_finite(out) && static_cast<double>(prec) <= kIntegrationBits)
+                arb_hypgeom_bessel_k(out, nu, x, prec);
             break;
         case BesselKind::kY: break;  // always Arb's choice
     }

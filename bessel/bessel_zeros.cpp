@@ -24,11 +24,12 @@ constexpr int kStepCap = 100;
 constexpr const char* kNoConvergence = "Newton's method did not converge!";
 
 // F_nu(r) with enough absolute accuracy for a Newton step: certified to the
-// working precision relative to itself, or failing that to twice the working
-// precision in evaluation bits. False when no value could be had.
+// working precision relative to itself, or failing that evaluated with 64
+// bits beyond it, which next to a zero still places the step to the last
+// bit. False when no value could be had.
 bool NewtonValue(RR& value, BesselKind kind, const RR& nu, const RR& r) {
     BesselEffort effort;
-    effort.capBits = 2 * RR::precision() + 64;
+    effort.capBits = RR::precision() + 64;
     const KernelStatus status = BesselEvaluate(value, kind, nu, r, effort);
     return Stored(status);
 }

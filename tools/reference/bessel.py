@@ -192,6 +192,9 @@ ZeroBesselY rad 1 2.2
 ZeroBesselY rad 0.5 1.5
 """)
 
+# At 1000 digits mpmath takes minutes for Y and K of integer order (its
+# limit over the order) and for K beyond its expansion; those regions are
+# checked there by the Wronskians and the zero identities of the unit tests.
 BESSEL_LONG = cases("""
 BesselJ rad 2.5 3
 BesselJ rad -3 -2
@@ -201,22 +204,17 @@ BesselJ rad 100 541
 BesselJ rad -99.5 30
 BesselJ rad 3.0000000001 5
 BesselJ rad 0 669692879491417075592765655662501131600878007315958504652343992731469406953085076558248986759809911329746670573470716765741965803557696277249036098418660925245910485926514436588817162816398196367372136384565404686473871329212422972447846496629816432160699779855408885478776864478289024177325354254336  # 2^996
-BesselY rad 1 7.5
 BesselY rad 0.7 2
 BesselY rad 3.0000000001 5
-BesselY rad 100 541
 BesselI rad 0.5 10
 BesselI rad 100 541
 BesselI rad 3 -2
-BesselK rad 2 3
-BesselK rad 0 2505
 BesselK rad 2.5 1
 SphericalBesselj rad 2 5
 SphericalBessely rad 3 2.5
 SphericalBesseli rad 5 30
 SphericalBesselk rad 3 2
 ZeroBesselJ rad 0 2.4
-ZeroBesselY rad 1 2.2
 """)
 
 TABLES = {16: BESSEL, 50: BESSEL, 1000: BESSEL_LONG}
