@@ -38,7 +38,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FAMILY_DIR = os.path.join(ROOT, "tools", "reference")
 sys.path.insert(0, FAMILY_DIR)
 
-from registry import FUNCTIONS, display_text  # noqa: E402
+from registry import FUNCTIONS, GeneratorError, display_text, rounded_digits_far  # noqa: E402
 DATA_DIR = os.path.join(ROOT, "tests", "data")
 
 # Bits of margin above the working precision for the first evaluation, and the
@@ -115,35 +115,6 @@ def trimmed(negative, text, k, digits):
     return negative, stripped, k
 
 
-def rounded_digits_far(value, digits):
-    """rounded_digits for a value of huge or tiny magnitude: the scaling to
-    `digits` integer digits is done in mpf at the working precision, which
-    carries far more bits than the digits shown, and a scaled value too close
-    to a rounding tie is refused."""
-    negative = value < 0
-    magnitude = abs(value)
-    e10 = int(mpmath.floor(mpmath.log10(magnitude)))
-    with mp.extraprec(64 + len(str(e10)) * 4):
-        scaled = magnitude * mpmath.power(10, digits - 1 - e10)
-        if scaled >= mpmath.power(10, digits):
-            e10 += 1
-            scaled /= 10
-        elif scaled < mpmath.power(10, digits - 1):
-            e10 -= 1
-            scaled *= 10
-        n = int(mpmath.floor(scaled + mpf(1) / 2))
-        if abs(scaled - mpmath.floor(scaled) - mpf(1) / 2) < mpf(2) ** (-64):
-            raise GeneratorError("too close to a rounding tie: %s" % mpmath.nstr(value, 20))
-    text = str(n)
-    k = e10 - (digits - 1)
-    if len(text) > digits:
-        text = text[:-1]
-        k += 1
-    stripped = text.rstrip("0")
-    k += len(text) - len(stripped)
-    return negative, stripped, k
-
-
 def signed_man_exp(value):
     sign, man, exp, _ = value._mpf_
     return (-man if sign else man), exp
@@ -193,10 +164,6 @@ def within_one_unit(a, b, digits):
 # ---------------------------------------------------------------------------
 # Rows
 # ---------------------------------------------------------------------------
-
-class GeneratorError(Exception):
-    pass
-
 
 def held_value(text, bits):
     """The argument text rounded to `bits` bits, round to nearest, and whether

@@ -4,7 +4,7 @@ from decimal import Decimal
 
 from mpmath import mp, mpf
 
-from registry import cases, display_text, function
+from registry import cases, display_text, function, rounded_digits_far
 
 # Powers, roots, exponentials and logarithms.
 function("sqrtx")(lambda x: mp.sqrt(x))
@@ -443,27 +443,8 @@ def _shown_of_power(y, x, digits, wp):
     with mp.workprec(64):
         e10 = int(mp.floor(x * mp.log10(y)))
     with mp.workprec(wp + max(64, abs(e10).bit_length() + 10)):
-        value = mp.power(y, x)
-        for _ in range(3):
-            scaled = value * mp.power(10, digits - 1 - e10)
-            if scaled >= mp.power(10, digits):
-                e10 += 1
-            elif scaled < mp.power(10, digits - 1):
-                e10 -= 1
-            else:
-                break
-        floor = mp.floor(scaled)
-        if abs(scaled - floor - mpf(0.5)) < mpf(2) ** -40:
-            raise ValueError("near-one row too near a tie")
-        n = int(floor) + (1 if scaled - floor >= 0.5 else 0)
-    text = str(n)
-    k = e10 - (digits - 1)
-    if len(text) > digits:
-        text = text[:-1]
-        k += 1
-    stripped = text.rstrip("0")
-    k += len(text) - len(stripped)
-    return display_text(False, stripped, k)
+        negative, stripped, k = rounded_digits_far(mp.power(y, x), digits)
+    return display_text(negative, stripped, k)
 
 
 def near_one_table(version, shown):

@@ -8,6 +8,9 @@ dict from shown digits to a list of cases made with cases(). The generator
 writes tests/data/<family>_<digits>.txt from it.
 """
 
+import mpmath
+from mpmath import mp, mpf
+
 
 class Function:
     """A calculator function: token, arity, angle role and mpmath callable.
@@ -57,3 +60,36 @@ def display_text(negative, d, k):
     if k <= -n:
         return sign + "0." + "0" * (-n - k) + d
     return sign + d[:n + k] + "." + d[n + k:]
+
+
+class GeneratorError(Exception):
+    """A row the generator cannot write (too near a tie, no value)."""
+
+
+def rounded_digits_far(value, digits):
+    """rounded_digits for a value of huge or tiny magnitude: the scaling to
+    `digits` integer digits is done in mpf at the working precision, which
+    carries far more bits than the digits shown, and a scaled value too close
+    to a rounding tie is refused."""
+    negative = value < 0
+    magnitude = abs(value)
+    e10 = int(mpmath.floor(mpmath.log10(magnitude)))
+    with mp.extraprec(64 + len(str(e10)) * 4):
+        scaled = magnitude * mpmath.power(10, digits - 1 - e10)
+        if scaled >= mpmath.power(10, digits):
+            e10 += 1
+            scaled /= 10
+        elif scaled < mpmath.power(10, digits - 1):
+            e10 -= 1
+            scaled *= 10
+        n = int(mpmath.floor(scaled + mpf(1) / 2))
+        if abs(scaled - mpmath.floor(scaled) - mpf(1) / 2) < mpf(2) ** (-64):
+            raise GeneratorError("too close to a rounding tie: %s" % mpmath.nstr(value, 20))
+    text = str(n)
+    k = e10 - (digits - 1)
+    if len(text) > digits:
+        text = text[:-1]
+        k += 1
+    stripped = text.rstrip("0")
+    k += len(text) - len(stripped)
+    return negative, stripped, k
