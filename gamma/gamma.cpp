@@ -87,12 +87,32 @@ KernelStatus ShiftedGamma(RR& result, const RR& x) {
         ShiftedCap(x));
 }
 
+// out := ln Gamma(1 + x) for 0 < x < 2^-(prec + 8) from the first term of
+// its series -gamma x + zeta(2)/2 x^2 - ..., whose tail is below 2 x^2: forming
+// 1 + x exactly would take as many bits as x has binary places.
+void TinyLogGamma(arb_t out, const arb_t x, slong prec) {
+    arb_t tail;
+    arb_init(tail);
+    arb_const_euler(out, prec);
+    arb_mul(out, out, x, prec);
+    arb_neg(out, out);
+    arb_mul(tail, x, x, prec);
+    arb_mul_2exp_si(tail, tail, 1);
+    arb_add_error(out, tail);
+    arb_clear(tail);
+}
+
 // result := ln Gamma(x + 1) for x >= 0, with x + 1 formed exactly.
 KernelStatus ShiftedLogGamma(RR& result, const RR& x) {
     const Ball b(x);
+    const long magnitude = BinaryMagnitude(x);
     return SpecialEvaluate(
         result,
-        [&b](arb_t out, slong prec) {
+        [&b, magnitude](arb_t out, slong prec) {
+            if (magnitude < -(prec + 8)) {
+                TinyLogGamma(out, b.get(), prec);
+                return;
+            }
             arb_add_ui(out, b.get(), 1, ARF_PREC_EXACT);
             arb_hypgeom_lgamma(out, out, prec);
         },

@@ -97,6 +97,22 @@ TEST(GammaRoutine, RecurrenceAndReflectionHoldAtEveryPrecision) {
     }
 }
 
+// ln x! = -gamma x + zeta(2)/2 x^2 - ...: for x far below the last bit of 1
+// the first term carries every shown digit. Forming 1 + x exactly for such x
+// cost minutes and showed wrong digits at 1000 digits.
+TEST(LogFactorialOfTinyArguments, IsMinusEulerTimesX) {
+    const struct {
+        int digits;
+        const char* x;
+    } cases[] = {{16, "1e-80000000"}, {16, "3.5e-40000"}, {16, "1e-30"}, {1000, "1e-80000000"},
+                 {1000, "1e-30300"}, {30000, "1e-80000000"}, {30000, "2e-150000"}};
+    for (const auto& c : cases) {
+        const std::string x = c.x;
+        EXPECT_EQ(ShownAt(c.digits, x + " LnxFactorial"), ShownAt(c.digits, "Euler " + x + " Multiply ChangeSignx"))
+            << x << " at " << c.digits << " digits";
+    }
+}
+
 // Beta through the methods: the two symmetric forms show the same digits,
 // iBeta at 1 shows Beta's, and B(x; a, b) + B(1 - x; b, a) = B(a, b).
 struct BetaCase {
