@@ -19,4 +19,8 @@ void MPHypergeometric();
 KernelStatus KummerRR(NTL::RR& result, const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
 KernelStatus GaussRR(NTL::RR& result, const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
 
+// True when none of the ways of computing M(a, b, x) at the working
+// precision stays within the work bound; MPKummer refuses such a call.
+bool KummerTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
+
 #endif

@@ -27,6 +27,7 @@ public:
 
     const fmpq* data() const { return fractions_; }
     double value(std::size_t i) const { return values_[i]; }
+    const std::vector<double>& values() const { return values_; }
     std::size_t size() const { return values_.size(); }
 
 private:
@@ -48,5 +49,11 @@ double Log2Abs(const NTL::RR& v);
 // when more than 200000 terms would be needed (out unchanged).
 bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
                     bool positive, slong prec);
+
+// The work of a series as RationalSeries would sum it with parameters of
+// these values, terms times bits of the sum, or HUGE_VAL when it would need
+// more than 200000 terms; found in doubles without summing anything.
+double SeriesCost(const std::vector<double>& upper, const std::vector<double>& lower, double logZ, bool positive,
+                  slong prec);
 
 #endif
