@@ -50,6 +50,10 @@ constexpr double kRationalGaussBound = 0.5;
 constexpr double kRationalKummerShare = 0.125;
 constexpr double kRationalKummerArgument = 64;
 
+// Kummer's series takes parameters exactly with numerators and denominators
+// of up to this many bits.
+constexpr long kExactBits = 1 << 20;
+
 // Up to this |b| Arb's own choice for Kummer's function has been fast at
 // every argument; beyond it, with no cheaper route, a call is refused.
 constexpr double kModerateKummerB = 1000;
@@ -58,9 +62,9 @@ constexpr double kModerateKummerB = 1000;
 
 namespace {
 
-// The work, in terms times bits, that one series may take: about a second at
-// any precision (200000 terms of 1000 digits, or 7000 of 30000).
-constexpr double kSeriesWork = 7e8;
+// The work that one series may take, in terms times bits of the sum times
+// (1 + coefficient bits / 256): under a second and a half at any precision.
+constexpr double kSeriesWork = 2e9;
 
 enum class KummerRoute {
     kOne,          // a = 0 or x = 0
@@ -99,10 +103,13 @@ struct KummerSeries {
 
 void PlanKummerSeries(KummerSeries& s, const RR& upperValue, const RR& b, const RR& z, slong prec) {
     s.lower.SetRatio(1, 1, 1);
-    s.usable = b > 0 && s.upper.SetDyadic(0, upperValue) && s.lower.SetDyadic(0, b);
+    s.usable = b > 0 && s.upper.SetExact(0, upperValue, kExactBits) && s.lower.SetExact(0, b, kExactBits);
     if (!s.usable) return;
     s.positive = upperValue > 0 && z > 0;
-    s.cost = SeriesCost(s.upper.values(), s.lower.values(), Log2Abs(z), s.positive, prec);
+    // Long coefficients make each term dearer: 0.1 at 1000 digits has 5000.
+    const double coefficients = static_cast<double>(std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()));
+    s.cost = SeriesCost(s.upper.values(), s.lower.values(), Log2Abs(z), s.positive, prec) *
+             (1 + coefficients / 256);
     s.usable = s.cost < HUGE_VAL;
 }
 
@@ -118,7 +125,7 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
     const KummerRoute cheaper = transformed.cost < direct.cost ? KummerRoute::kTransformed : KummerRoute::kDirect;
     const double cheapest = std::min(direct.cost, transformed.cost);
     const double logX = Log2Abs(x);
-    if (rational && logX <= std::log2(std::max(kRationalKummerArgument, kRationalKummerShare * static_cast<double>(prec))))
+    if (rational && cheapest <= kSeriesWork && logX <= std::log2(std::max(kRationalKummerArgument, kRationalKummerShare * static_cast<double>(prec))))
         return cheaper;
     const double ad = NTL::to_double(a), bd = NTL::to_double(b), bits = static_cast<double>(prec);
     // Arb takes its expansion only for |x| well beyond the parameters.
@@ -126,11 +133,9 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
     if (beyond && AsymptoticReaches(ad, ad - bd + 1, logX, bits) && AsymptoticReaches(bd - ad, 1 - ad, logX, bits))
         return KummerRoute::kArb;
     if (cheapest <= kSeriesWork) return cheaper;
-    // Arb's series with ball parameters, a few times dearer per term.
-    const std::vector<double> upper = {std::fabs(ad)}, lower = {std::fabs(bd), 1};
-    if (SeriesCost(upper, lower, logX, false, prec) <= kSeriesWork / 4 || std::fabs(bd) <= kModerateKummerB)
-        return KummerRoute::kArb;
-    return KummerRoute::kTooCostly;
+    // Arb's own choice for a large b, even where its series would converge
+    // at once, can be an integral taking minutes.
+    return std::fabs(bd) <= kModerateKummerB ? KummerRoute::kArb : KummerRoute::kTooCostly;
 }
 
 }  // namespace

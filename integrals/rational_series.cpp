@@ -82,6 +82,43 @@ bool FractionList::SetDyadic(std::size_t i, const NTL::RR& v) {
     return true;
 }
 
+bool FractionList::SetExact(std::size_t i, const NTL::RR& v, long maxBits) {
+    if (NTL::IsZero(v)) {
+        SetRatio(i, 0, 1);
+        return true;
+    }
+    const NTL::ZZ& m = v.mantissa();
+    const long e = v.exponent();
+    if (NTL::NumBits(m) > maxBits || e < -maxBits || NTL::NumBits(m) + e > maxBits) return false;
+    fmpz_t numerator;
+    fmpz_init(numerator);
+    const long bytes = NTL::NumBytes(m);
+    std::vector<unsigned char> digits(static_cast<std::size_t>(bytes));
+    NTL::BytesFromZZ(digits.data(), NTL::abs(m), bytes);  // little-endian magnitude
+    for (long b = bytes - 1; b >= 0; --b) {
+        fmpz_mul_2exp(numerator, numerator, 8);
+        fmpz_add_ui(numerator, numerator, digits[static_cast<std::size_t>(b)]);
+    }
+    if (NTL::sign(m) < 0) fmpz_neg(numerator, numerator);
+    fmpz_one(fmpq_denref(&fractions_[i]));
+    fmpz_set(fmpq_numref(&fractions_[i]), numerator);
+    if (e >= 0)
+        fmpq_mul_2exp(&fractions_[i], &fractions_[i], static_cast<ulong>(e));
+    else
+        fmpq_div_2exp(&fractions_[i], &fractions_[i], static_cast<ulong>(-e));
+    fmpz_clear(numerator);
+    values_[i] = NTL::to_double(v);
+    return true;
+}
+
+long FractionList::CoefficientBits() const {
+    long bits = 0;
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        bits = std::max({bits, static_cast<long>(fmpz_bits(fmpq_numref(&fractions_[i]))),
+                         static_cast<long>(fmpz_bits(fmpq_denref(&fractions_[i])))});
+    return bits;
+}
+
 void FractionList::SetRatio(std::size_t i, long p, unsigned long q) {
     fmpq_set_si(&fractions_[i], p, q);
     values_[i] = static_cast<double>(p) / static_cast<double>(q);

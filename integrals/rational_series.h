@@ -24,6 +24,13 @@ public:
     // below 2^30 (0.5, 1.5, -2.25, 3); false, leaving it, otherwise.
     bool SetDyadic(std::size_t i, const NTL::RR& v);
     void SetRatio(std::size_t i, long p, unsigned long q);
+    // Entry i := v exactly when numerator and denominator have at most
+    // maxBits bits; false, leaving it, otherwise. The sum is slower with
+    // such long coefficients but needs no other change.
+    bool SetExact(std::size_t i, const NTL::RR& v, long maxBits);
+
+    // The most bits of any numerator or denominator.
+    long CoefficientBits() const;
 
     const fmpq* data() const { return fractions_; }
     double value(std::size_t i) const { return values_[i]; }
