@@ -30,6 +30,7 @@ using NTL::RR;
 namespace {
 
 constexpr const char* kNoConvergence = "no convergence after 10,000 terms!";
+constexpr const char* kGaussTooCostly = "a or b is too large for this precision!";
 constexpr const char* kKummerTooCostly = "a and b are too large for this x at this precision!";
 
 // True for an integer <= 0 that fits 32 bits, the parameter the checks refuse.
@@ -49,6 +50,12 @@ bool IsNonPositiveInteger(const RR& v) { return v <= 0 && NTL::floor(v) == v; }
 constexpr double kRationalGaussBound = 0.5;
 constexpr double kRationalKummerShare = 0.125;
 constexpr double kRationalKummerArgument = 64;
+
+// A Gauss polynomial of a larger degree than kPolynomialDegree is refused
+// when its degree times the working precision in bits exceeds
+// kPolynomialWork.
+constexpr double kPolynomialDegree = 10000;
+constexpr double kPolynomialWork = 1e8;
 
 // Kummer's series takes parameters exactly with numerators and denominators
 // of up to this many bits.
@@ -213,6 +220,18 @@ KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR
     }, EffortCap({a, b, c, x}));
 }
 
+bool GaussTooCostly(const RR& a, const RR& b) {
+    // The series ends after 1 - n terms for an upper parameter n <= 0; its
+    // terms can cancel by as many bits as it has terms, so the work grows
+    // with the degree times the precision. At 1000 digits a degree of 20000
+    // is summed in a tenth of a second, 100000 can take over a minute.
+    const double degreeBits = kPolynomialWork / static_cast<double>(RR::precision());
+    const auto longPolynomial = [&](const RR& v) {
+        return IsNonPositiveInteger(v) && v < -kPolynomialDegree && v < -degreeBits;
+    };
+    return longPolynomial(a) || longPolynomial(b);
+}
+
 void MPKummer() {
     RunFunctionMethod(3, [](RR& r, const Operands& in) {
         constexpr const char* kBadB = "y (b) cannot be an integer <= zero!";
@@ -230,6 +249,7 @@ void MPHypergeometric() {
         constexpr const char* kBadC = "y (c) cannot be an integer <= zero!";
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadC);
         if (NTL::abs(in.x) >= 1) return Outcome::Refuse("abs(x) must be < 1 !");
+        if (GaussTooCostly(in.t, in.z)) return Outcome::Refuse(kGaussTooCostly);
         // Without a value: c a larger non-positive integer (a pole), or
         // parameters too large for the evaluation to bound.
         const char* noValue = IsNonPositiveInteger(in.y) ? kBadC : kNoConvergence;
