@@ -1,16 +1,20 @@
-// M(a, b, x) and 2F1(a, b; c; x). Kummer's function with small dyadic
-// parameters and moderate |x| is summed from its series with rational
-// coefficients, after Kummer's transformation M(a, b, x) = e^x M(b-a, b, -x)
-// for negative x so that every term is positive; otherwise Arb sums the
-// series where that converges without much cancellation and uses the
-// asymptotic expansion of U elsewhere, so M(1, 2, -50) and large |x| keep
-// their digits. The Gauss function with b = c or a = c is the power
-// (1 - x)^-a; with small dyadic parameters and |x| <= 1/2 its series is
-// summed with rational coefficients; otherwise Arb sums it directly for small
-// |x| or after one of the linear transformations that map x into the disc
-// where the series converges fast, which removes the slow approach to
-// |x| = 1. The rational series carry a bound on the omitted terms; each ball
-// is certified to the working precision and rounded once.
+// M(a, b, x) and 2F1(a, b; c; x). Kummer's function is 1 for a = 0 or
+// x = 0 and e^x for a = b. Otherwise, with b > 0, its series with exact
+// rational coefficients is summed, directly or after Kummer's transformation
+// M(a, b, x) = e^x M(b-a, b, -x), whichever needs less work: for moderate |x|
+// always, for large |x| when the asymptotic expansion of U does not reach the
+// precision; the term-ratio bound then covers b and x near each other (b =
+// x = 10^6). Arb takes the remaining cases, its asymptotic expansion for |x|
+// well beyond the parameters, or its own choice while |b| is moderate; a
+// larger b without an affordable series is refused before any work. The
+// Gauss function with b = c or a = c is the power (1 - x)^-a; with small
+// dyadic parameters and |x| <= 1/2 its series is summed with rational
+// coefficients; otherwise Arb sums it directly for small |x| or after one of
+// the linear transformations that map x into the disc where the series
+// converges fast, which removes the slow approach to |x| = 1; a polynomial of
+// too high a degree for the precision is refused. The rational series carry a
+// bound on the omitted terms; each ball is certified to the working precision
+// and rounded once.
 #include "integrals/hypergeometric.h"
 
 #include <algorithm>
