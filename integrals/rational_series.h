@@ -1,6 +1,7 @@
-// Hypergeometric series with small rational parameters, summed by Arb with
-// integer coefficients, which is several times faster than with ball
-// parameters, and a rigorous bound on the omitted terms.
+// Hypergeometric series with rational parameters (small ones, or any value
+// of the calculator taken exactly), summed by Arb with integer coefficients,
+// which is several times faster than with ball parameters, and a rigorous
+// bound on the omitted terms.
 #ifndef STACKCALC_INTEGRALS_RATIONAL_SERIES_H
 #define STACKCALC_INTEGRALS_RATIONAL_SERIES_H
 
