@@ -1,20 +1,26 @@
-// M(a, b, x) and 2F1(a, b; c; x). Kummer's function with small dyadic
-// parameters and moderate |x| is summed from its series with rational
-// coefficients, after Kummer's transformation M(a, b, x) = e^x M(b-a, b, -x)
-// for negative x so that every term is positive; otherwise Arb sums the
-// series where that converges without much cancellation and uses the
-// asymptotic expansion of U elsewhere, so M(1, 2, -50) and large |x| keep
-// their digits. The Gauss function with b = c or a = c is the power
-// (1 - x)^-a; with small dyadic parameters and |x| <= 1/2 its series is
-// summed with rational coefficients; otherwise Arb sums it directly for small
-// |x| or after one of the linear transformations that map x into the disc
-// where the series converges fast, which removes the slow approach to
-// |x| = 1. The rational series carry a bound on the omitted terms; each ball
-// is certified to the working precision and rounded once.
+// M(a, b, x) and 2F1(a, b; c; x). Kummer's function is 1 for a = 0 or
+// x = 0 and e^x for a = b. Otherwise, with b > 0, its series with exact
+// rational coefficients is summed, directly or after Kummer's transformation
+// M(a, b, x) = e^x M(b-a, b, -x), whichever needs less work: for moderate |x|
+// always, for large |x| when the asymptotic expansion of U does not reach the
+// precision; the term-ratio bound then covers b and x near each other (b =
+// x = 10^6). Arb takes the remaining cases, its asymptotic expansion for |x|
+// well beyond the parameters, or its own choice while |b| is moderate; a
+// larger b without an affordable series is refused before any work. The
+// Gauss function with b = c or a = c is the power (1 - x)^-a; with small
+// dyadic parameters and |x| <= 1/2 its series is summed with rational
+// coefficients; otherwise Arb sums it directly for small |x| or after one of
+// the linear transformations that map x into the disc where the series
+// converges fast, which removes the slow approach to |x| = 1; a polynomial of
+// too high a degree for the precision is refused. The rational series carry a
+// bound on the omitted terms; each ball is certified to the working precision
+// and rounded once.
 #include "integrals/hypergeometric.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <arb_hypgeom.h>
 
@@ -28,6 +34,8 @@ using NTL::RR;
 namespace {
 
 constexpr const char* kNoConvergence = "no convergence after 10,000 terms!";
+constexpr const char* kGaussTooCostly = "a or b is too large for this precision!";
+constexpr const char* kKummerTooCostly = "a and b are too large for this x at this precision!";
 
 // True for an integer <= 0 that fits 32 bits, the parameter the checks refuse.
 bool IsSmallNonPositiveInteger(const RR& v) {
@@ -47,30 +55,136 @@ constexpr double kRationalGaussBound = 0.5;
 constexpr double kRationalKummerShare = 0.125;
 constexpr double kRationalKummerArgument = 64;
 
+// A Gauss polynomial of a larger degree than kPolynomialDegree is refused
+// when its degree times the working precision in bits exceeds
+// kPolynomialWork.
+constexpr double kPolynomialDegree = 10000;
+constexpr double kPolynomialWork = 1e8;
+
+// Kummer's series takes parameters exactly with numerators and denominators
+// of up to this many bits.
+constexpr long kExactBits = 1 << 20;
+
+// Up to this |b| Arb's own choice for Kummer's function has been fast at
+// every argument; beyond it, with no cheaper route, a call is refused.
+constexpr double kModerateKummerB = 1000;
+
 }  // namespace
 
+namespace {
+
+// The work that one series may take, in terms times bits of the sum times
+// (1 + coefficient bits / 256): under a second and a half at any precision.
+constexpr double kSeriesWork = 2e9;
+
+enum class KummerRoute {
+    kOne,          // a = 0 or x = 0
+    kExponential,  // a = b
+    kDirect,       // the rational series of M(a, b, x)
+    kTransformed,  // e^x times the rational series of M(b - a, b, -x)
+    kArb,          // Arb's own choice of series, asymptotic expansion or integral
+    kTooCostly,    // none of these within the work bound
+};
+
+// True when sum_k (p)_k (q)_k / k! w^-k, |w| = 2^logW, the asymptotic series
+// of U, has a term below 2^-bits before its terms grow for good, or ends.
+bool AsymptoticReaches(double p, double q, double logW, double bits) {
+    const double turn = std::fabs(p) + std::fabs(q) + 1;  // beyond it the ratio only grows
+    const double last = std::min(turn + 4 * bits + 64, 4e6);
+    double logTerm = 0;
+    for (double k = 0; k < last; ++k) {
+        if (p + k == 0 || q + k == 0) return true;
+        const double logRatio = std::log2(std::fabs(p + k)) + std::log2(std::fabs(q + k)) - std::log2(k + 1) - logW;
+        if (logRatio >= 0 && k > turn) return false;
+        logTerm += logRatio;
+        if (logTerm < -bits) return true;
+    }
+    return false;
+}
+
+// The parameters of the series of M(a, b, x) (transformed: of M(b - a, b, -x))
+// and whether every term is positive.
+struct KummerSeries {
+    FractionList upper{1};
+    FractionList lower{2};
+    bool usable = false;
+    bool positive = false;
+    double cost = HUGE_VAL;
+};
+
+void PlanKummerSeries(KummerSeries& s, const RR& upperValue, const RR& b, const RR& z, slong prec) {
+    s.lower.SetRatio(1, 1, 1);
+    s.usable = b > 0 && s.upper.SetExact(0, upperValue, kExactBits) && s.lower.SetExact(0, b, kExactBits);
+    if (!s.usable) return;
+    s.positive = upperValue > 0 && z > 0;
+    // Long coefficients make each term dearer: 0.1 at 1000 digits has 5000.
+    const double coefficients = static_cast<double>(std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()));
+    s.cost = SeriesCost(s.upper.values(), s.lower.values(), Log2Abs(z), s.positive, prec) *
+             (1 + coefficients / 256);
+    s.usable = s.cost < HUGE_VAL;
+}
+
+// How M(a, b, x), x != 0, a != 0, a != b, is computed at `prec` bits: the
+// rational series where |x| is moderate, Arb's asymptotic expansion where it
+// reaches the precision, else the cheaper rational series within the work
+// bound, else Arb where its series is affordable or b is moderate.
+KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, const RR& a, const RR& b,
+                              const RR& x, slong prec) {
+    PlanKummerSeries(direct, a, b, x, prec);
+    if (x < 0) PlanKummerSeries(transformed, b - a, b, -x, prec);
+    const bool rational = direct.usable || transformed.usable;
+    const KummerRoute cheaper = transformed.cost < direct.cost ? KummerRoute::kTransformed : KummerRoute::kDirect;
+    const double cheapest = std::min(direct.cost, transformed.cost);
+    const double logX = Log2Abs(x);
+    if (rational && cheapest <= kSeriesWork && logX <= std::log2(std::max(kRationalKummerArgument, kRationalKummerShare * static_cast<double>(prec))))
+        return cheaper;
+    const double ad = NTL::to_double(a), bd = NTL::to_double(b), bits = static_cast<double>(prec);
+    // Arb takes its expansion only for |x| well beyond the parameters.
+    const bool beyond = logX > std::log2(4 * (std::fabs(ad) + std::fabs(bd)) + 1);
+    if (beyond && AsymptoticReaches(ad, ad - bd + 1, logX, bits) && AsymptoticReaches(bd - ad, 1 - ad, logX, bits))
+        return KummerRoute::kArb;
+    if (cheapest <= kSeriesWork) return cheaper;
+    // Arb's own choice for a large b, even where its series would converge
+    // at once, can be an integral taking minutes.
+    return std::fabs(bd) <= kModerateKummerB ? KummerRoute::kArb : KummerRoute::kTooCostly;
+}
+
+}  // namespace
+
+bool KummerTooCostly(const RR& a, const RR& b, const RR& x) {
+    if (NTL::IsZero(a) || NTL::IsZero(x) || a == b || IsNonPositiveInteger(b)) return false;
+    KummerSeries direct, transformed;
+    return ChooseKummerRoute(direct, transformed, a, b, x, RR::precision() + 32) == KummerRoute::kTooCostly;
+}
+
 KernelStatus KummerRR(RR& result, const RR& a, const RR& b, const RR& x) {
-    const Ball ba(a), bb(b), bx(x);
-    // For x < 0, M(a, b, x) = e^x M(b - a, b, -x): with b - a > 0 and b > 0
-    // every term of the series of the right side is positive.
-    const bool negative = x < 0;
-    const RR upperValue = negative ? b - a : a;
-    FractionList upper(1);
-    FractionList lower(2);
-    lower.SetRatio(1, 1, 1);
-    const bool rational = !NTL::IsZero(x) && upperValue > 0 && b > 0 && upper.SetDyadic(0, upperValue) &&
-                          lower.SetDyadic(0, b);
-    const double logX = rational ? Log2Abs(x) : 0;
-    const Ball absX(NTL::abs(x));
+    if ((NTL::IsZero(a) || NTL::IsZero(x)) && !IsNonPositiveInteger(b)) {
+        NTL::set(result);  // M(0, b, x) = M(a, b, 0) = 1
+        return KernelStatus::kCertified;
+    }
+    const Ball ba(a), bb(b), bx(x), minusX(-x);
     return FamilyEvaluate(result, [&](arb_t out, slong prec) {
-        if (rational && NTL::abs(x) <= std::max(kRationalKummerArgument, kRationalKummerShare * static_cast<double>(prec)) &&
-            RationalSeries(out, upper, lower, absX.get(), logX, true, prec)) {
-            if (negative) {
-                Ball e;
-                arb_exp(e.get(), bx.get(), prec);
-                arb_mul(out, out, e.get(), prec);
-            }
+        if (a == b) {
+            arb_exp(out, bx.get(), prec);
             return;
+        }
+        KummerSeries direct, transformed;
+        switch (IsNonPositiveInteger(b) ? KummerRoute::kArb : ChooseKummerRoute(direct, transformed, a, b, x, prec)) {
+            case KummerRoute::kDirect:
+                if (RationalSeries(out, direct.upper, direct.lower, bx.get(), Log2Abs(x), direct.positive, prec))
+                    return;
+                break;
+            case KummerRoute::kTransformed:
+                // M(a, b, x) = e^x M(b - a, b, -x).
+                if (RationalSeries(out, transformed.upper, transformed.lower, minusX.get(), Log2Abs(x),
+                                   transformed.positive, prec)) {
+                    Ball e;
+                    arb_exp(e.get(), bx.get(), prec);
+                    arb_mul(out, out, e.get(), prec);
+                    return;
+                }
+                break;
+            default: break;
         }
         arb_hypgeom_1f1(out, ba.get(), bb.get(), bx.get(), 0, prec);
     }, EffortCap({a, b, x}));
@@ -110,10 +224,23 @@ KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR
     }, EffortCap({a, b, c, x}));
 }
 
+bool GaussTooCostly(const RR& a, const RR& b) {
+    // The series ends after 1 - n terms for an upper parameter n <= 0; its
+    // terms can cancel by as many bits as it has terms, so the work grows
+    // with the degree times the precision. At 1000 digits a degree of 20000
+    // is summed in a tenth of a second, 100000 can take over a minute.
+    const double degreeBits = kPolynomialWork / static_cast<double>(RR::precision());
+    const auto longPolynomial = [&](const RR& v) {
+        return IsNonPositiveInteger(v) && v < -kPolynomialDegree && v < -degreeBits;
+    };
+    return longPolynomial(a) || longPolynomial(b);
+}
+
 void MPKummer() {
     RunFunctionMethod(3, [](RR& r, const Operands& in) {
         constexpr const char* kBadB = "y (b) cannot be an integer <= zero!";
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadB);
+        if (KummerTooCostly(in.z, in.y, in.x)) return Outcome::Refuse(kKummerTooCostly);
         // Without a value: b a larger non-positive integer (a pole), or
         // parameters too large for the evaluation to bound.
         const char* noValue = IsNonPositiveInteger(in.y) ? kBadB : kPrecisionWarning;
@@ -126,6 +253,7 @@ void MPHypergeometric() {
         constexpr const char* kBadC = "y (c) cannot be an integer <= zero!";
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadC);
         if (NTL::abs(in.x) >= 1) return Outcome::Refuse("abs(x) must be < 1 !");
+        if (GaussTooCostly(in.t, in.z)) return Outcome::Refuse(kGaussTooCostly);
         // Without a value: c a larger non-positive integer (a pole), or
         // parameters too large for the evaluation to bound.
         const char* noValue = IsNonPositiveInteger(in.y) ? kBadC : kNoConvergence;

@@ -19,4 +19,13 @@ void MPHypergeometric();
 KernelStatus KummerRR(NTL::RR& result, const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
 KernelStatus GaussRR(NTL::RR& result, const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
 
+// True when none of the ways of computing M(a, b, x) at the working
+// precision stays within the work bound; MPKummer refuses such a call.
+bool KummerTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
+
+// True when a or b is an integer <= 0 of so high a degree that 2F1 is not
+// summed in reasonable time at the working precision; MPHypergeometric
+// refuses such a call.
+bool GaussTooCostly(const NTL::RR& a, const NTL::RR& b);
+
 #endif

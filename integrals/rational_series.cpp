@@ -15,30 +15,44 @@
 
 namespace {
 
+using Values = std::vector<double>;
+
 constexpr long kRationalBits = 30;
 constexpr slong kMaxTerms = 200000;
 constexpr double kSpareBits = 16;
 
 // A bound R on |r(k')| for every k' >= k, or a value >= 1 when there is none
-// yet. Upper parameter i is paired with lower parameter i: for b > 0,
-// (k' + |a|) / (k' + b) moves monotonically towards 1, so it stays below
-// max(1, its value at k); for b < 0, (k' + |a|) / (k' - |b|) falls once
+// yet, with upper parameter i paired with lower parameter order[i]: for
+// b > 0, (k' + |a|) / (k' + b) moves monotonically towards 1, so it stays
+// below max(1, its value at k); for b < 0, (k' + |a|) / (k' - |b|) falls once
 // k' > |b|. Each lower parameter without a partner adds 1 / (k + b) or
 // 1 / (k - |b|), which fall too.
-double RatioBound(const FractionList& upper, const FractionList& lower, double absZ, double k) {
+double PairedRatioBound(const Values& upper, const Values& lower, const std::size_t* order, double absZ,
+                        double k) {
     double bound = absZ;
     for (std::size_t j = 0; j < lower.size(); ++j) {
-        const double b = lower.value(j);
+        const double b = lower[order[j]];
         const double below = b > 0 ? k + b : k - std::fabs(b);
         if (below <= 0) return 2;
         if (j < upper.size()) {
-            const double factor = (k + std::fabs(upper.value(j))) / below;
+            const double factor = (k + std::fabs(upper[j])) / below;
             bound *= b > 0 ? std::max(1.0, factor) : factor;
         } else {
             bound /= below;
         }
     }
     return bound;
+}
+
+// The smaller of the bounds for the two pairings of two lower parameters:
+// M(1, 10^6, 10^6) has r(k) = 10^6 / (10^6 + k) < 1, which pairing 1 with
+// the k! shows at once, while pairing it with 10^6 gives 10^6 / (k + 1).
+double RatioBound(const Values& upper, const Values& lower, double absZ, double k) {
+    static constexpr std::size_t kIdentity[] = {0, 1, 2, 3};
+    static constexpr std::size_t kSwapped[] = {1, 0, 2, 3};
+    const double bound = PairedRatioBound(upper, lower, kIdentity, absZ, k);
+    if (lower.size() != 2) return bound;
+    return std::min(bound, PairedRatioBound(upper, lower, kSwapped, absZ, k));
 }
 
 }  // namespace
@@ -68,6 +82,43 @@ bool FractionList::SetDyadic(std::size_t i, const NTL::RR& v) {
     return true;
 }
 
+bool FractionList::SetExact(std::size_t i, const NTL::RR& v, long maxBits) {
+    if (NTL::IsZero(v)) {
+        SetRatio(i, 0, 1);
+        return true;
+    }
+    const NTL::ZZ& m = v.mantissa();
+    const long e = v.exponent();
+    if (NTL::NumBits(m) > maxBits || e < -maxBits || NTL::NumBits(m) + e > maxBits) return false;
+    fmpz_t numerator;
+    fmpz_init(numerator);
+    const long bytes = NTL::NumBytes(m);
+    std::vector<unsigned char> digits(static_cast<std::size_t>(bytes));
+    NTL::BytesFromZZ(digits.data(), NTL::abs(m), bytes);  // little-endian magnitude
+    for (long b = bytes - 1; b >= 0; --b) {
+        fmpz_mul_2exp(numerator, numerator, 8);
+        fmpz_add_ui(numerator, numerator, digits[static_cast<std::size_t>(b)]);
+    }
+    if (NTL::sign(m) < 0) fmpz_neg(numerator, numerator);
+    fmpz_one(fmpq_denref(&fractions_[i]));
+    fmpz_set(fmpq_numref(&fractions_[i]), numerator);
+    if (e >= 0)
+        fmpq_mul_2exp(&fractions_[i], &fractions_[i], static_cast<ulong>(e));
+    else
+        fmpq_div_2exp(&fractions_[i], &fractions_[i], static_cast<ulong>(-e));
+    fmpz_clear(numerator);
+    values_[i] = NTL::to_double(v);
+    return true;
+}
+
+long FractionList::CoefficientBits() const {
+    long bits = 0;
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        bits = std::max({bits, static_cast<long>(fmpz_bits(fmpq_numref(&fractions_[i]))),
+                         static_cast<long>(fmpz_bits(fmpq_denref(&fractions_[i])))});
+    return bits;
+}
+
 void FractionList::SetRatio(std::size_t i, long p, unsigned long q) {
     fmpq_set_si(&fractions_[i], p, q);
     values_[i] = static_cast<double>(p) / static_cast<double>(q);
@@ -78,43 +129,68 @@ double Log2Abs(const NTL::RR& v) {
     return std::log2(std::fabs(NTL::to_double(v * NTL::power2_RR(-m)))) + static_cast<double>(m);
 }
 
-bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
-                    bool positive, slong prec) {
+namespace {
+
+// The number of terms of a series and what its rest bound needs.
+struct SeriesPlan {
+    bool affordable = false;  // at most kMaxTerms terms
+    bool ended = false;       // the series ends after `terms` terms
+    slong terms = 0;
+    double logTerm = 0;     // log2 |t(terms)|
+    double bound = 0;       // the bound on later ratios
+    double logLargest = 0;  // log2 of the largest term
+    slong working = 0;      // the precision of the sum
+};
+
+SeriesPlan PlanSeries(const Values& upper, const Values& lower, double logZ, bool positive, slong prec) {
+    SeriesPlan plan;
     const double absZ = std::exp2(logZ);  // 0 when z is below the double range
-    double logTerm = 0;                   // log2 |t(k)|
-    double logLargest = 0;                // log2 of the largest term so far
-    slong n = 0;
-    bool ended = false;
-    double bound = 0;
     for (slong k = 0;; ++k) {
-        if (k >= kMaxTerms) return false;
+        if (k >= kMaxTerms) return plan;
         const double kd = static_cast<double>(k);
         double logRatio = logZ;
-        for (std::size_t i = 0; i < upper.size() && !ended; ++i) {
-            if (upper.value(i) + kd == 0) ended = true;  // t(k+1) = 0
-            logRatio += std::log2(std::fabs(upper.value(i) + kd));
+        for (std::size_t i = 0; i < upper.size() && !plan.ended; ++i) {
+            if (upper[i] + kd == 0) plan.ended = true;  // t(k+1) = 0
+            logRatio += std::log2(std::fabs(upper[i] + kd));
         }
-        if (ended) {
-            n = k + 1;
+        if (plan.ended) {
+            plan.terms = k + 1;
             break;
         }
-        bound = RatioBound(upper, lower, absZ, kd);
-        const double target = -static_cast<double>(prec) - 2 * kSpareBits + (positive ? logLargest : 0);
-        if (bound < 1 && logTerm - std::log2(1 - bound) < target) {
-            n = k;
+        plan.bound = RatioBound(upper, lower, absZ, kd);
+        const double target = -static_cast<double>(prec) - 2 * kSpareBits + (positive ? plan.logLargest : 0);
+        if (plan.bound < 1 && plan.logTerm - std::log2(1 - plan.bound) < target) {
+            plan.terms = k;
             break;
         }
-        for (std::size_t j = 0; j < lower.size(); ++j) logRatio -= std::log2(std::fabs(lower.value(j) + kd));
-        logTerm += logRatio;
-        logLargest = std::max(logLargest, logTerm);
+        for (std::size_t j = 0; j < lower.size(); ++j) logRatio -= std::log2(std::fabs(lower[j] + kd));
+        plan.logTerm += logRatio;
+        plan.logLargest = std::max(plan.logLargest, plan.logTerm);
     }
-    const slong working = prec + 8 + (positive ? 0 : static_cast<slong>(std::ceil(logLargest)));
+    plan.affordable = true;
+    plan.working = prec + 8 + (positive ? 0 : static_cast<slong>(std::ceil(plan.logLargest)));
+    return plan;
+}
+
+}  // namespace
+
+double SeriesCost(const Values& upper, const Values& lower, double logZ, bool positive, slong prec) {
+    const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
+    if (!plan.affordable) return HUGE_VAL;
+    return static_cast<double>(plan.terms) * static_cast<double>(plan.working);
+}
+
+bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
+                    bool positive, slong prec) {
+    const SeriesPlan plan = PlanSeries(upper.values(), lower.values(), logZ, positive, prec);
+    if (!plan.affordable) return false;
     arb_hypgeom_sum_fmpq_arb(out, upper.data(), static_cast<slong>(upper.size()), lower.data(),
-                             static_cast<slong>(lower.size()), z, 0, n, working);
-    if (!ended) {
+                             static_cast<slong>(lower.size()), z, 0, plan.terms, plan.working);
+    if (!plan.ended) {
         mag_t rest;
         mag_init(rest);
-        mag_set_ui_2exp_si(rest, 1, static_cast<slong>(std::ceil(logTerm - std::log2(1 - bound) + kSpareBits)));
+        mag_set_ui_2exp_si(rest, 1,
+                           static_cast<slong>(std::ceil(plan.logTerm - std::log2(1 - plan.bound) + kSpareBits)));
         arb_add_error_mag(out, rest);
         mag_clear(rest);
     }

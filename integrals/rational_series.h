@@ -1,6 +1,7 @@
-// Hypergeometric series with small rational parameters, summed by Arb with
-// integer coefficients, which is several times faster than with ball
-// parameters, and a rigorous bound on the omitted terms.
+// Hypergeometric series with rational parameters (small ones, or any value
+// of the calculator taken exactly), summed by Arb with integer coefficients,
+// which is several times faster than with ball parameters, and a rigorous
+// bound on the omitted terms.
 #ifndef STACKCALC_INTEGRALS_RATIONAL_SERIES_H
 #define STACKCALC_INTEGRALS_RATIONAL_SERIES_H
 
@@ -24,9 +25,17 @@ public:
     // below 2^30 (0.5, 1.5, -2.25, 3); false, leaving it, otherwise.
     bool SetDyadic(std::size_t i, const NTL::RR& v);
     void SetRatio(std::size_t i, long p, unsigned long q);
+    // Entry i := v exactly when numerator and denominator have at most
+    // maxBits bits; false, leaving it, otherwise. The sum is slower with
+    // such long coefficients but needs no other change.
+    bool SetExact(std::size_t i, const NTL::RR& v, long maxBits);
+
+    // The most bits of any numerator or denominator.
+    long CoefficientBits() const;
 
     const fmpq* data() const { return fractions_; }
     double value(std::size_t i) const { return values_[i]; }
+    const std::vector<double>& values() const { return values_; }
     std::size_t size() const { return values_.size(); }
 
 private:
@@ -48,5 +57,11 @@ double Log2Abs(const NTL::RR& v);
 // when more than 200000 terms would be needed (out unchanged).
 bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
                     bool positive, slong prec);
+
+// The work of a series as RationalSeries would sum it with parameters of
+// these values, terms times bits of the sum, or HUGE_VAL when it would need
+// more than 200000 terms; found in doubles without summing anything.
+double SeriesCost(const std::vector<double>& upper, const std::vector<double>& lower, double logZ, bool positive,
+                  slong prec);
 
 #endif

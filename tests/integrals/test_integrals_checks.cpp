@@ -93,8 +93,51 @@ const CheckCase kHypergeometricChecks[] = {
     {"1 Enter 1 Enter -3e10 Enter 0.5", "Hypergeometric", nullptr, kBadC},
     // Its terms are 0.9999^k: certified, without the warning of a cut-off sum.
     {"1 Enter 1 Enter 1 Enter 0.9999", "Hypergeometric", "1.e4", nullptr},
+    // A large b with x near it: the series, not Arb's integral of minutes.
+    {"1 Enter 1e6 Enter -1e6", "Kummer", "0.4999998749999688", nullptr},
+    {"1 Enter 111000000000000000 Enter 11792349", "Kummer", "1.000000000106237", nullptr},
+    // A polynomial of degree 10^6 is summed at 16 digits.
+    {"1 Enter -1e6 Enter 100 Enter 0.5", "Hypergeometric", nullptr, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Hypergeometric, IntegralsChecks, ::testing::ValuesIn(kHypergeometricChecks));
+
+// Calls whose work would exceed the bound are refused before they start and
+// leave every register; the cheap exact cases are computed at any size.
+TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
+    constexpr const char* kKummerTooCostly = "a and b are too large for this x at this precision!";
+    constexpr const char* kGaussTooCostly = "a or b is too large for this precision!";
+    struct Case {
+        int digits;
+        const char* operands;  // above 7 Enter, x typed
+        const char* method;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1000, "0.1 Enter 1000000.1 Enter -1000000", "Kummer", kKummerTooCostly},
+        {30000, "1 Enter 1e6 Enter 1e6", "Kummer", kKummerTooCostly},
+        {1000, "1 Enter -1e6 Enter 100 Enter 0.5", "Hypergeometric", kGaussTooCostly},
+        {1000, "-1e6 Enter 1 Enter 100 Enter 0.9999", "Hypergeometric", kGaussTooCostly},
+    };
+    for (const Case& c : cases) {
+        CalcSession session;
+        session.Run("SetPrecision " + std::to_string(c.digits) + " 7 Enter " + c.operands);
+        const RunResult r = session.Run(c.method);
+        EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << c.operands;
+        // The typed x is still pending: Enter pushes it, then the stack rolls
+        // down past x, x and the other operands to the 7 below them.
+        const int levels = std::string(c.method) == "Kummer" ? 3 : 4;
+        session.Run("Enter");
+        for (int i = 0; i < levels; ++i) session.Run("RollD");
+        EXPECT_EQ(DisplayOf(session.Run("RollD")), "7") << c.operands;
+    }
+}
+
+TEST(IntegralsEffort, ExactCasesNeedNoSeries) {
+    // M(0, b, x) = M(a, b, 0) = 1 and M(a, a, x) = e^x for any size of b.
+    EXPECT_EQ(ShownAt(1000, "0 Enter 1e6 Enter 1e6 Kummer"), "1");
+    EXPECT_EQ(ShownAt(30000, "5 Enter 1e17 Enter 0 Kummer"), "1");
+    EXPECT_TRUE(ShownDigitsMatch(ShownAt(1000, "1e6 Enter 1e6 Enter 2 Kummer"), ShownAt(1000, "2 eTox"), 1000));
+}
 
 // The stack after each method: the result in x, the levels above moved down
 // by the number of operands less one.

@@ -69,7 +69,8 @@ def expint(n, x):
 
 
 function("ExpInt", arity=2)(expint)
-function("Kummer", arity=3)(lambda a, b, x: mp.hyp1f1(a, b, x))
+# A large b with |x| near it needs some 10^5 terms of mpmath's series.
+function("Kummer", arity=3)(lambda a, b, x: mp.hyp1f1(a, b, x, maxterms=10**6))
 function("Hypergeometric", arity=4)(lambda a, b, c, x: mp.hyp2f1(a, b, c, x))
 
 
@@ -162,6 +163,12 @@ Kummer rad 100 2.5 30
 Kummer rad -100.5 2.5 30
 Kummer rad 0.5 1e15 3
 Kummer rad 0.5 1000000 60
+Kummer rad 1 1000000 1000000
+Kummer rad 1 1000000 -1000000
+Kummer rad 100 1000000 1000000
+Kummer rad 100 1000000 -1000000
+Kummer rad 0.1 5000.1 -3000
+Kummer rad 1 111000000000000000 11792349
 Hypergeometric rad 1 1 2 0.5
 Hypergeometric rad 0.5 1.5 2.5 0.3
 Hypergeometric rad 1 1 1 0.9999
