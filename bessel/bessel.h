@@ -46,11 +46,14 @@ bool BesselZero(NTL::RR& root, BesselKind kind, const NTL::RR& nu, const NTL::RR
 // F(r) and F'(r) for one Newton step; false when they cannot be had.
 using NewtonStep = std::function<bool(NTL::RR& value, NTL::RR& slope, const NTL::RR& r)>;
 
-// Newton's method from x0 at the working precision: converged when a step
-// gives the iterate back, or when the iterates alternate between two
-// neighbouring values (root := the one with the smaller |F|). False on a zero
-// slope, a step to 0 or below, or 101 steps without converging.
-bool NewtonZero(NTL::RR& root, const NTL::RR& x0, const NewtonStep& valueAndSlope);
+// Newton's method from x0 to the working precision: converged when a step at
+// the working precision gives the iterate back, or when the iterates
+// alternate between two neighbouring values (root := the one with the smaller
+// |F|). False on a zero slope, a step to 0 or below, or 101 steps without
+// converging. With startBits > 0 the steps begin at that precision (at most
+// the working one), which doubles whenever a step falls below half of it;
+// every step counts towards the 101.
+bool NewtonZero(NTL::RR& root, const NTL::RR& x0, const NewtonStep& valueAndSlope, long startBits = 0);
 
 // The two size tests of every Bessel method. GammaExponentTooLarge(v) is true
 // when |v E - 1.443 |v|| > ExponentLimit with E the binary magnitude of v (the

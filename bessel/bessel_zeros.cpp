@@ -14,6 +14,7 @@
 
 #include "bessel/bessel.h"
 #include "core/frame.h"
+#include "core/precision_guard.h"
 #include "core/number_tests.h"
 
 using NTL::RR;
@@ -21,6 +22,10 @@ using NTL::RR;
 namespace {
 
 constexpr int kStepCap = 100;
+// The precision, beyond the bits of the order and guess, of the first Newton
+// steps of the Bessel zero finders.
+constexpr long kLowStartBits = 64;
+
 constexpr const char* kNoConvergence = "Newton's method did not converge!";
 
 // F_nu(r) with enough absolute accuracy for a Newton step: certified to the
@@ -45,7 +50,10 @@ bool Neighbours(const RR& a, const RR& b) {
 
 }  // namespace
 
-bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope) {
+bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope, long startBits) {
+    const long target = RR::precision();
+    PrecisionGuard guard;  // the working precision again on every return
+    long bits = startBits > 0 ? std::min(startBits, target) : target;
     RR r = x0;
     RR before;   // the iterate before r (none before the first step)
     RR fBefore;  // F at `before`
@@ -54,17 +62,27 @@ bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope) {
     RR d;
     RR next;
     for (int step = 0;;) {
+        RR::SetPrecision(bits);
         if (!valueAndSlope(f, d, r)) return false;
         if (NTL::IsZero(d)) return false;
         next = r - f / d;
-        if (next == r) {
-            root = r;
-            return true;
-        }
-        if (haveBefore && next == before && Neighbours(r, before)) {
-            // Alternating between two neighbours: the zero is the one with the smaller |F|.
-            root = NTL::abs(f) <= NTL::abs(fBefore) ? r : before;
-            return true;
+        if (bits < target) {
+            // Below the working precision there is no convergence test: once
+            // the step is below half the bits in force, the next iterate is
+            // right to about all of them, and the precision doubles.
+            const RR change = next - r;
+            if (NTL::IsZero(change) || BinaryMagnitude(change) <= BinaryMagnitude(next) - bits / 2)
+                bits = std::min(2 * bits, target);
+        } else {
+            if (next == r) {
+                root = r;
+                return true;
+            }
+            if (haveBefore && next == before && Neighbours(r, before)) {
+                // Alternating between two neighbours: the zero is the one with the smaller |F|.
+                root = NTL::abs(f) <= NTL::abs(fBefore) ? r : before;
+                return true;
+            }
         }
         before = r;
         fBefore = f;
@@ -81,11 +99,18 @@ bool BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0) {
     const RR order = IsSmallInteger(nu, n) && n < 0 ? -nu : nu;
     const RR orderNext = order + 1.0;
     RR g;
-    return NewtonZero(root, x0, [&](RR& f, RR& d, const RR& r) {
-        if (!NewtonValue(f, kind, order, r) || !NewtonValue(g, kind, orderNext, r)) return false;
-        d = (f * order) / r - g;  // F'_nu = (nu / r) F_nu - F_(nu+1)
-        return true;
-    });
+    // The early steps need only the bits of the step, and those the order and
+    // the guess cost the function's phase.
+    const long scale = std::max<long>({0, BinaryMagnitude(NTL::abs(order)), BinaryMagnitude(x0)});
+    const long startBits = kLowStartBits + scale;
+    return NewtonZero(
+        root, x0,
+        [&](RR& f, RR& d, const RR& r) {
+            if (!NewtonValue(f, kind, order, r) || !NewtonValue(g, kind, orderNext, r)) return false;
+            d = (f * order) / r - g;  // F'_nu = (nu / r) F_nu - F_(nu+1)
+            return true;
+        },
+        startBits);
 }
 
 namespace {
