@@ -39,9 +39,20 @@ struct BesselEffort {
 KernelStatus BesselEvaluate(NTL::RR& result, BesselKind kind, const NTL::RR& nu, const NTL::RR& x,
                             BesselEffort effort = {});
 
+// An estimate of the work of one BesselEvaluate at `prec` bits, in terms
+// times bits of the sum the kernel takes (infinite where it integrates or
+// refuses). It decides from the operands alone, before any evaluation.
+double BesselEvaluationWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
+
 // root := a zero of J_nu or Y_nu (kind kJ or kY) by Newton's method from
 // x0 > 0; false when the iteration fails.
 bool BesselZero(NTL::RR& root, BesselKind kind, const NTL::RR& nu, const NTL::RR& x0);
+
+// An upper estimate of the work of BesselZero at the working precision, in
+// the units of BesselEvaluationWork: 101 steps at the first precision and the
+// steps that double it, from the operands alone (the iterates are taken to
+// cost what the guess costs). Infinite where the kernel would refuse a value.
+double BesselZeroWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x0);
 
 // F(r) and F'(r) for one Newton step; false when they cannot be had.
 using NewtonStep = std::function<bool(NTL::RR& value, NTL::RR& slope, const NTL::RR& r)>;

@@ -13,6 +13,7 @@
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
+#include "core/calc_state.h"
 #include "core/frame.h"
 #include "core/precision_guard.h"
 #include "core/number_tests.h"
@@ -27,6 +28,17 @@ constexpr int kStepCap = 100;
 constexpr long kLowStartBits = 64;
 
 constexpr const char* kNoConvergence = "Newton's method did not converge!";
+constexpr const char* kTooMuchWork = "Newton's method would take too long for this order and guess!";
+
+// The fixed cost of one kernel evaluation, in the units of
+// BesselEvaluationWork (terms times bits; about a nanosecond each).
+constexpr double kEvaluationOverhead = 1e6;
+
+// The most work one call may take: about 2 s up to 1000 digits, about 60 s
+// above.
+constexpr int32_t kFastDigits = 1000;
+constexpr double kWorkBudget = 2e9;
+constexpr double kLargeWorkBudget = 6e10;
 
 // F_nu(r) with enough absolute accuracy for a Newton step: certified to the
 // working precision relative to itself, or failing that evaluated with 64
@@ -63,8 +75,14 @@ bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope, long st
     RR next;
     for (int step = 0;;) {
         RR::SetPrecision(bits);
-        if (!valueAndSlope(f, d, r)) return false;
-        if (NTL::IsZero(d)) return false;
+        const bool have = valueAndSlope(f, d, r) && !NTL::IsZero(d);
+        if (!have && bits < target) {
+            // What the low precision could not resolve, the working one decides:
+            // the same step again with twice the bits.
+            bits = std::min(2 * bits, target);
+            continue;
+        }
+        if (!have) return false;
         next = r - f / d;
         if (bits < target) {
             // Below the working precision there is no convergence test: once
@@ -93,16 +111,28 @@ bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope, long st
     }
 }
 
+namespace {
+
+// The order the iteration runs on: a negative integer order n is replaced
+// by -n.
+RR OrderOfIteration(const RR& nu) {
+    int32_t n = 0;
+    return IsSmallInteger(nu, n) && n < 0 ? -nu : nu;
+}
+
+// The precision of the first steps: the early steps need only the bits of
+// the step, and those the order and the guess cost the function's phase.
+long StartBits(const RR& order, const RR& x0) {
+    return kLowStartBits + std::max<long>({0, BinaryMagnitude(NTL::abs(order)), BinaryMagnitude(x0)});
+}
+
+}  // namespace
+
 // root := a zero of F_nu (J or Y) reached by Newton's method from x0 > 0.
 bool BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0) {
-    int32_t n = 0;
-    const RR order = IsSmallInteger(nu, n) && n < 0 ? -nu : nu;
+    const RR order = OrderOfIteration(nu);
     const RR orderNext = order + 1.0;
     RR g;
-    // The early steps need only the bits of the step, and those the order and
-    // the guess cost the function's phase.
-    const long scale = std::max<long>({0, BinaryMagnitude(NTL::abs(order)), BinaryMagnitude(x0)});
-    const long startBits = kLowStartBits + scale;
     return NewtonZero(
         root, x0,
         [&](RR& f, RR& d, const RR& r) {
@@ -110,7 +140,25 @@ bool BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0) {
             d = (f * order) / r - g;  // F'_nu = (nu / r) F_nu - F_(nu+1)
             return true;
         },
-        startBits);
+        StartBits(order, x0));
+}
+
+double BesselZeroWork(BesselKind kind, const RR& nu, const RR& x0) {
+    const long target = RR::precision();
+    const RR order = OrderOfIteration(nu);
+    const RR orderNext = order + 1.0;
+    // One step: F of both orders, each with the kernel's fixed cost.
+    const auto stepWork = [&](long bits) {
+        return 2.0 * kEvaluationOverhead + BesselEvaluationWork(kind, order, x0, bits) +
+               BesselEvaluationWork(kind, orderNext, x0, bits);
+    };
+    const long low = std::min(StartBits(order, x0), target);
+    long doublings = 0;
+    for (long bits = low; bits < target; bits *= 2) ++doublings;
+    // At most 101 steps at the low precision; the steps at the doubled
+    // precisions, and the last two at the working one, each evaluated twice
+    // (next to the zero the kernel retries with more guard bits).
+    return (kStepCap + 1) * stepWork(low) + 2.0 * static_cast<double>(doublings + 2) * stepWork(target);
 }
 
 namespace {
@@ -119,6 +167,8 @@ Outcome ZeroMethod(RR& result, const Operands& in, BesselKind kind) {
     if (in.x <= 0) return Outcome::Refuse("x guess cannot be <= zero!");
     if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
     if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+    const double budget = calc.precisionDigits <= kFastDigits ? kWorkBudget : kLargeWorkBudget;
+    if (!(BesselZeroWork(kind, in.y, in.x) <= budget)) return Outcome::Refuse(kTooMuchWork);
     if (!BesselZero(result, kind, in.y, in.x)) return Outcome::Refuse(kNoConvergence);
     return Outcome::Done();
 }
