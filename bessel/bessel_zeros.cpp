@@ -5,9 +5,15 @@
 // The iteration, at the working precision, has converged when a step gives
 // the iterate back, or when it alternates between two neighbouring values
 // (the one with the smaller |F| is the zero); a zero derivative, a step to 0
-// or below, or 101 steps without settling fail. A negative integer order n
-// is replaced by -n (J_-n = (-1)^n J_n, Y likewise: the same zeros and the
-// same Newton steps), which keeps the gamma function away from its poles.
+// or below, or 101 steps without settling fail. The first steps run at 64
+// bits plus those of the order and guess, and the precision doubles once a
+// step falls below half of it, so a run that wanders costs 101 cheap steps
+// and a converging one a few at the working precision; a call whose 101
+// steps would still exceed the work budget (estimated from the kernel's plan
+// for the order and guess) is refused before the first. A negative integer
+// order n is replaced by -n (J_-n = (-1)^n J_n, Y likewise: the same zeros
+// and the same Newton steps), which keeps the gamma function away from its
+// poles.
 #include <algorithm>
 
 #include <NTL/RR.h>
