@@ -395,9 +395,17 @@ double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, lon
                            AsymptoticReaches(e.order, e.argument, target + 8.0, peak, expansionTerms) &&
                            peak <= target;
     double terms = expansion ? expansionTerms : 2.0 * SeriesPeak(e.order, e.argument) + 20.0;
-    // Y of an integer order sums the finite part of its limit form, n terms.
-    int32_t n = 0;
-    if (!expansion && kind == BesselKind::kY && IsSmallInteger(nu, n)) terms += e.order;
+    if (!expansion && kind == BesselKind::kY) {
+        int32_t n = 0;
+        if (IsSmallInteger(nu, n)) {
+            terms += e.order;  // the finite part of the limit form, n terms
+        } else if (0.25 * e.argument * e.argument > e.order) {
+            // The terms of J_-nu rise again towards k = nu, and Arb sums
+            // them with several times the bits (measured: eight times the
+            // work of nu terms).
+            terms += 8.0 * e.order;
+        }
+    }
     return terms * bits;
 }
 
