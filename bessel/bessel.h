@@ -50,9 +50,11 @@ bool BesselZero(NTL::RR& root, BesselKind kind, const NTL::RR& nu, const NTL::RR
 
 // An upper estimate of the work of BesselZero at the working precision, in
 // the units of BesselEvaluationWork: 101 steps at the first precision and the
-// steps that double it, from the operands alone (the iterates are taken to
-// cost what the guess costs). Infinite where the kernel would refuse a value.
-double BesselZeroWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x0);
+// steps that double it (the iterates are taken to cost what the guess
+// costs), or 101 steps at the working precision where the first precision
+// gives no value at the guess; that is tried only when the first estimate is
+// within `budget`. Infinite where the kernel would refuse a value.
+double BesselZeroWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x0, double budget);
 
 // F(r) and F'(r) for one Newton step; false when they cannot be had.
 using NewtonStep = std::function<bool(NTL::RR& value, NTL::RR& slope, const NTL::RR& r)>;

@@ -404,6 +404,8 @@ double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, lon
             // them with several times the bits (measured: eight times the
             // work of nu terms).
             terms += 8.0 * e.order;
+        } else {
+            terms += 0.25 * e.order;  // measured: J_-nu costs about nu / 4 terms even where they fall
         }
     }
     return terms * bits;

@@ -149,7 +149,7 @@ bool BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0) {
         StartBits(order, x0));
 }
 
-double BesselZeroWork(BesselKind kind, const RR& nu, const RR& x0) {
+double BesselZeroWork(BesselKind kind, const RR& nu, const RR& x0, double budget) {
     const long target = RR::precision();
     const RR order = OrderOfIteration(nu);
     const RR orderNext = order + 1.0;
@@ -164,7 +164,16 @@ double BesselZeroWork(BesselKind kind, const RR& nu, const RR& x0) {
     // At most 101 steps at the low precision; the steps at the doubled
     // precisions, and the last two at the working one, each evaluated twice
     // (next to the zero the kernel retries with more guard bits).
-    return (kStepCap + 1) * stepWork(low) + 2.0 * static_cast<double>(doublings + 2) * stepWork(target);
+    const double work = (kStepCap + 1) * stepWork(low) + 2.0 * static_cast<double>(doublings + 2) * stepWork(target);
+    if (low == target || !(work <= budget)) return work;
+    // Where the low precision gives no value at the guess, the steps run at
+    // the working precision from the first (see NewtonZero); one value pair
+    // at the low precision, within the budget, tells.
+    PrecisionGuard atLow(low);
+    RR f;
+    if (NewtonValue(f, kind, order, x0) && NewtonValue(f, kind, orderNext, x0)) return work;
+    RR::SetPrecision(target);
+    return (kStepCap + 1) * stepWork(target);
 }
 
 namespace {
@@ -174,7 +183,7 @@ Outcome ZeroMethod(RR& result, const Operands& in, BesselKind kind) {
     if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
     if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
     const double budget = calc.precisionDigits <= kFastDigits ? kWorkBudget : kLargeWorkBudget;
-    if (!(BesselZeroWork(kind, in.y, in.x) <= budget)) return Outcome::Refuse(kTooMuchWork);
+    if (!(BesselZeroWork(kind, in.y, in.x, budget) <= budget)) return Outcome::Refuse(kTooMuchWork);
     if (!BesselZero(result, kind, in.y, in.x)) return Outcome::Refuse(kNoConvergence);
     return Outcome::Done();
 }
