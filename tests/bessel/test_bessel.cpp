@@ -128,6 +128,8 @@ const CheckCase kZeroFinderEffort[] = {
     {"SetPrecision 1000 10000 Enter 10000", "ZeroBesselY", nullptr, kTooMuchWork},
     {"SetPrecision 1000 10000 Enter 10000", "ZeroBesselJ", nullptr, kTooMuchWork},
     {"SetPrecision 16 10000 Enter 10000", "ZeroBesselY", nullptr, kTooMuchWork},
+    // No value at the low start: all 101 steps would run at 1000 digits.
+    {"SetPrecision 1000 30000.5 Enter 30.0005", "ZeroBesselY", nullptr, kTooMuchWork},
     // Fuzzer: no value of Y_10000 near pi and of J_-10985.7... near 888 is
     // had at any precision the finder allows, so both fail at the first step.
     {"SetPrecision 101 10000 Enter pi", "ZeroBesselY", nullptr, kNoConvergence},
