@@ -39,18 +39,34 @@ struct BesselEffort {
 KernelStatus BesselEvaluate(NTL::RR& result, BesselKind kind, const NTL::RR& nu, const NTL::RR& x,
                             BesselEffort effort = {});
 
+// An estimate of the work of one BesselEvaluate at `prec` bits, in terms
+// times bits of the sum the kernel takes (infinite where it integrates or
+// refuses). It decides from the operands alone, before any evaluation.
+double BesselEvaluationWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
+
 // root := a zero of J_nu or Y_nu (kind kJ or kY) by Newton's method from
 // x0 > 0; false when the iteration fails.
 bool BesselZero(NTL::RR& root, BesselKind kind, const NTL::RR& nu, const NTL::RR& x0);
 
+// An upper estimate of the work of BesselZero at the working precision, in
+// the units of BesselEvaluationWork: 101 steps at the first precision and the
+// steps that double it (the iterates are taken to cost what the guess
+// costs), or 101 steps at the working precision where the first precision
+// gives no value at the guess; that is tried only when the first estimate is
+// within `budget`. Infinite where the kernel would refuse a value.
+double BesselZeroWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x0, double budget);
+
 // F(r) and F'(r) for one Newton step; false when they cannot be had.
 using NewtonStep = std::function<bool(NTL::RR& value, NTL::RR& slope, const NTL::RR& r)>;
 
-// Newton's method from x0 at the working precision: converged when a step
-// gives the iterate back, or when the iterates alternate between two
-// neighbouring values (root := the one with the smaller |F|). False on a zero
-// slope, a step to 0 or below, or 101 steps without converging.
-bool NewtonZero(NTL::RR& root, const NTL::RR& x0, const NewtonStep& valueAndSlope);
+// Newton's method from x0 to the working precision: converged when a step at
+// the working precision gives the iterate back, or when the iterates
+// alternate between two neighbouring values (root := the one with the smaller
+// |F|). False on a zero slope, a step to 0 or below, or 101 steps without
+// converging. With startBits > 0 the steps begin at that precision (at most
+// the working one), which doubles whenever a step falls below half of it;
+// every step counts towards the 101.
+bool NewtonZero(NTL::RR& root, const NTL::RR& x0, const NewtonStep& valueAndSlope, long startBits = 0);
 
 // The two size tests of every Bessel method. GammaExponentTooLarge(v) is true
 // when |v E - 1.443 |v|| > ExponentLimit with E the binary magnitude of v (the

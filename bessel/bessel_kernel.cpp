@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <acb_hypgeom.h>
 #include <arb_hypgeom.h>
@@ -379,6 +380,35 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
     if (overBudget || (status == KernelStatus::kCapped && accuracy < kLeastShownBits)) return KernelStatus::kNoValue;
     if (status == KernelStatus::kCertified || status == KernelStatus::kCapped) NTL::swap(result, value);
     return status;
+}
+
+double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, long prec) {
+    const RR nu = OrderToEvaluate(kind, nuGiven);
+    const Estimate e = EstimateOf(nu, x);
+    const double target = static_cast<double>(prec) + 32.0;  // the kernel's first guard bits
+    const Plan plan = PlanOf(kind, e, target);
+    if (OverBudget(plan) || plan.integrates) return std::numeric_limits<double>::infinity();
+    const double bits = target + plan.extra;
+    double peak = 0.0;
+    double expansionTerms = 0.0;
+    const bool expansion = plan.method != Method::kSeries && (e.argument >= kJSeriesArgument || kind == BesselKind::kK) &&
+                           AsymptoticReaches(e.order, e.argument, target + 8.0, peak, expansionTerms) &&
+                           peak <= target;
+    double terms = expansion ? expansionTerms : 2.0 * SeriesPeak(e.order, e.argument) + 20.0;
+    if (!expansion && kind == BesselKind::kY) {
+        int32_t n = 0;
+        if (IsSmallInteger(nu, n)) {
+            terms += e.order;  // the finite part of the limit form, n terms
+        } else if (0.25 * e.argument * e.argument > e.order) {
+            // The terms of J_-nu rise again towards k = nu, and Arb sums
+            // them with several times the bits (measured: eight times the
+            // work of nu terms).
+            terms += 8.0 * e.order;
+        } else {
+            terms += 0.25 * e.order;  // measured: J_-nu costs about nu / 4 terms even where they fall
+        }
+    }
+    return terms * bits;
 }
 
 bool GammaExponentTooLarge(const RR& v) {

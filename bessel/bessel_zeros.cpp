@@ -5,15 +5,23 @@
 // The iteration, at the working precision, has converged when a step gives
 // the iterate back, or when it alternates between two neighbouring values
 // (the one with the smaller |F| is the zero); a zero derivative, a step to 0
-// or below, or 101 steps without settling fail. A negative integer order n
-// is replaced by -n (J_-n = (-1)^n J_n, Y likewise: the same zeros and the
-// same Newton steps), which keeps the gamma function away from its poles.
+// or below, or 101 steps without settling fail. The first steps run at 64
+// bits plus those of the order and guess, and the precision doubles once a
+// step falls below half of it, so a run that wanders costs 101 cheap steps
+// and a converging one a few at the working precision; a call whose 101
+// steps would still exceed the work budget (estimated from the kernel's plan
+// for the order and guess) is refused before the first. A negative integer
+// order n is replaced by -n (J_-n = (-1)^n J_n, Y likewise: the same zeros
+// and the same Newton steps), which keeps the gamma function away from its
+// poles.
 #include <algorithm>
 
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
+#include "core/calc_state.h"
 #include "core/frame.h"
+#include "core/precision_guard.h"
 #include "core/number_tests.h"
 
 using NTL::RR;
@@ -21,7 +29,22 @@ using NTL::RR;
 namespace {
 
 constexpr int kStepCap = 100;
+// The precision, beyond the bits of the order and guess, of the first Newton
+// steps of the Bessel zero finders.
+constexpr long kLowStartBits = 64;
+
 constexpr const char* kNoConvergence = "Newton's method did not converge!";
+constexpr const char* kTooMuchWork = "Newton's method would take too long for this order and guess!";
+
+// The fixed cost of one kernel evaluation, in the units of
+// BesselEvaluationWork (terms times bits; about a nanosecond each).
+constexpr double kEvaluationOverhead = 1e6;
+
+// The most work one call may take: about 2 s up to 1000 digits, about 60 s
+// above.
+constexpr int32_t kFastDigits = 1000;
+constexpr double kWorkBudget = 2e9;
+constexpr double kLargeWorkBudget = 6e10;
 
 // F_nu(r) with enough absolute accuracy for a Newton step: certified to the
 // working precision relative to itself, or failing that evaluated with 64
@@ -45,7 +68,10 @@ bool Neighbours(const RR& a, const RR& b) {
 
 }  // namespace
 
-bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope) {
+bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope, long startBits) {
+    const long target = RR::precision();
+    PrecisionGuard guard;  // the working precision again on every return
+    long bits = startBits > 0 ? std::min(startBits, target) : target;
     RR r = x0;
     RR before;   // the iterate before r (none before the first step)
     RR fBefore;  // F at `before`
@@ -54,17 +80,33 @@ bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope) {
     RR d;
     RR next;
     for (int step = 0;;) {
-        if (!valueAndSlope(f, d, r)) return false;
-        if (NTL::IsZero(d)) return false;
-        next = r - f / d;
-        if (next == r) {
-            root = r;
-            return true;
+        RR::SetPrecision(bits);
+        const bool have = valueAndSlope(f, d, r) && !NTL::IsZero(d);
+        if (!have && bits < target) {
+            // What the low precision could not resolve, the working one decides:
+            // the same step again with twice the bits.
+            bits = std::min(2 * bits, target);
+            continue;
         }
-        if (haveBefore && next == before && Neighbours(r, before)) {
-            // Alternating between two neighbours: the zero is the one with the smaller |F|.
-            root = NTL::abs(f) <= NTL::abs(fBefore) ? r : before;
-            return true;
+        if (!have) return false;
+        next = r - f / d;
+        if (bits < target) {
+            // Below the working precision there is no convergence test: once
+            // the step is below half the bits in force, the next iterate is
+            // right to about all of them, and the precision doubles.
+            const RR change = next - r;
+            if (NTL::IsZero(change) || BinaryMagnitude(change) <= BinaryMagnitude(next) - bits / 2)
+                bits = std::min(2 * bits, target);
+        } else {
+            if (next == r) {
+                root = r;
+                return true;
+            }
+            if (haveBefore && next == before && Neighbours(r, before)) {
+                // Alternating between two neighbours: the zero is the one with the smaller |F|.
+                root = NTL::abs(f) <= NTL::abs(fBefore) ? r : before;
+                return true;
+            }
         }
         before = r;
         fBefore = f;
@@ -75,17 +117,63 @@ bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope) {
     }
 }
 
+namespace {
+
+// The order the iteration runs on: a negative integer order n is replaced
+// by -n.
+RR OrderOfIteration(const RR& nu) {
+    int32_t n = 0;
+    return IsSmallInteger(nu, n) && n < 0 ? -nu : nu;
+}
+
+// The precision of the first steps: the early steps need only the bits of
+// the step, and those the order and the guess cost the function's phase.
+long StartBits(const RR& order, const RR& x0) {
+    return kLowStartBits + std::max<long>({0, BinaryMagnitude(NTL::abs(order)), BinaryMagnitude(x0)});
+}
+
+}  // namespace
+
 // root := a zero of F_nu (J or Y) reached by Newton's method from x0 > 0.
 bool BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0) {
-    int32_t n = 0;
-    const RR order = IsSmallInteger(nu, n) && n < 0 ? -nu : nu;
+    const RR order = OrderOfIteration(nu);
     const RR orderNext = order + 1.0;
     RR g;
-    return NewtonZero(root, x0, [&](RR& f, RR& d, const RR& r) {
-        if (!NewtonValue(f, kind, order, r) || !NewtonValue(g, kind, orderNext, r)) return false;
-        d = (f * order) / r - g;  // F'_nu = (nu / r) F_nu - F_(nu+1)
-        return true;
-    });
+    return NewtonZero(
+        root, x0,
+        [&](RR& f, RR& d, const RR& r) {
+            if (!NewtonValue(f, kind, order, r) || !NewtonValue(g, kind, orderNext, r)) return false;
+            d = (f * order) / r - g;  // F'_nu = (nu / r) F_nu - F_(nu+1)
+            return true;
+        },
+        StartBits(order, x0));
+}
+
+double BesselZeroWork(BesselKind kind, const RR& nu, const RR& x0, double budget) {
+    const long target = RR::precision();
+    const RR order = OrderOfIteration(nu);
+    const RR orderNext = order + 1.0;
+    // One step: F of both orders, each with the kernel's fixed cost.
+    const auto stepWork = [&](long bits) {
+        return 2.0 * kEvaluationOverhead + BesselEvaluationWork(kind, order, x0, bits) +
+               BesselEvaluationWork(kind, orderNext, x0, bits);
+    };
+    const long low = std::min(StartBits(order, x0), target);
+    long doublings = 0;
+    for (long bits = low; bits < target; bits *= 2) ++doublings;
+    // At most 101 steps at the low precision; the steps at the doubled
+    // precisions, and the last two at the working one, each evaluated twice
+    // (next to the zero the kernel retries with more guard bits).
+    const double work = (kStepCap + 1) * stepWork(low) + 2.0 * static_cast<double>(doublings + 2) * stepWork(target);
+    if (low == target || !(work <= budget)) return work;
+    // Where the low precision gives no value at the guess, the steps run at
+    // the working precision from the first (see NewtonZero); one value pair
+    // at the low precision, within the budget, tells.
+    PrecisionGuard atLow(low);
+    RR f;
+    if (NewtonValue(f, kind, order, x0) && NewtonValue(f, kind, orderNext, x0)) return work;
+    RR::SetPrecision(target);
+    return (kStepCap + 1) * stepWork(target);
 }
 
 namespace {
@@ -94,6 +182,8 @@ Outcome ZeroMethod(RR& result, const Operands& in, BesselKind kind) {
     if (in.x <= 0) return Outcome::Refuse("x guess cannot be <= zero!");
     if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
     if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+    const double budget = calc.precisionDigits <= kFastDigits ? kWorkBudget : kLargeWorkBudget;
+    if (!(BesselZeroWork(kind, in.y, in.x, budget) <= budget)) return Outcome::Refuse(kTooMuchWork);
     if (!BesselZero(result, kind, in.y, in.x)) return Outcome::Refuse(kNoConvergence);
     return Outcome::Done();
 }

@@ -2,13 +2,16 @@
 // zero-argument and sign rules, the refusals where a value cannot be had,
 // identities across precisions (J_1/2 in closed form, the Wronskians of J, Y
 // and of I, K, the spherical functions of order 0, J and Y at the zeros the
-// finders return), and the Newton iteration of the zero finders on small
-// fixtures that alternate, cycle or step out of the domain.
+// finders return), the work bound of the zero finders, and their Newton
+// iteration on small fixtures that alternate, cycle, step out of the domain
+// or start at a low precision.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <NTL/RR.h>
 
@@ -27,6 +30,7 @@ constexpr const char* kNegativeArgument = "x cannot be  negative when y is not a
 constexpr const char* kNotPositive = "x must be positive!";
 constexpr const char* kNotOrder = "y must be a positive integer!";
 constexpr const char* kNoConvergence = "Newton's method did not converge!";
+constexpr const char* kTooMuchWork = "Newton's method would take too long for this order and guess!";
 
 class BesselChecks : public ::testing::TestWithParam<CheckCase> {};
 
@@ -112,6 +116,40 @@ const CheckCase kZeroFinderChecks[] = {
     {"-2 Enter 3.4", "ZeroBesselY", nullptr, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Zeros, BesselChecks, ::testing::ValuesIn(kZeroFinderChecks));
+
+// The work bound of the zero finders: calls whose 101 steps would run for
+// seconds are refused before the first one; the orders and guesses that
+// used to run for 2 to 11 s at 1000 digits, and the two that timed out
+// under the fuzzer, are pinned here. Nearby calls of smaller work are still
+// accepted (their values are in the reference tables).
+const CheckCase kZeroFinderEffort[] = {
+    {"SetPrecision 1000 10000 Enter 0.5", "ZeroBesselY", nullptr, kTooMuchWork},
+    {"SetPrecision 1000 10000 Enter 541", "ZeroBesselY", nullptr, kTooMuchWork},
+    {"SetPrecision 1000 10000 Enter 10000", "ZeroBesselY", nullptr, kTooMuchWork},
+    {"SetPrecision 1000 10000 Enter 10000", "ZeroBesselJ", nullptr, kTooMuchWork},
+    {"SetPrecision 16 10000 Enter 10000", "ZeroBesselY", nullptr, kTooMuchWork},
+    // No value at the low start: all 101 steps would run at 1000 digits.
+    {"SetPrecision 1000 30000.5 Enter 30.0005", "ZeroBesselY", nullptr, kTooMuchWork},
+    // Fuzzer: no value of Y_10000 near pi and of J_-10985.7... near 888 is
+    // had at any precision the finder allows, so both fail at the first step.
+    {"SetPrecision 101 10000 Enter pi", "ZeroBesselY", nullptr, kNoConvergence},
+    {"SetPrecision 101 -10985.716995913699435060630693557827305563675802668405478242334561163210996589439491505387944574247207 "
+     "Enter 888",
+     "ZeroBesselJ", nullptr, kNoConvergence},
+    {"SetPrecision 1000 100 Enter 109", "ZeroBesselJ", nullptr, nullptr},
+    {"SetPrecision 1000 1000 Enter 1020", "ZeroBesselJ", nullptr, nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(ZeroEffort, BesselChecks, ::testing::ValuesIn(kZeroFinderEffort));
+
+// A refused zero leaves the stack as it was: the order is still in y.
+TEST(BesselZeroEffort, RefusalKeepsTheRegisters) {
+    CalcSession calc;
+    calc.Run("SetPrecision 1000 7 Enter 10000 Enter 541");
+    const std::vector<std::string> before = calc.Stack();
+    const RunResult r = calc.Run("ZeroBesselY");
+    EXPECT_EQ(r.messages, std::vector<std::string>{kTooMuchWork});
+    EXPECT_EQ(calc.Stack(), before);
+}
 
 // The sign rules of negative integer orders and negative arguments, at a
 // precision where a lost sign or a lost digit shows.
@@ -316,6 +354,71 @@ TEST_F(NewtonFixture, SquareRootOfTwoToTheLastBit) {
     NTL::RR exact;
     NTL::SqrRoot(exact, NTL::RR(2.0));
     EXPECT_LE(NTL::abs(root - exact), NTL::power2_RR(-79)) << root;
+}
+
+// Starting at a low precision: the steps double it on the way and end with
+// the root the working precision alone reaches; a cycle still costs exactly
+// 101 steps, and a value the low precision cannot give is retried with more
+// bits instead of failing.
+class NewtonFromLowPrecision : public ::testing::Test {
+protected:
+    static bool SquareOfTwo(NTL::RR& f, NTL::RR& d, const NTL::RR& r) {
+        f = r * r - 2;
+        d = 2 * r;
+        return true;
+    }
+    PrecisionGuard guard{400};
+    NTL::RR root{-7.0};
+    std::vector<long> precisions;  // of each call
+};
+
+TEST_F(NewtonFromLowPrecision, DoublesOnTheWayToTheSameRoot) {
+    NTL::RR direct;
+    ASSERT_TRUE(NewtonZero(direct, NTL::RR(1.0), SquareOfTwo));
+    ASSERT_TRUE(NewtonZero(
+        root, NTL::RR(1.0),
+        [&](NTL::RR& f, NTL::RR& d, const NTL::RR& r) {
+            precisions.push_back(NTL::RR::precision());
+            return SquareOfTwo(f, d, r);
+        },
+        60));
+    EXPECT_EQ(root, direct);
+    EXPECT_EQ(NTL::RR::precision(), 400);
+    ASSERT_GE(precisions.size(), 3u);
+    EXPECT_EQ(precisions.front(), 60);
+    EXPECT_EQ(precisions.back(), 400);
+    EXPECT_TRUE(std::is_sorted(precisions.begin(), precisions.end()));
+    EXPECT_NE(std::find(precisions.begin(), precisions.end(), 240), precisions.end());
+}
+
+TEST_F(NewtonFromLowPrecision, CycleStillFailsAfter101Steps) {
+    const bool ok = NewtonZero(
+        root, NTL::RR(1.0),
+        [&](NTL::RR& f, NTL::RR& d, const NTL::RR& r) {
+            precisions.push_back(NTL::RR::precision());
+            f = r == 1.0 ? NTL::RR(-1.0) : NTL::RR(1.0);  // 1 -> 2 -> 1 ...
+            d = 1;
+            return true;
+        },
+        60);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(precisions.size(), 101u);
+    EXPECT_EQ(root, -7.0);
+    EXPECT_EQ(NTL::RR::precision(), 400);
+}
+
+TEST_F(NewtonFromLowPrecision, ValueMissingAtLowPrecisionIsRetried) {
+    ASSERT_TRUE(NewtonZero(
+        root, NTL::RR(1.0),
+        [&](NTL::RR& f, NTL::RR& d, const NTL::RR& r) {
+            precisions.push_back(NTL::RR::precision());
+            return NTL::RR::precision() >= 400 && SquareOfTwo(f, d, r);
+        },
+        60));
+    NTL::RR exact;
+    NTL::SqrRoot(exact, NTL::RR(2.0));
+    EXPECT_LE(NTL::abs(root - exact), NTL::power2_RR(-398)) << root;
+    EXPECT_EQ(std::vector<long>(precisions.begin(), precisions.begin() + 4), (std::vector<long>{60, 120, 240, 400}));
 }
 
 }  // namespace
