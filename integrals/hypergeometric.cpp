@@ -69,6 +69,7 @@ constexpr long kExactBits = 1 << 20;
 // Up to this |b| Arb's own choice for Kummer's function has been fast at
 // every argument; beyond it, with no cheaper route, a call is refused.
 constexpr double kModerateKummerB = 1000;
+constexpr slong kModerateKummerPrecision = 20000;
 
 }  // namespace
 
@@ -178,7 +179,11 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
     if (cheapest <= kSeriesWork) return cheaper;
     // Arb's own choice for a large b, even where its series would converge
     // at once, can be an integral taking minutes.
-    return std::fabs(bd) <= kModerateKummerB ? KummerRoute::kArb : KummerRoute::kTooCostly;
+    // With a large a as well it is slow at high precision: M(10^6, 1e-300,
+    // 10^6) takes minutes at 30000 digits.
+    const bool moderate = std::fabs(bd) <= kModerateKummerB &&
+                          (std::fabs(ad) <= kModerateKummerB || prec <= kModerateKummerPrecision);
+    return moderate ? KummerRoute::kArb : KummerRoute::kTooCostly;
 }
 
 }  // namespace
