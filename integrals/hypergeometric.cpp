@@ -25,6 +25,7 @@
 #include <arb_hypgeom.h>
 
 #include "core/frame.h"
+#include "core/precision_guard.h"
 #include "core/number_tests.h"
 #include "integrals/kernel_outcome.h"
 #include "integrals/rational_series.h"
@@ -68,6 +69,7 @@ constexpr long kExactBits = 1 << 20;
 // Up to this |b| Arb's own choice for Kummer's function has been fast at
 // every argument; beyond it, with no cheaper route, a call is refused.
 constexpr double kModerateKummerB = 1000;
+constexpr slong kModerateKummerPrecision = 20000;
 
 }  // namespace
 
@@ -76,6 +78,9 @@ namespace {
 // The work that one series may take, in terms times bits of the sum times
 // (1 + coefficient bits / 256): under a second and a half at any precision.
 constexpr double kSeriesWork = 2e9;
+// The same measure for Arb's asymptotic expansion, terms times bits times
+// (1 + parameter bits / 256).
+constexpr double kAsymptoticWork = 6e10;
 
 enum class KummerRoute {
     kOne,          // a = 0 or x = 0
@@ -86,20 +91,21 @@ enum class KummerRoute {
     kTooCostly,    // none of these within the work bound
 };
 
-// True when sum_k (p)_k (q)_k / k! w^-k, |w| = 2^logW, the asymptotic series
-// of U, has a term below 2^-bits before its terms grow for good, or ends.
-bool AsymptoticReaches(double p, double q, double logW, double bits) {
+// The number of terms after which sum_k (p)_k (q)_k / k! w^-k, |w| = 2^logW,
+// the asymptotic series of U, has a term below 2^-bits or ends; -1 when its
+// terms grow for good before that.
+double AsymptoticTerms(double p, double q, double logW, double bits) {
     const double turn = std::fabs(p) + std::fabs(q) + 1;  // beyond it the ratio only grows
     const double last = std::min(turn + 4 * bits + 64, 4e6);
     double logTerm = 0;
     for (double k = 0; k < last; ++k) {
-        if (p + k == 0 || q + k == 0) return true;
+        if (p + k == 0 || q + k == 0) return k;
         const double logRatio = std::log2(std::fabs(p + k)) + std::log2(std::fabs(q + k)) - std::log2(k + 1) - logW;
-        if (logRatio >= 0 && k > turn) return false;
+        if (logRatio >= 0 && k > turn) return -1;
         logTerm += logRatio;
-        if (logTerm < -bits) return true;
+        if (logTerm < -bits) return k;
     }
-    return false;
+    return -1;
 }
 
 // The parameters of the series of M(a, b, x) (transformed: of M(b - a, b, -x))
@@ -112,6 +118,23 @@ struct KummerSeries {
     double cost = HUGE_VAL;
 };
 
+// d := b - a exactly, which the transformed series needs: rounded to the
+// working precision, b - a of b = 1e-300 and a = 1 at 30000 digits is another
+// parameter, and M(b - a, b, -x) cancels to a different value. False when
+// the difference needs more than maxBits bits.
+bool ExactDifference(RR& d, const RR& b, const RR& a, long maxBits) {
+    if (NTL::IsZero(a) || NTL::IsZero(b)) {
+        d = b - a;  // one of them, exactly
+        return true;
+    }
+    const long top = std::max(b.exponent() + NTL::NumBits(b.mantissa()), a.exponent() + NTL::NumBits(a.mantissa()));
+    const long bottom = std::min(b.exponent(), a.exponent());
+    if (top - bottom + 1 > maxBits) return false;
+    const PrecisionGuard guard(top - bottom + 2);
+    d = b - a;
+    return true;
+}
+
 void PlanKummerSeries(KummerSeries& s, const RR& upperValue, const RR& b, const RR& z, slong prec) {
     s.lower.SetRatio(1, 1, 1);
     s.usable = b > 0 && s.upper.SetExact(0, upperValue, kExactBits) && s.lower.SetExact(0, b, kExactBits);
@@ -119,7 +142,7 @@ void PlanKummerSeries(KummerSeries& s, const RR& upperValue, const RR& b, const 
     s.positive = upperValue > 0 && z > 0;
     // Long coefficients make each term dearer: 0.1 at 1000 digits has 5000.
     const double coefficients = static_cast<double>(std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()));
-    s.cost = SeriesCost(s.upper.values(), s.lower.values(), Log2Abs(z), s.positive, prec) *
+    s.cost = SeriesCost(s.upper, s.lower, Log2Abs(z), s.positive, prec) *
              (1 + coefficients / 256);
     s.usable = s.cost < HUGE_VAL;
 }
@@ -131,7 +154,8 @@ void PlanKummerSeries(KummerSeries& s, const RR& upperValue, const RR& b, const 
 KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, const RR& a, const RR& b,
                               const RR& x, slong prec) {
     PlanKummerSeries(direct, a, b, x, prec);
-    if (x < 0) PlanKummerSeries(transformed, b - a, b, -x, prec);
+    RR difference;
+    if (x < 0 && ExactDifference(difference, b, a, kExactBits)) PlanKummerSeries(transformed, difference, b, -x, prec);
     const bool rational = direct.usable || transformed.usable;
     const KummerRoute cheaper = transformed.cost < direct.cost ? KummerRoute::kTransformed : KummerRoute::kDirect;
     const double cheapest = std::min(direct.cost, transformed.cost);
@@ -141,12 +165,25 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
     const double ad = NTL::to_double(a), bd = NTL::to_double(b), bits = static_cast<double>(prec);
     // Arb takes its expansion only for |x| well beyond the parameters.
     const bool beyond = logX > std::log2(4 * (std::fabs(ad) + std::fabs(bd)) + 1);
-    if (beyond && AsymptoticReaches(ad, ad - bd + 1, logX, bits) && AsymptoticReaches(bd - ad, 1 - ad, logX, bits))
-        return KummerRoute::kArb;
+    const double first = beyond ? AsymptoticTerms(ad, ad - bd + 1, logX, bits) : -1;
+    const double second = first >= 0 ? AsymptoticTerms(bd - ad, 1 - ad, logX, bits) : -1;
+    if (second >= 0) {
+        // Long parameters make Arb's expansion dear at high precision:
+        // M(1, 1e-300, -10^6) at 30000 digits takes minutes, with b = 0.5
+        // a fifth of a second.
+        const double length = static_cast<double>(std::max(NTL::NumBits(a.mantissa()), NTL::NumBits(b.mantissa())));
+        const double work = (first + second + 2) * bits * (1 + length / 256);
+        if (work <= kAsymptoticWork) return KummerRoute::kArb;
+        return cheapest <= kSeriesWork ? cheaper : KummerRoute::kTooCostly;
+    }
     if (cheapest <= kSeriesWork) return cheaper;
     // Arb's own choice for a large b, even where its series would converge
     // at once, can be an integral taking minutes.
-    return std::fabs(bd) <= kModerateKummerB ? KummerRoute::kArb : KummerRoute::kTooCostly;
+    // With a large a as well it is slow at high precision: M(10^6, 1e-300,
+    // 10^6) takes minutes at 30000 digits.
+    const bool moderate = std::fabs(bd) <= kModerateKummerB &&
+                          (std::fabs(ad) <= kModerateKummerB || prec <= kModerateKummerPrecision);
+    return moderate ? KummerRoute::kArb : KummerRoute::kTooCostly;
 }
 
 }  // namespace

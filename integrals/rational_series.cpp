@@ -111,6 +111,8 @@ bool FractionList::SetExact(std::size_t i, const NTL::RR& v, long maxBits) {
     return true;
 }
 
+bool FractionList::IsInteger(std::size_t i) const { return fmpz_is_one(fmpq_denref(&fractions_[i])) != 0; }
+
 long FractionList::CoefficientBits() const {
     long bits = 0;
     for (std::size_t i = 0; i < values_.size(); ++i)
@@ -142,7 +144,10 @@ struct SeriesPlan {
     slong working = 0;      // the precision of the sum
 };
 
-SeriesPlan PlanSeries(const Values& upper, const Values& lower, double logZ, bool positive, slong prec) {
+SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerList, double logZ, bool positive,
+                      slong prec) {
+    const Values& upper = upperList.values();
+    const Values& lower = lowerList.values();
     SeriesPlan plan;
     const double absZ = std::exp2(logZ);  // 0 when z is below the double range
     for (slong k = 0;; ++k) {
@@ -150,7 +155,8 @@ SeriesPlan PlanSeries(const Values& upper, const Values& lower, double logZ, boo
         const double kd = static_cast<double>(k);
         double logRatio = logZ;
         for (std::size_t i = 0; i < upper.size() && !plan.ended; ++i) {
-            if (upper[i] + kd == 0) plan.ended = true;  // t(k+1) = 0
+            // t(k+1) = 0; an upper parameter -1 + 1e-300 is -1 as a double
+            if (upper[i] + kd == 0 && upperList.IsInteger(i)) plan.ended = true;
             logRatio += std::log2(std::fabs(upper[i] + kd));
         }
         if (plan.ended) {
@@ -174,7 +180,7 @@ SeriesPlan PlanSeries(const Values& upper, const Values& lower, double logZ, boo
 
 }  // namespace
 
-double SeriesCost(const Values& upper, const Values& lower, double logZ, bool positive, slong prec) {
+double SeriesCost(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
     const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
     if (!plan.affordable) return HUGE_VAL;
     return static_cast<double>(plan.terms) * static_cast<double>(plan.working);
@@ -182,7 +188,7 @@ double SeriesCost(const Values& upper, const Values& lower, double logZ, bool po
 
 bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
                     bool positive, slong prec) {
-    const SeriesPlan plan = PlanSeries(upper.values(), lower.values(), logZ, positive, prec);
+    const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
     if (!plan.affordable) return false;
     arb_hypgeom_sum_fmpq_arb(out, upper.data(), static_cast<slong>(upper.size()), lower.data(),
                              static_cast<slong>(lower.size()), z, 0, plan.terms, plan.working);

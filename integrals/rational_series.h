@@ -30,6 +30,8 @@ public:
     // such long coefficients but needs no other change.
     bool SetExact(std::size_t i, const NTL::RR& v, long maxBits);
 
+    // True when entry i is exactly an integer.
+    bool IsInteger(std::size_t i) const;
     // The most bits of any numerator or denominator.
     long CoefficientBits() const;
 
@@ -58,10 +60,8 @@ double Log2Abs(const NTL::RR& v);
 bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
                     bool positive, slong prec);
 
-// The work of a series as RationalSeries would sum it with parameters of
-// these values, terms times bits of the sum, or HUGE_VAL when it would need
+// The work of RationalSeries at these parameters, terms times bits of the sum, or HUGE_VAL when it would need
 // more than 200000 terms; found in doubles without summing anything.
-double SeriesCost(const std::vector<double>& upper, const std::vector<double>& lower, double logZ, bool positive,
-                  slong prec);
+double SeriesCost(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec);
 
 #endif

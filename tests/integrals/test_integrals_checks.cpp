@@ -115,6 +115,10 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
     const Case cases[] = {
         {1000, "0.1 Enter 1000000.1 Enter -1000000", "Kummer", kKummerTooCostly},
         {30000, "1 Enter 1e6 Enter 1e6", "Kummer", kKummerTooCostly},
+        // b - a = -1 + 1e-300 is no integer: its series does not end after
+        // two terms (which gave -3.3e-433989 for -1.000002e-6).
+        {30000, "1 Enter 1e-300 Enter -1e6", "Kummer", kKummerTooCostly},
+        {30000, "1e6 Enter 1e-300 Enter 1e6", "Kummer", kKummerTooCostly},
         {1000, "1 Enter -1e6 Enter 100 Enter 0.5", "Hypergeometric", kGaussTooCostly},
         {1000, "-1e6 Enter 1 Enter 100 Enter 0.9999", "Hypergeometric", kGaussTooCostly},
     };
