@@ -70,7 +70,6 @@ bool Neighbours(const RR& a, const RR& b) {
 
 bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope, long startBits) {
     const long target = RR::precision();
-    PrecisionGuard guard;  // the working precision again on every return
     long bits = startBits > 0 ? std::min(startBits, target) : target;
     RR r = x0;
     RR before;   // the iterate before r (none before the first step)
@@ -80,7 +79,7 @@ bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope, long st
     RR d;
     RR next;
     for (int step = 0;;) {
-        RR::SetPrecision(bits);
+        const PrecisionGuard atStep(bits);  // the working precision again after each step
         const bool have = valueAndSlope(f, d, r) && !NTL::IsZero(d);
         if (!have && bits < target) {
             // What the low precision could not resolve, the working one decides:
@@ -169,11 +168,13 @@ double BesselZeroWork(BesselKind kind, const RR& nu, const RR& x0, double budget
     // Where the low precision gives no value at the guess, the steps run at
     // the working precision from the first (see NewtonZero); one value pair
     // at the low precision, within the budget, tells.
-    PrecisionGuard atLow(low);
-    RR f;
-    if (NewtonValue(f, kind, order, x0) && NewtonValue(f, kind, orderNext, x0)) return work;
-    RR::SetPrecision(target);
-    return (kStepCap + 1) * stepWork(target);
+    bool lowServes = false;
+    {
+        const PrecisionGuard atLow(low);
+        RR f;
+        lowServes = NewtonValue(f, kind, order, x0) && NewtonValue(f, kind, orderNext, x0);
+    }
+    return lowServes ? work : (kStepCap + 1) * stepWork(target);
 }
 
 namespace {
