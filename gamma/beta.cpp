@@ -15,6 +15,8 @@
 
 #include <arb_hypgeom.h>
 
+#include <algorithm>
+
 #include "core/frame.h"
 #include "core/number_tests.h"
 #include "gamma/gamma.h"
@@ -97,16 +99,46 @@ KernelStatus BetaRR(RR& result, const RR& a, const RR& b) {
         result, [&](arb_t out, slong prec) { BallBeta(out, ba.get(), bb.get(), prec); }, EffortCap({a, b}));
 }
 
+namespace {
+
+// The largest ratio of successive terms of the series on the chosen side:
+// (a + b) x / (a + 1) at the first term, tending to x.
+double SeriesRatio(double a, double b, double x) { return std::max((a + b) * x / (a + 1), x); }
+
+// A series whose terms fall by at least this factor needs at most about
+// 64 times the precision in terms.
+constexpr double kFastRatio = 1.0 - 1.0 / 64;
+
+// Arb's own incomplete beta with both a and b beyond this, at more than
+// kArbBetaBits of precision, takes longer than a call may (a = b = 1e6 took
+// 7 s at 1000 digits): such calls are refused.
+constexpr double kArbBetaParameters = 1e4;
+constexpr long kArbBetaBits = 2000;
+
+}  // namespace
+
+bool IncompleteBetaAffordable(const RR& a, const RR& b, const RR& x) {
+    if (IsOne(x) || IsZero(x)) return true;
+    const double da = NTL::to_double(a), db = NTL::to_double(b), dx = NTL::to_double(x);
+    const bool exchange = x > (a + 1) / (a + b + 2);
+    const double ratio = exchange ? SeriesRatio(db, da, 1 - dx) : SeriesRatio(da, db, dx);
+    if (da + db <= kSeriesParameterLimit || ratio <= kFastRatio) return true;
+    return std::min(da, db) <= kArbBetaParameters || RR::precision() <= kArbBetaBits;
+}
+
 KernelStatus IncompleteBetaRR(RR& result, const RR& a, const RR& b, const RR& x) {
     if (IsOne(x)) return BetaRR(result, a, b);
     // Beyond the symmetry point the series in x would first grow; the one in
     // 1 - x falls from its first term, and B(a, b) - B(1 - x; b, a) keeps
     // the digits there because the subtracted part is the smaller one.
     const bool exchange = x > (a + 1) / (a + b + 2);
-    // With a + b large the series needs about a + b terms before it falls;
-    // Arb's own incomplete beta, which chooses among its transformations,
-    // is then far faster.
-    const bool series = a + b <= kSeriesParameterLimit;
+    // Near the symmetry point with a + b large the terms fall only slowly,
+    // about a + b of them before they do; Arb's own incomplete beta, which
+    // chooses among its transformations, is then far faster. Away from it
+    // the series falls quickly whatever a and b.
+    const double da = NTL::to_double(a), db = NTL::to_double(b), dx = NTL::to_double(x);
+    const double ratio = exchange ? SeriesRatio(db, da, 1 - dx) : SeriesRatio(da, db, dx);
+    const bool series = a + b <= kSeriesParameterLimit || ratio <= kFastRatio;
     const Ball ba(a), bb(b), bx(x);
     return SpecialEvaluate(
         result,
@@ -160,6 +192,7 @@ void MPiBeta() {
             clear(r);
             return Outcome::Done();
         }
+        if (!IncompleteBetaAffordable(a, b, x)) return Outcome::Refuse("a and b are too large for this x at this precision!");
         return MethodOutcome(IncompleteBetaRR(r, a, b, x));
     });
 }

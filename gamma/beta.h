@@ -14,6 +14,10 @@ KernelStatus BetaRR(NTL::RR& result, const NTL::RR& a, const NTL::RR& b);
 // b > 0 and 0 < x <= 1; at x = 1 it is BetaRR(a, b).
 KernelStatus IncompleteBetaRR(NTL::RR& result, const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
 
+// False when IncompleteBetaRR would take longer than a call may at the
+// current precision (a + b huge, x near the symmetry point, many digits).
+bool IncompleteBetaAffordable(const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
+
 // Host methods: B(y, x) and B(x; z, y).
 void MPBeta();
 void MPiBeta();

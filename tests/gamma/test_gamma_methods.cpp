@@ -74,6 +74,12 @@ const CheckCase kBetaChecks[] = {
     {"-2 Enter 3 Enter 1.5", "iBeta", nullptr, "a number must be greater than zero!"},
     {"2 Enter 3 Enter 0", "iBeta", "0", nullptr},
     {"2 Enter 3 Enter 0.5", "iBeta", "0.05729166666666667", nullptr},
+    // Far from the symmetry point the series falls fast whatever a + b
+    // (B(0.5; 1, 1e6) = (1 - 2^-1e6) / 1e6); at it, with a + b huge and many
+    // digits, the call would run for minutes and is refused before it starts.
+    {"SetPrecision 1000 1 Enter 1e6 Enter 0.5", "iBeta", "1.e-6", nullptr},
+    {"SetPrecision 1000 1e6 Enter 1e6 Enter 0.5", "iBeta", nullptr,
+     "a and b are too large for this x at this precision!"},
 };
 INSTANTIATE_TEST_SUITE_P(Beta, GammaChecks, ::testing::ValuesIn(kBetaChecks));
 
