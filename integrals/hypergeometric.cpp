@@ -227,6 +227,35 @@ KernelStatus KummerRR(RR& result, const RR& a, const RR& b, const RR& x) {
     }, EffortCap({a, b, x}));
 }
 
+namespace {
+
+// Terms of the Gauss series that grow before they fall: its terms rise while
+// (a + k)(b + k) x / ((c + k)(1 + k)) exceeds 1. Beyond this many rising
+// terms (a large a or b against a small c) Arb's evaluation took from
+// seconds to minutes (2F1(1, 362880; 2.4; 0.6)); such calls are refused.
+constexpr long kGaussRisingTerms = 20000;
+
+// Below this precision Arb's evaluation of a series with many rising terms
+// took seconds where 1024 bits take milliseconds (2F1(1, 3628; 2.4; 0.6) at
+// 33 digits: 17 s against 0.05 s); such calls run at least at it.
+constexpr slong kRisingSeriesBits = 1024;
+constexpr long kManyRisingTerms = 100;
+
+long GaussRisingTerms(const RR& a, const RR& b, const RR& c, const RR& x) {
+    const double da = NTL::to_double(a), db = NTL::to_double(b), dc = NTL::to_double(c);
+    const double dx = std::fabs(NTL::to_double(x));
+    long k = 0;
+    while (k <= kGaussRisingTerms) {
+        const double kk = static_cast<double>(k);
+        const double ratio = std::fabs((da + kk) * (db + kk) * dx / ((dc + kk) * (1 + kk)));
+        if (ratio <= 1) return k;
+        k = k < 64 ? k + 1 : k + k / 8;
+    }
+    return k;
+}
+
+}  // namespace
+
 KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR& x) {
     const Ball ba(a), bb(b), bc(c), bx(x);
     FractionList upper(2);
@@ -242,6 +271,7 @@ KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR
     int32_t integerPower = 0;  // (1 - x)^-a by multiplications for an integer a
     const bool integer = power != nullptr && IsSmallInteger(*power, integerPower) && integerPower > -1024 &&
                          integerPower < 1024;
+    const bool manyRising = GaussRisingTerms(a, b, c, x) > kManyRisingTerms;
     return FamilyEvaluate(result, [&](arb_t out, slong prec) {
         if (power != nullptr) {
             arb_sub_ui(out, bx.get(), 1, prec);
@@ -257,11 +287,13 @@ KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR
             return;
         }
         if (rational && RationalSeries(out, upper, lower, bx.get(), logX, positive, prec)) return;
-        arb_hypgeom_2f1(out, ba.get(), bb.get(), bc.get(), bx.get(), 0, prec);
+        arb_hypgeom_2f1(out, ba.get(), bb.get(), bc.get(), bx.get(), 0, manyRising ? std::max(prec, kRisingSeriesBits) : prec);
     }, EffortCap({a, b, c, x}));
 }
 
-bool GaussTooCostly(const RR& a, const RR& b) {
+bool GaussTooCostly(const RR& a, const RR& b, const RR& c, const RR& x) {
+    if (!IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) && GaussRisingTerms(a, b, c, x) > kGaussRisingTerms)
+        return true;
     // The series ends after 1 - n terms for an upper parameter n <= 0; its
     // terms can cancel by as many bits as it has terms, so the work grows
     // with the degree times the precision. At 1000 digits a degree of 20000
@@ -290,7 +322,7 @@ void MPHypergeometric() {
         constexpr const char* kBadC = "y (c) cannot be an integer <= zero!";
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadC);
         if (NTL::abs(in.x) >= 1) return Outcome::Refuse("abs(x) must be < 1 !");
-        if (GaussTooCostly(in.t, in.z)) return Outcome::Refuse(kGaussTooCostly);
+        if (GaussTooCostly(in.t, in.z, in.y, in.x)) return Outcome::Refuse(kGaussTooCostly);
         // Without a value: c a larger non-positive integer (a pole), or
         // parameters too large for the evaluation to bound.
         const char* noValue = IsNonPositiveInteger(in.y) ? kBadC : kNoConvergence;

@@ -23,9 +23,10 @@ KernelStatus GaussRR(NTL::RR& result, const NTL::RR& a, const NTL::RR& b, const 
 // precision stays within the work bound; MPKummer refuses such a call.
 bool KummerTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
 
-// True when a or b is an integer <= 0 of so high a degree that 2F1 is not
-// summed in reasonable time at the working precision; MPHypergeometric
-// refuses such a call.
-bool GaussTooCostly(const NTL::RR& a, const NTL::RR& b);
+// True when 2F1 cannot be had in reasonable time at the working precision:
+// a or b an integer <= 0 of too high a degree, or a series with more than
+// 20000 terms that rise before they fall; MPHypergeometric refuses such a
+// call.
+bool GaussTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
 
 #endif

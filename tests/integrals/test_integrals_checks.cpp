@@ -98,6 +98,9 @@ const CheckCase kHypergeometricChecks[] = {
     {"1 Enter 111000000000000000 Enter 11792349", "Kummer", "1.000000000106237", nullptr},
     // A polynomial of degree 10^6 is summed at 16 digits.
     {"1 Enter -1e6 Enter 100 Enter 0.5", "Hypergeometric", nullptr, nullptr},
+    // 5400 terms rise before they fall; mpmath (maxterms 1e6) gives
+    // 3.896471091854964581049477182386e1438. Arb took 17 s below 1024 bits.
+    {"1 Enter 3628 Enter 2.4 Enter 0.6", "Hypergeometric", "3.896471091854965e1438", nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Hypergeometric, IntegralsChecks, ::testing::ValuesIn(kHypergeometricChecks));
 
@@ -121,6 +124,10 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         {30000, "1e6 Enter 1e-300 Enter 1e6", "Kummer", kKummerTooCostly},
         {1000, "1 Enter -1e6 Enter 100 Enter 0.5", "Hypergeometric", kGaussTooCostly},
         {1000, "-1e6 Enter 1 Enter 100 Enter 0.9999", "Hypergeometric", kGaussTooCostly},
+        // A large b against a small c: 540000 terms rise before they fall
+        // (the fuzzer's 2F1(1, 362880; 2.4; 0.6) ran for minutes).
+        {33, "1 Enter 362880 Enter 2.4 Enter 0.6", "Hypergeometric", kGaussTooCostly},
+        {1000, "1 Enter 36288 Enter 2.4 Enter 0.6", "Hypergeometric", kGaussTooCostly},
     };
     for (const Case& c : cases) {
         CalcSession session;
