@@ -190,13 +190,16 @@ bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lo
                     bool positive, slong prec) {
     const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
     if (!plan.affordable) return false;
+    // log2 of the bound on the omitted terms; -inf when the last term is 0
+    // (nothing is omitted), and no bound at all when it is not finite.
+    const double restBits = plan.logTerm - std::log2(1 - plan.bound) + kSpareBits;
+    if (!plan.ended && (std::isnan(restBits) || restBits > 1e15)) return false;
     arb_hypgeom_sum_fmpq_arb(out, upper.data(), static_cast<slong>(upper.size()), lower.data(),
                              static_cast<slong>(lower.size()), z, 0, plan.terms, plan.working);
-    if (!plan.ended) {
+    if (!plan.ended && restBits > -1e15) {
         mag_t rest;
         mag_init(rest);
-        mag_set_ui_2exp_si(rest, 1,
-                           static_cast<slong>(std::ceil(plan.logTerm - std::log2(1 - plan.bound) + kSpareBits)));
+        mag_set_ui_2exp_si(rest, 1, static_cast<slong>(std::ceil(restBits)));
         arb_add_error_mag(out, rest);
         mag_clear(rest);
     }

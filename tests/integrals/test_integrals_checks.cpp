@@ -86,6 +86,10 @@ const CheckCase kHypergeometricChecks[] = {
     // A value beyond the number range is refused before it is stored.
     {"1 Enter 2 Enter 2e8", "Kummer", nullptr, kOverflow},
     {"1 Enter 2 Enter 1e8", "Kummer", "1.549976746648427e43429440", nullptr},
+    // b far below the range of a double: M = 1 + x e^x / b to within b; the
+    // series' remainder bound was not finite there (a float to integer
+    // conversion out of range).
+    {"1 Enter 7.9e-38571 Enter 0.4", "Kummer", "7.553542772867191e38569", nullptr},
     {"1 Enter 1 Enter 2 Enter 0.5", "Hypergeometric", "1.386294361119891", nullptr},
     {"1 Enter 1 Enter 2 Enter 1", "Hypergeometric", nullptr, kAbsX},
     {"1 Enter 1 Enter 2 Enter -1", "Hypergeometric", nullptr, kAbsX},
