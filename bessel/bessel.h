@@ -82,6 +82,10 @@ bool ExponentialOfArgumentTooLarge(const NTL::RR& x);
 // be stored, the precision warning for an uncertified value when `warn`.
 Outcome BesselOutcome(KernelStatus status, bool warn);
 
+// J and I at x = 0 (result := the value, or a refusal): 1 for order 0, 0 for
+// a positive or an integer order; a negative non-integer order is refused.
+Outcome AtZeroArgument(NTL::RR& result, const NTL::RR& order, bool integerOrder);
+
 // The messages shared by the Bessel methods.
 inline constexpr const char* kPrecisionWarning = "precision may be less then requested!";
 inline constexpr const char* kOrderTooLarge = "y is too large in absolute value!";

@@ -17,17 +17,7 @@ void MPBesselI() {
     RunFunctionMethod(2, [](RR& result, const Operands& in) {
         int32_t n = 0;
         const bool integer = IsSmallInteger(in.y, n);
-        if (NTL::IsZero(in.x)) {
-            if (NTL::IsZero(in.y)) {
-                NTL::set(result);
-                return Outcome::Done();
-            }
-            if (in.y > 0 || integer) {
-                NTL::clear(result);
-                return Outcome::Done();
-            }
-            return Outcome::Refuse(kZeroArgumentNegativeOrder);
-        }
+        if (NTL::IsZero(in.x)) return AtZeroArgument(result, in.y, integer);
         if (!integer && in.x < 0) return Outcome::Refuse(kNegativeArgument);
         if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
         if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);

@@ -435,3 +435,15 @@ Outcome BesselOutcome(KernelStatus status, bool warn) {
     }
     return Outcome::Refuse(kNoValue);
 }
+
+Outcome AtZeroArgument(RR& result, const RR& order, bool integerOrder) {
+    if (NTL::IsZero(order)) {
+        NTL::set(result);
+        return Outcome::Done();
+    }
+    if (order > 0 || integerOrder) {
+        NTL::clear(result);
+        return Outcome::Done();
+    }
+    return Outcome::Refuse(kZeroArgumentNegativeOrder);
+}
