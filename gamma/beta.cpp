@@ -32,7 +32,9 @@ void BallBeta(arb_t out, const arb_t a, const arb_t b, slong prec) {
     arb_t gb, gab;
     arb_init(gb);
     arb_init(gab);
-    arb_add(gab, a, b, ARF_PREC_EXACT);
+    // Rounded, not exact: a + b of a tiny b would take as many bits as b has
+    // binary places; the ball keeps the rounding error.
+    arb_add(gab, a, b, prec);
     arb_hypgeom_gamma(gab, gab, prec);
     arb_hypgeom_gamma(gb, b, prec);
     arb_hypgeom_gamma(out, a, prec);
@@ -55,8 +57,10 @@ void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong
     arb_init(c);
     arb_init(power);
     arb_one(one);
-    arb_add(sum, a, b, ARF_PREC_EXACT);
-    arb_add_ui(c, a, 1, ARF_PREC_EXACT);
+    // Rounded into the ball, as in BallBeta: a tiny a or b must not make
+    // the parameters hundreds of millions of bits long.
+    arb_add(sum, a, b, prec);
+    arb_add_ui(c, a, 1, prec);
     arb_hypgeom_2f1(sum, sum, one, c, x, 0, prec);
     arb_pow(power, x, a, prec);
     arb_mul(sum, sum, power, prec);

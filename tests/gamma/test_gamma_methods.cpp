@@ -78,6 +78,9 @@ const CheckCase kBetaChecks[] = {
     // (B(0.5; 1, 1e6) = (1 - 2^-1e6) / 1e6); at it, with a + b huge and many
     // digits, the call would run for minutes and is refused before it starts.
     {"SetPrecision 1000 1 Enter 1e6 Enter 0.5", "iBeta", "1.e-6", nullptr},
+    // b far below the last bit: B(x; 1/2, b) tends to 2 atanh(sqrt x); a + b
+    // formed exactly took hundreds of millions of bits.
+    {"0.5 Enter 1e-80000000 Enter 0.5682353621183454", "iBeta", "1.96346020938039", nullptr},
     {"SetPrecision 1000 1e6 Enter 1e6 Enter 0.5", "iBeta", nullptr,
      "a and b are too large for this x at this precision!"},
 };
