@@ -6,13 +6,7 @@
 
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define STACKCALC_ASAN_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STACKCALC_ASAN_HEAP 1
-#endif
-#endif
+#include "support/sanitizer.h"
 
 #ifdef STACKCALC_ASAN_HEAP
 #include <sanitizer/allocator_interface.h>
