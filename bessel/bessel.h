@@ -44,6 +44,10 @@ KernelStatus BesselEvaluate(NTL::RR& result, BesselKind kind, const NTL::RR& nu,
 // refuses). It decides from the operands alone, before any evaluation.
 double BesselEvaluationWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
 
+// The most work, in the units of BesselEvaluationWork, that one call may take
+// at the current precision: about 2 s up to 1000 digits, about 60 s above.
+double BesselWorkBudget();
+
 // root := a zero of J_nu or Y_nu (kind kJ or kY) by Newton's method from
 // x0 > 0; false when the iteration fails.
 bool BesselZero(NTL::RR& root, BesselKind kind, const NTL::RR& nu, const NTL::RR& x0);

@@ -45,6 +45,10 @@ void MPBesselY() {
         int32_t n = 0;
         const bool negativeInteger = IsSmallInteger(in.y, n) && n < 0;
         const RR order = negativeInteger ? -in.y : in.y;
+        // A large non-integer order costs Y the terms of J_-nu: refused before
+        // it starts where that would take longer than a call may.
+        if (BesselEvaluationWork(BesselKind::kY, order, in.x, RR::precision()) > BesselWorkBudget())
+            return Outcome::Refuse(kNoValue);
         const KernelStatus status = BesselEvaluate(result, BesselKind::kY, order, in.x);
         if (negativeInteger && IsOdd(n)) NTL::negate(result, result);
         return BesselOutcome(status, true);

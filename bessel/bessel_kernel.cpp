@@ -21,6 +21,7 @@
 #include <arb_hypgeom.h>
 
 #include "bessel/bessel.h"
+#include "core/calc_state.h"
 #include "core/number_tests.h"
 
 using NTL::RR;
@@ -446,4 +447,10 @@ Outcome AtZeroArgument(RR& result, const RR& order, bool integerOrder) {
         return Outcome::Done();
     }
     return Outcome::Refuse(kZeroArgumentNegativeOrder);
+}
+
+double BesselWorkBudget() {
+    // About 2 s up to 1000 digits, about 60 s above.
+    constexpr int32_t kFastDigits = 1000;
+    return calc.precisionDigits <= kFastDigits ? 2e9 : 6e10;
 }

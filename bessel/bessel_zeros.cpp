@@ -40,11 +40,6 @@ constexpr const char* kTooMuchWork = "Newton's method would take too long for th
 // BesselEvaluationWork (terms times bits; about a nanosecond each).
 constexpr double kEvaluationOverhead = 1e6;
 
-// The most work one call may take: about 2 s up to 1000 digits, about 60 s
-// above.
-constexpr int32_t kFastDigits = 1000;
-constexpr double kWorkBudget = 2e9;
-constexpr double kLargeWorkBudget = 6e10;
 
 // F_nu(r) with enough absolute accuracy for a Newton step: certified to the
 // working precision relative to itself, or failing that evaluated with 64
@@ -183,7 +178,7 @@ Outcome ZeroMethod(RR& result, const Operands& in, BesselKind kind) {
     if (in.x <= 0) return Outcome::Refuse("x guess cannot be <= zero!");
     if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
     if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
-    const double budget = calc.precisionDigits <= kFastDigits ? kWorkBudget : kLargeWorkBudget;
+    const double budget = BesselWorkBudget();
     if (!(BesselZeroWork(kind, in.y, in.x, budget) <= budget)) return Outcome::Refuse(kTooMuchWork);
     if (!BesselZero(result, kind, in.y, in.x)) return Outcome::Refuse(kNoConvergence);
     return Outcome::Done();

@@ -102,6 +102,15 @@ const CheckCase kSphericalChecks[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Spherical, BesselChecks, ::testing::ValuesIn(kSphericalChecks));
 
+// Y of a large non-integer order pays for the terms of J_-nu; where that
+// would take longer than a call may, it is refused before it starts (Y of
+// order 1e5 at 5e4 took 7.7 s at 16 digits).
+const CheckCase kEffortChecks[] = {
+    {"1e5 Enter 5e4", "BesselY", nullptr, "cannot compute this value!"},
+    {"8.19e6 Enter 8886", "BesselY", nullptr, "cannot compute this value!"},
+};
+INSTANTIATE_TEST_SUITE_P(Effort, BesselChecks, ::testing::ValuesIn(kEffortChecks));
+
 const CheckCase kZeroFinderChecks[] = {
     {"0 Enter 2.4", "ZeroBesselJ", "2.404825557695773", nullptr},
     {"0 Enter 5.5", "ZeroBesselJ", "5.520078110286311", nullptr},
