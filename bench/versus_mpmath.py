@@ -28,9 +28,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 def load_cases(only):
     cases = []
     for path in sorted(glob.glob(os.path.join(HERE, "versus", "*.py"))):
-        spec = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        found = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(found)
+        found.loader.exec_module(module)
         for case in module.CASES:
             if not only or case[0] in only:
                 cases.append(case)
