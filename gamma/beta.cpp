@@ -105,13 +105,26 @@ KernelStatus BetaRR(RR& result, const RR& a, const RR& b) {
 
 namespace {
 
-// The largest ratio of successive terms of the series on the chosen side:
-// (a + b) x / (a + 1) at the first term, tending to x.
-double SeriesRatio(double a, double b, double x) { return std::max((a + b) * x / (a + 1), x); }
-
 // A series whose terms fall by at least this factor needs at most about
 // 64 times the precision in terms.
 constexpr double kFastRatio = 1.0 - 1.0 / 64;
+
+// Beyond the symmetry point the series in x would first grow; the one in
+// 1 - x falls from its first term.
+bool Exchanged(const RR& a, const RR& b, const RR& x) { return x > (a + 1) / (a + b + 2); }
+
+// True when the series (in x, or in 1 - x with a and b exchanged) is the
+// route: a + b small, or its largest ratio of successive terms, (a + b) x /
+// (a + 1) at the first term and tending to x, below kFastRatio. Near the
+// symmetry point with a + b large the terms fall only slowly, about a + b of
+// them before they do, and Arb's own incomplete beta is far faster.
+bool SeriesRoute(const RR& a, const RR& b, const RR& x) {
+    if (a + b <= kSeriesParameterLimit) return true;
+    const bool exchange = Exchanged(a, b, x);
+    const double first = NTL::to_double(exchange ? b : a), second = NTL::to_double(exchange ? a : b);
+    const double y = NTL::to_double(exchange ? 1 - x : x);
+    return std::max((first + second) * y / (first + 1), y) <= kFastRatio;
+}
 
 // Arb's own incomplete beta with both a and b beyond this, at more than
 // kArbBetaBits of precision, takes longer than a call may (a = b = 1e6 took
@@ -122,27 +135,16 @@ constexpr long kArbBetaBits = 2000;
 }  // namespace
 
 bool IncompleteBetaAffordable(const RR& a, const RR& b, const RR& x) {
-    if (IsOne(x) || IsZero(x)) return true;
-    const double da = NTL::to_double(a), db = NTL::to_double(b), dx = NTL::to_double(x);
-    const bool exchange = x > (a + 1) / (a + b + 2);
-    const double ratio = exchange ? SeriesRatio(db, da, 1 - dx) : SeriesRatio(da, db, dx);
-    if (da + db <= kSeriesParameterLimit || ratio <= kFastRatio) return true;
-    return std::min(da, db) <= kArbBetaParameters || RR::precision() <= kArbBetaBits;
+    if (IsOne(x) || IsZero(x) || SeriesRoute(a, b, x)) return true;
+    return std::min(NTL::to_double(a), NTL::to_double(b)) <= kArbBetaParameters || RR::precision() <= kArbBetaBits;
 }
 
 KernelStatus IncompleteBetaRR(RR& result, const RR& a, const RR& b, const RR& x) {
     if (IsOne(x)) return BetaRR(result, a, b);
-    // Beyond the symmetry point the series in x would first grow; the one in
-    // 1 - x falls from its first term, and B(a, b) - B(1 - x; b, a) keeps
-    // the digits there because the subtracted part is the smaller one.
-    const bool exchange = x > (a + 1) / (a + b + 2);
-    // Near the symmetry point with a + b large the terms fall only slowly,
-    // about a + b of them before they do; Arb's own incomplete beta, which
-    // chooses among its transformations, is then far faster. Away from it
-    // the series falls quickly whatever a and b.
-    const double da = NTL::to_double(a), db = NTL::to_double(b), dx = NTL::to_double(x);
-    const double ratio = exchange ? SeriesRatio(db, da, 1 - dx) : SeriesRatio(da, db, dx);
-    const bool series = a + b <= kSeriesParameterLimit || ratio <= kFastRatio;
+    // Beyond the symmetry point B(a, b) - B(1 - x; b, a) keeps the digits
+    // because the subtracted part is the smaller one.
+    const bool exchange = Exchanged(a, b, x);
+    const bool series = SeriesRoute(a, b, x);
     const Ball ba(a), bb(b), bx(x);
     return SpecialEvaluate(
         result,
