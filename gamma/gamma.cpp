@@ -8,7 +8,10 @@
 // raise the precision where a region loses them (near the poles, or for large
 // negative arguments where sin(pi x) needs the extra bits of x). The log-gamma
 // of the factorial is Arb's lgamma, which works on the logarithm directly and
-// so never leaves the number range for arguments up to 9e10000000.
+// so never leaves the number range for arguments up to 9e10000000; below
+// 2^-(p/8) it is the Taylor series -gamma x + sum (-1)^k zeta(k)/k x^k, at
+// most eight terms, which keeps the relative accuracy of a value about
+// -gamma x without forming 1 + x.
 #include "gamma/gamma.h"
 
 #include <arb_hypgeom.h>
@@ -87,19 +90,67 @@ KernelStatus ShiftedGamma(RR& result, const RR& x) {
         ShiftedCap(x));
 }
 
-// out := ln Gamma(1 + x) for 0 < x < 2^-(prec + 8) from the first term of
-// its series -gamma x + zeta(2)/2 x^2 - ..., whose tail is below 2 x^2: forming
-// 1 + x exactly would take as many bits as x has binary places.
-void TinyLogGamma(arb_t out, const arb_t x, slong prec) {
-    arb_t tail;
+// Most terms of the Taylor series of ln Gamma(1 + x) summed for a small x.
+constexpr long kMaxSeriesTerms = 8;
+
+// The number of terms of -gamma x + sum (-1)^k zeta(k)/k x^k that give ln
+// Gamma(1 + x) to prec bits for 0 < x < 2^magnitude: the tail after x^K is
+// below 2 x^(K + 1), a share 4 x^K of the first term. 0 when more than
+// kMaxSeriesTerms would be needed.
+long LogGammaSeriesTerms(long magnitude, slong prec) {
+    if (magnitude >= -1) return 0;
+    const long perTerm = -magnitude;
+    const long terms = (prec + 10 + perTerm - 1) / perTerm;
+    return terms <= kMaxSeriesTerms ? terms : 0;
+}
+
+// out := ln Gamma(1 + x) for 0 < x < 1/2 from the first `terms` terms of its
+// Taylor series and a bound on the rest. Near the origin this is both faster
+// and more accurate than Arb's lgamma of 1 + x: forming 1 + x exactly takes as
+// many bits as x has binary places, and the value, about -gamma x, needs
+// log2(1/x) more bits than the working precision.
+void SmallLogGamma(arb_t out, const arb_t x, long terms, slong prec) {
+    arb_t power, term, tail;
+    arb_init(power);
+    arb_init(term);
     arb_init(tail);
     arb_const_euler(out, prec);
     arb_mul(out, out, x, prec);
     arb_neg(out, out);
-    arb_mul(tail, x, x, prec);
+    arb_set(power, x);
+    for (long k = 2; k <= terms; ++k) {
+        arb_mul(power, power, x, prec);
+        arb_zeta_ui(term, static_cast<ulong>(k), prec);
+        arb_div_ui(term, term, static_cast<ulong>(k), prec);
+        arb_mul(term, term, power, prec);
+        if (k % 2 == 0) {
+            arb_add(out, out, term, prec);
+        } else {
+            arb_sub(out, out, term, prec);
+        }
+    }
+    arb_mul(tail, power, x, prec);
     arb_mul_2exp_si(tail, tail, 1);
     arb_add_error(out, tail);
+    arb_clear(power);
+    arb_clear(term);
     arb_clear(tail);
+}
+
+// The guard bits ln Gamma(x + 1) needs from its first evaluation. Near its
+// zeros at x = 0 and x = 1 the value is about the distance d to the zero while
+// Arb's error stays relative to the size of ln of numbers near 1, so a ball
+// certifies only with log2(1/d) more bits; starting there saves the doublings
+// that would find them (eleven full evaluations for x = 1e-20000 at 30000
+// digits). The series near the origin needs no such bits.
+long LogGammaFirstGuard(const RR& x) {
+    const long wp = RR::precision();
+    const RR d = x - 1;
+    long nearest = IsZero(d) ? 0L : BinaryMagnitude(d);
+    if (LogGammaSeriesTerms(BinaryMagnitude(x), wp + kFirstGuardBits) == 0) {
+        nearest = std::min(nearest, BinaryMagnitude(x));
+    }
+    return nearest < 0 ? kFirstGuardBits - nearest : 0;
 }
 
 // result := ln Gamma(x + 1) for x >= 0, with x + 1 formed exactly.
@@ -109,14 +160,15 @@ KernelStatus ShiftedLogGamma(RR& result, const RR& x) {
     return SpecialEvaluate(
         result,
         [&b, magnitude](arb_t out, slong prec) {
-            if (magnitude < -(prec + 8)) {
-                TinyLogGamma(out, b.get(), prec);
+            const long terms = LogGammaSeriesTerms(magnitude, prec);
+            if (terms > 0) {
+                SmallLogGamma(out, b.get(), terms, prec);
                 return;
             }
             arb_add_ui(out, b.get(), 1, ARF_PREC_EXACT);
             arb_hypgeom_lgamma(out, out, prec);
         },
-        ShiftedCap(x));
+        ShiftedCap(x), LogGammaFirstGuard(x));
 }
 
 // The largest precision, in digits, that the log-factorial allows for

@@ -24,9 +24,6 @@ using NTL::ZZ;
 
 namespace {
 
-// Guard bits of the first evaluation.
-constexpr long kFirstGuardBits = 32;
-
 // Bits the default cap allows beyond twice the working precision.
 constexpr long kCapSlackBits = 256;
 

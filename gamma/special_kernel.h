@@ -72,6 +72,9 @@ long DefaultEffortCap();
 // with the size of its arguments; the bound keeps every call finite.
 long EffortCap(std::initializer_list<std::reference_wrapper<const NTL::RR>> operands);
 
+// Guard bits of the first evaluation when the caller names none.
+constexpr long kFirstGuardBits = 32;
+
 // result := the function, certified to the working precision when possible.
 // capBits bounds the evaluation precision (0: DefaultEffortCap()); the first
 // evaluation runs at the working precision plus firstGuardBits (0: 32) guard

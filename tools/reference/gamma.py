@@ -9,7 +9,17 @@ from mpmath import mp
 from registry import cases, function
 
 function("xFactorial")(lambda x: mp.gamma(x + 1))
-function("LnxFactorial")(lambda x: mp.loggamma(x + 1))
+
+
+@function("LnxFactorial")
+def log_factorial(x):
+    # 1 + x formed exactly, and the bits its distance to the zeros at x = 0
+    # and x = 1 cancels added, so that a tiny x keeps its digits.
+    lost = max(0, -mp.mag(x)) + (max(0, -mp.mag(x - 1)) if x != 1 else 0)
+    with mp.extraprec(lost):
+        return mp.loggamma(mp.fadd(x, 1, exact=True))
+
+
 function("Bernoulli")(lambda x: mp.bernoulli(int(x)))
 function("Beta", arity=2)(lambda a, b: mp.beta(a, b))
 function("iBeta", arity=3)(lambda a, b, x: mp.betainc(a, b, 0, x))
@@ -56,6 +66,10 @@ LnxFactorial rad 0.5
 LnxFactorial rad 100
 LnxFactorial rad 1e-30
 LnxFactorial rad 1e-8
+LnxFactorial rad 2.5e-5
+LnxFactorial rad 1e-5
+LnxFactorial rad 1e-300
+LnxFactorial rad 3e-100
 LnxFactorial rad 0.999999
 LnxFactorial rad 1.000001
 LnxFactorial rad 0.9999999999990905052982270717620849609375
@@ -148,6 +162,11 @@ LnxFactorial rad 10000001
 LnxFactorial rad 1e9
 LnxFactorial rad 1e100
 LnxFactorial rad 9e10000000
+LnxFactorial rad 1e-100
+LnxFactorial rad 1e-190
+LnxFactorial rad 1e-400
+LnxFactorial rad 1e-3000
+LnxFactorial rad 1.0000000000000000000000000000000000000000000000000000000000001
 Bernoulli rad 20
 Bernoulli rad 1000
 Beta rad 0.5 0.5
