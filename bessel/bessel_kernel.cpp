@@ -133,6 +133,15 @@ double SeriesBitsOfI(double a, double x, double prec, double loss) {
     return std::max(loss, 3.0 * SeriesPeak(a, x) - prec);
 }
 
+// The series of I_-a that K's series form sums is bounded by Arb only from
+// about a/8 bits of precision on (measured: 144 bits at order 1000, 1093 at
+// 10^4, 12442 at 10^5, below which the ball is not finite), and there its
+// work is about that of 3a terms: order 10^5 takes 0.12 s, order 10^6 would
+// take about 15 s at the 1.2e5 bits it needs.
+double NegativeOrderSeriesBits(double a) { return 0.15 * a + 64.0; }
+
+bool NegativeOrderSeriesAffordable(double a, double bits) { return 3.0 * a * bits <= kSeriesBudget; }
+
 Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
     const double a = e.order;
     const double x = e.argument;
@@ -206,8 +215,10 @@ Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
             // costs; it integrates where neither the expansion nor the series
             // form (pi/2)(I_-a - I_a) / sin(a pi), which cancels about
             // log2(I/K) bits, is affordable.
-            const double seriesExtra = SeriesBitsOfI(a, x, prec, KSeriesLoss(a, x) + e.nearInteger);
-            const bool seriesAffordable = seriesExtra <= kMaxExtraBits && SeriesAffordable(a, x, prec + seriesExtra);
+            const double seriesExtra = std::max(SeriesBitsOfI(a, x, prec, KSeriesLoss(a, x) + e.nearInteger),
+                                                NegativeOrderSeriesBits(a) - prec);
+            const bool seriesAffordable = seriesExtra <= kMaxExtraBits && SeriesAffordable(a, x, prec + seriesExtra) &&
+                                          NegativeOrderSeriesAffordable(a, prec + seriesExtra);
             plan.extra = e.nearInteger;
             if (expansionReaches) {
                 // Arb's own choice sums the cancelling series well past the

@@ -54,8 +54,31 @@ def bessel_i(nu, x):
     return mp.besseli(nu, x, **limits(nu))
 
 
+def k_integral(nu, x):
+    """K_nu(x) = int_0^inf exp(-x cosh t) cosh(nu t) dt for x > 0, integrated
+    around the peak of exp(nu t - x cosh t) at t0 = asinh(nu / x), whose width
+    is about 1 / sqrt(x cosh t0), with the exponent at the peak taken out."""
+    nu = abs(nu)
+    t0 = mp.asinh(nu / x)
+    peak = nu * t0 - x * mp.cosh(t0)
+    width = 1 / mp.sqrt(x * mp.cosh(t0))
+
+    def integrand(t):
+        return (mp.exp(nu * t - x * mp.cosh(t) - peak) + mp.exp(-nu * t - x * mp.cosh(t) - peak)) / 2
+
+    points = [0] + [t0 + k * width for k in range(-60, 61, 4) if t0 + k * width > 0] + [t0 + 200 * width, t0 + 2]
+    return mp.quad(integrand, points) * mp.exp(peak)
+
+
+# Above this order mpmath's besselk does not converge even with the larger
+# limits; the integral takes over.
+K_INTEGRAL_ORDER = 100000
+
+
 @function("BesselK", arity=2)
 def bessel_k(nu, x):
+    if abs(nu) > K_INTEGRAL_ORDER:
+        return k_integral(nu, x)
     return mp.besselk(nu, x, **limits(nu))
 
 
@@ -170,6 +193,7 @@ BesselK rad 1000 500
 BesselK rad 0 1e5
 BesselK rad 1e4 1e4
 BesselK rad 0.5 100
+BesselK rad 1010804.9 221222.2  # order 1e6: Arb's integral, not the series form
 SphericalBesselj rad 0 0
 SphericalBesselj rad 3 0
 SphericalBesselj rad 0 1
