@@ -66,6 +66,11 @@ constexpr double kPolynomialWork = 1e8;
 // of up to this many bits.
 constexpr long kExactBits = 1 << 20;
 
+// Gauss's series takes parameters of up to this many bits exactly, which
+// covers every 16-digit parameter and integers such as c = 888888888888888888,
+// for which Arb's own evaluation at 16 digits took 17 s to give up.
+constexpr long kGaussExactBits = 128;
+
 // Up to this |b| Arb's own choice for Kummer's function has been fast at
 // every argument; beyond it, with no cheaper route, a call is refused.
 constexpr double kModerateKummerB = 1000;
@@ -262,7 +267,8 @@ KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR
     FractionList lower(2);
     lower.SetRatio(1, 1, 1);
     const bool rational = !NTL::IsZero(x) && NTL::abs(x) <= kRationalGaussBound && !IsNonPositiveInteger(c) &&
-                          upper.SetDyadic(0, a) && upper.SetDyadic(1, b) && lower.SetDyadic(0, c);
+                          upper.SetExact(0, a, kGaussExactBits) && upper.SetExact(1, b, kGaussExactBits) &&
+                          lower.SetExact(0, c, kGaussExactBits);
     const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
     const double logX = rational ? Log2Abs(x) : 0;
     // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.

@@ -186,6 +186,8 @@ Hypergeometric rad 2.5 1.25 -7.75 -0.5
 Hypergeometric rad 0.1 0.2 0.3 1e-30
 Hypergeometric rad 1000 1000 0.5 0.5
 Hypergeometric rad 0.5 1.5 1000.5 0.5
+Hypergeometric rad 8858 88 888888888888888888 -0.25
+Hypergeometric rad 100.1 200.2 300.3 0.3
 """
 
 TABLES = {16: cases(COMMON), 50: cases(COMMON), 1000: cases(COMMON)}
