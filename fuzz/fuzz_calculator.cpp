@@ -6,7 +6,11 @@
 //
 // Precisions that MPSetPrecision accepts are folded to at most kMaxDigits, so
 // that one input runs well under a second; values outside 1..30000 reach the
-// method unchanged and must be refused.
+// method unchanged and must be refused. For the same reason each registered
+// method runs at most kMaxCallsPerMethod times in one input: a program that
+// repeats one legal but slow call (a Newton search that fails after its 101
+// steps takes about a second under the sanitizers) would otherwise time out
+// as a whole while every call keeps its own bound.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +29,8 @@
 
 namespace {
 
-constexpr int32_t kMaxDigits = 120;
+constexpr int32_t kMaxDigits = 64;
+constexpr int kMaxCallsPerMethod = 2;
 
 // Entries near the edges the checks guard, picked by index.
 const char* const kEdgeEntries[] = {
@@ -160,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Methods methods = Collect(runtime);
     Bytes bytes(data, size);
     static const bool trace = std::getenv("STACKCALC_FUZZ_TRACE") != nullptr;
+    std::vector<int> calls(methods.plain.size(), 0);
     while (bytes.More()) {
         const Observed before = Observed::Now();
         const uint8_t op = bytes.Next();
@@ -168,9 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             case 1:
             case 2:
             case 3: {
-                const HostMethod& method = *methods.plain[bytes.Next16() % methods.plain.size()];
+                const std::size_t index = bytes.Next16() % methods.plain.size();
+                if (++calls[index] > kMaxCallsPerMethod) continue;
+                const HostMethod& method = *methods.plain[index];
                 if (trace)
-                    std::fprintf(stderr, "%s(y %s, x %s): ", method.signature.name.c_str(),
+                    std::fprintf(stderr, "%s(t %s, z %s, y %s, x %s): ", method.signature.name.c_str(),
+                                 ShortText(calc.registers[kT]).c_str(), ShortText(calc.registers[kZ]).c_str(),
                                  ShortText(calc.registers[kY]).c_str(), ShortText(calc.registers[kX]).c_str());
                 runtime.Call(method);
                 break;
