@@ -39,6 +39,9 @@ constexpr double kFractionOrder = 256.0;
 constexpr slong kFractionStepsPerBit = 2;
 constexpr slong kFractionMinSteps = 2000;
 
+// The convergence test of the continued fraction runs every this many steps.
+constexpr slong kFractionCheckSteps = 32;
+
 // Bits carried beyond the accuracy asked for, which the rounding errors of
 // the recurrences (a few bits per thousand steps) eat into.
 constexpr slong kFractionGuardBits = 32;
@@ -55,7 +58,7 @@ bool ExpIntFraction(arb_t out, const arb_t n, const arb_t x, slong accuracy) {
     arb_one(a1.get());
     arb_one(b0.get());
     arb_set(b1.get(), x);
-    arb_inv(previous.get(), x, prec);
+    arb_inv(t.get(), x, prec);
     const slong limit = std::max(kFractionMinSteps, kFractionStepsPerBit * accuracy);
     for (slong i = 2; i < 2 * limit; ++i) {
         // Even steps: d = n + m, b = 1 (m = (i - 2) / 2); odd: d = m, b = x.
@@ -76,15 +79,18 @@ bool ExpIntFraction(arb_t out, const arb_t n, const arb_t x, slong accuracy) {
         }
         arb_swap(a0.get(), a1.get());
         arb_swap(b0.get(), b1.get());
+        // The convergents are divided out only every kFractionCheckSteps
+        // steps: the division costs more than the step at high precision.
+        if (i % kFractionCheckSteps != 0 && i + 1 < 2 * limit) continue;
+        arb_div(previous.get(), a0.get(), b0.get(), prec);
         arb_div(current.get(), a1.get(), b1.get(), prec);
         arb_union(t.get(), previous.get(), current.get(), prec);
         if (arb_rel_accuracy_bits(t.get()) >= accuracy) {
             arb_swap(out, t.get());
             return true;
         }
-        arb_swap(previous.get(), current.get());
     }
-    arb_union(out, previous.get(), current.get(), prec);
+    arb_swap(out, t.get());
     return false;
 }
 
