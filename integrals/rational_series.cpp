@@ -21,6 +21,10 @@ constexpr long kRationalBits = 30;
 constexpr slong kMaxTerms = 200000;
 constexpr double kSpareBits = 16;
 
+// A double sum v + k smaller than this share of |v| and k may have lost
+// most of its bits (or v was outside the double range): it is formed exactly.
+constexpr double kCancelledShare = 0x1p-20;
+
 // A bound R on |r(k')| for every k' >= k, or a value >= 1 when there is none
 // yet, with upper parameter i paired with lower parameter order[i]: for
 // b > 0, (k' + |a|) / (k' + b) moves monotonically towards 1, so it stays
@@ -113,6 +117,29 @@ bool FractionList::SetExact(std::size_t i, const NTL::RR& v, long maxBits) {
 
 bool FractionList::IsInteger(std::size_t i) const { return fmpz_is_one(fmpq_denref(&fractions_[i])) != 0; }
 
+double FractionList::Log2AbsShifted(std::size_t i, double k) const {
+    const double v = values_[i] + k;
+    const double scale = std::max(std::fabs(values_[i]), k);
+    if (std::fabs(v) > kCancelledShare * scale) return std::log2(std::fabs(v));
+    fmpq_t shifted;
+    fmpq_init(shifted);
+    fmpz_t shift;
+    fmpz_init(shift);
+    fmpz_set_d(shift, k);
+    fmpq_add_fmpz(shifted, &fractions_[i], shift);
+    double result = -HUGE_VAL;
+    if (!fmpq_is_zero(shifted)) {
+        slong numExp = 0;
+        slong denExp = 0;
+        const double num = fmpz_get_d_2exp(&numExp, fmpq_numref(shifted));
+        const double den = fmpz_get_d_2exp(&denExp, fmpq_denref(shifted));
+        result = std::log2(std::fabs(num) / den) + static_cast<double>(numExp - denExp);
+    }
+    fmpz_clear(shift);
+    fmpq_clear(shifted);
+    return result;
+}
+
 long FractionList::CoefficientBits() const {
     long bits = 0;
     for (std::size_t i = 0; i < values_.size(); ++i)
@@ -157,7 +184,7 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
         for (std::size_t i = 0; i < upper.size() && !plan.ended; ++i) {
             // t(k+1) = 0; an upper parameter -1 + 1e-300 is -1 as a double
             if (upper[i] + kd == 0 && upperList.IsInteger(i)) plan.ended = true;
-            logRatio += std::log2(std::fabs(upper[i] + kd));
+            logRatio += upperList.Log2AbsShifted(i, kd);
         }
         if (plan.ended) {
             plan.terms = k + 1;
@@ -169,10 +196,11 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
             plan.terms = k;
             break;
         }
-        for (std::size_t j = 0; j < lower.size(); ++j) logRatio -= std::log2(std::fabs(lower[j] + kd));
+        for (std::size_t j = 0; j < lower.size(); ++j) logRatio -= lowerList.Log2AbsShifted(j, kd);
         plan.logTerm += logRatio;
         plan.logLargest = std::max(plan.logLargest, plan.logTerm);
     }
+    if (!std::isfinite(plan.logLargest) || plan.logLargest > 1e15) return plan;  // no estimate to trust
     plan.affordable = true;
     plan.working = prec + 8 + (positive ? 0 : static_cast<slong>(std::ceil(plan.logLargest)));
     return plan;

@@ -32,6 +32,10 @@ public:
 
     // True when entry i is exactly an integer.
     bool IsInteger(std::size_t i) const;
+    // log2 |entry i + k|: from the double where it holds the sum to many
+    // bits, else from the fraction (an entry beyond the double range, or one
+    // next to -k, whose distance to -k the double has lost); -inf for 0.
+    double Log2AbsShifted(std::size_t i, double k) const;
     // The most bits of any numerator or denominator.
     long CoefficientBits() const;
 

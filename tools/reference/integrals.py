@@ -169,6 +169,9 @@ Kummer rad 100 1000000 1000000
 Kummer rad 100 1000000 -1000000
 Kummer rad 0.1 5000.1 -3000
 Kummer rad 1 111000000000000000 11792349
+Kummer rad 1e-400 1 1                      # a parameter below the double range
+Kummer rad -4.999999999999999999999999999999 1 2   # a parameter next to an integer
+Kummer rad -16 2.6e-387 2.6e-387
 Hypergeometric rad 1 1 2 0.5
 Hypergeometric rad 0.5 1.5 2.5 0.3
 Hypergeometric rad 1 1 1 0.9999
