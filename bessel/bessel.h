@@ -44,6 +44,11 @@ KernelStatus BesselEvaluate(NTL::RR& result, BesselKind kind, const NTL::RR& nu,
 // refuses). It decides from the operands alone, before any evaluation.
 double BesselEvaluationWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
 
+// True above 1000 digits when one BesselEvaluate would take more than the
+// budget: the cost of a series term and of the gamma values of a
+// non-integer order grows faster than the precision there.
+bool BesselTooCostlyAtHighPrecision(BesselKind kind, const NTL::RR& nu, const NTL::RR& x);
+
 // The most work, in the units of BesselEvaluationWork, that one call may take
 // at the current precision: about 2 s up to 1000 digits, about 60 s above.
 double BesselWorkBudget();
@@ -96,6 +101,7 @@ inline constexpr const char* kOrderTooLarge = "y is too large in absolute value!
 inline constexpr const char* kArgumentTooLarge = "x is too large in absolute value!";
 inline constexpr const char* kOutOfRange = "would give overflow or underflow!";
 inline constexpr const char* kNoValue = "cannot compute this value!";
+inline constexpr const char* kTooLongAtThisPrecision = "cannot compute this (it would take too long at this precision)!";
 inline constexpr const char* kZeroArgumentNegativeOrder =
     "x cannot equal 0 if y is negative and not an integer!";
 inline constexpr const char* kNegativeArgument = "x cannot be  negative when y is not an integer!";

@@ -23,6 +23,8 @@ void MPBesselI() {
         if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         if (ExponentialOfArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         const RR order = integer && n < 0 ? -in.y : in.y;
+        if (BesselTooCostlyAtHighPrecision(BesselKind::kI, order, NTL::abs(in.x)))
+            return Outcome::Refuse(kTooLongAtThisPrecision);
         const KernelStatus status = BesselEvaluate(result, BesselKind::kI, order, NTL::abs(in.x));
         if (integer && in.x < 0 && (n % 2) != 0) NTL::negate(result, result);
         return BesselOutcome(status, true);
@@ -35,6 +37,8 @@ void MPBesselK() {
         if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
         if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         if (ExponentialOfArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+        if (BesselTooCostlyAtHighPrecision(BesselKind::kK, NTL::abs(in.y), in.x))
+            return Outcome::Refuse(kTooLongAtThisPrecision);
         const KernelStatus status = BesselEvaluate(result, BesselKind::kK, NTL::abs(in.y), in.x);
         return BesselOutcome(status, true);
     });

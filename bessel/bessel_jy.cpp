@@ -29,6 +29,8 @@ void MPBesselJ() {
         if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
         if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         const RR order = integer && n < 0 ? -in.y : in.y;
+        if (BesselTooCostlyAtHighPrecision(BesselKind::kJ, order, NTL::abs(in.x)))
+            return Outcome::Refuse(kTooLongAtThisPrecision);
         const KernelStatus status = BesselEvaluate(result, BesselKind::kJ, order, NTL::abs(in.x));
         bool negate = integer && n < 0 && IsOdd(n);
         if (integer && in.x < 0 && IsOdd(n)) negate = !negate;

@@ -394,6 +394,37 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
     return status;
 }
 
+namespace {
+
+// Above this precision in bits (1000 digits) the work of a series term grows
+// with the precision, and a non-integer order with a long mantissa costs the
+// gamma values of its 0F1 form.
+constexpr double kHighPrecisionBits = 5000.0;
+
+// The work of those gamma values at 150000 bits (30000 digits), measured for
+// an order of 0.3 at small arguments: J 22 s, I 40 s, Y 59 s, K 53-62 s. It
+// grows with the square of the precision.
+double GammaWorkAtFullPrecision(BesselKind kind) {
+    switch (kind) {
+        case BesselKind::kJ: return 2.4e10;
+        case BesselKind::kI: return 4.0e10;
+        case BesselKind::kY: return 5.8e10;
+        case BesselKind::kK: return 6.0e10;
+    }
+    return 6.0e10;
+}
+
+// True for a non-integer order whose mantissa is long (0.3 at many digits),
+// for which Arb's gamma function takes its general, slow route; short ones
+// (0.25, 2.5) take the fast one.
+bool LongNonIntegerOrder(const RR& nu) {
+    int32_t n = 0;
+    if (NTL::IsZero(nu) || IsSmallInteger(nu, n)) return false;
+    return NTL::NumBits(nu.mantissa()) > 64;
+}
+
+}  // namespace
+
 double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, long prec) {
     const RR nu = OrderToEvaluate(kind, nuGiven);
     const Estimate e = EstimateOf(nu, x);
@@ -420,7 +451,27 @@ double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, lon
             terms += 0.25 * e.order;  // measured: J_-nu costs about nu / 4 terms even where they fall
         }
     }
-    return terms * bits;
+    if (bits <= kHighPrecisionBits) return terms * bits;
+    // Above 1000 digits a series term multiplies full-precision numbers
+    // (J_0.3(1e4) at 30000 digits: 73 s), and a long non-integer order adds
+    // the gamma values of the 0F1 form. The terms of the expansion multiply
+    // by small numbers, except by 4 nu^2 for a long order (J_0.3(1e6) at
+    // 30000 digits: 15 s); Y then sums the expansions of J_nu and J_-nu,
+    // with the bits sin(nu pi) cancels (Y_1e-300(1e6): over 150 s).
+    if (expansion && LongNonIntegerOrder(nu)) {
+        const double factor = kind == BesselKind::kY ? bits / kHighPrecisionBits : std::sqrt(bits / kHighPrecisionBits);
+        return terms * bits * factor;
+    }
+    if (expansion) return terms * bits;
+    const double scale = bits / 150000.0;
+    const double gamma = LongNonIntegerOrder(nu) ? GammaWorkAtFullPrecision(kind) * scale * scale : 0.0;
+    return terms * bits * (bits / kHighPrecisionBits) + gamma;
+}
+
+bool BesselTooCostlyAtHighPrecision(BesselKind kind, const RR& nu, const RR& x) {
+    constexpr int32_t kFastDigits = 1000;
+    if (calc.precisionDigits <= kFastDigits) return false;
+    return BesselEvaluationWork(kind, nu, x, RR::precision()) > BesselWorkBudget();
 }
 
 bool GammaExponentTooLarge(const RR& v) {

@@ -108,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(Spherical, BesselChecks, ::testing::ValuesIn(kSpherical
 const CheckCase kEffortChecks[] = {
     {"1e5 Enter 5e4", "BesselY", nullptr, "cannot compute this value!"},
     {"8.19e6 Enter 8886", "BesselY", nullptr, "cannot compute this value!"},
+    // Above 1000 digits a series term and the gamma values of a long
+    // non-integer order cost more with the precision: J_0.3(1e4) took 73 s
+    // and K_0.3(541) 62 s at 30000 digits. At 1000 digits they compute.
+    {"SetPrecision 30000 0.3 Enter 1e4", "BesselJ", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 30000 1e-300 Enter 1e4", "BesselI", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 30000 0.3 Enter 541", "BesselK", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 1000 0.3 Enter 1e4", "BesselJ", nullptr, nullptr},
+    {"SetPrecision 1000 0.3 Enter 541", "BesselK", nullptr, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Effort, BesselChecks, ::testing::ValuesIn(kEffortChecks));
 
