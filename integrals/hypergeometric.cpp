@@ -76,6 +76,9 @@ constexpr long kGaussExactBits = 128;
 constexpr double kModerateKummerB = 1000;
 constexpr slong kModerateKummerPrecision = 20000;
 
+// The most rising terms of Kummer's series that Arb's own choice is left to.
+constexpr double kArbKummerRisingTerms = 1e5;
+
 }  // namespace
 
 namespace {
@@ -186,7 +189,12 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
     // at once, can be an integral taking minutes.
     // With a large a as well it is slow at high precision: M(10^6, 1e-300,
     // 10^6) takes minutes at 30000 digits.
-    const bool moderate = std::fabs(bd) <= kModerateKummerB &&
+    // Nor can Arb's series end where its terms rise for as long as
+    // |a x| / max(|b|, sqrt|a x|) terms: M(-1e58815, pi, 86888) ran for 2 s
+    // at 52 digits and gave no right digit.
+    const double ax = std::fabs(ad) * std::exp2(logX);
+    const bool shortRise = ax / std::max(std::fabs(bd), std::sqrt(ax)) <= kArbKummerRisingTerms;
+    const bool moderate = shortRise && std::fabs(bd) <= kModerateKummerB &&
                           (std::fabs(ad) <= kModerateKummerB || prec <= kModerateKummerPrecision);
     return moderate ? KummerRoute::kArb : KummerRoute::kTooCostly;
 }

@@ -21,6 +21,9 @@ constexpr long kRationalBits = 30;
 constexpr slong kMaxTerms = 200000;
 constexpr double kSpareBits = 16;
 
+// Parameters from 2^this on are not taken: a double does not hold them.
+constexpr long kLargestParameterMagnitude = 1000;
+
 // A double sum v + k smaller than this share of |v| and k may have lost
 // most of its bits (or v was outside the double range): it is formed exactly.
 constexpr double kCancelledShare = 0x1p-20;
@@ -94,6 +97,8 @@ bool FractionList::SetExact(std::size_t i, const NTL::RR& v, long maxBits) {
     const NTL::ZZ& m = v.mantissa();
     const long e = v.exponent();
     if (NTL::NumBits(m) > maxBits || e < -maxBits || NTL::NumBits(m) + e > maxBits) return false;
+    // The term estimates follow the parameters in doubles.
+    if (NTL::NumBits(m) + e > kLargestParameterMagnitude) return false;
     fmpz_t numerator;
     fmpz_init(numerator);
     const long bytes = NTL::NumBytes(m);

@@ -26,7 +26,7 @@ public:
     bool SetDyadic(std::size_t i, const NTL::RR& v);
     void SetRatio(std::size_t i, long p, unsigned long q);
     // Entry i := v exactly when numerator and denominator have at most
-    // maxBits bits; false, leaving it, otherwise. The sum is slower with
+    // maxBits bits and |v| < 2^1000; false, leaving it, otherwise. The sum is slower with
     // such long coefficients but needs no other change.
     bool SetExact(std::size_t i, const NTL::RR& v, long maxBits);
 

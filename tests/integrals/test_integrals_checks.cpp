@@ -126,6 +126,9 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         // two terms (which gave -3.3e-433989 for -1.000002e-6).
         {30000, "1 Enter 1e-300 Enter -1e6", "Kummer", kKummerTooCostly},
         {30000, "1e6 Enter 1e-300 Enter 1e6", "Kummer", kKummerTooCostly},
+        // The terms of M(-1e58815, pi, 86888) rise for 1e29411 terms: Arb's
+        // series ran for 2 s at 52 digits to no right digit.
+        {52, "-1e58815 Enter 3.14 Enter 86888", "Kummer", kKummerTooCostly},
         {1000, "1 Enter -1e6 Enter 100 Enter 0.5", "Hypergeometric", kGaussTooCostly},
         {1000, "-1e6 Enter 1 Enter 100 Enter 0.9999", "Hypergeometric", kGaussTooCostly},
         // A large b against a small c: 540000 terms rise before they fall
