@@ -62,6 +62,12 @@ constexpr double kRationalKummerArgument = 64;
 constexpr double kPolynomialDegree = 10000;
 constexpr double kPolynomialWork = 1e8;
 
+// The largest degree of a polynomial left to Arb's own evaluation; and the
+// degree from which the rational series (which stops at 200000 terms) leaves
+// a polynomial to Arb.
+constexpr double kArbPolynomialDegree = 500;
+constexpr double kRationalPolynomialDegree = 199999;
+
 // Kummer's series takes parameters exactly with numerators and denominators
 // of up to this many bits.
 constexpr long kExactBits = 1 << 20;
@@ -269,14 +275,33 @@ long GaussRisingTerms(const RR& a, const RR& b, const RR& c, const RR& x) {
 
 }  // namespace
 
+namespace {
+
+// True for an upper parameter that ends the series within the terms the
+// rational series sums.
+bool EndsRationalSeries(const RR& v) { return IsNonPositiveInteger(v) && v > -kRationalPolynomialDegree; }
+
+// Sets the parameters of the rational series of 2F1(a, b; c; x) and tells
+// whether it is taken: for |x| <= 1/2, and for a polynomial at any |x| < 1,
+// whose parameters are then taken exactly at any length (Arb's own
+// evaluation of 2F1(1, -1000; 100; 0.6) took 3 s at 16 digits, and of
+// 2F1(1, -5000; 100; 0.6) minutes at 1000 digits).
+bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR& a, const RR& b, const RR& c,
+                             const RR& x) {
+    lower.SetRatio(1, 1, 1);
+    const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
+    const long bits = polynomial ? kExactBits : kGaussExactBits;
+    return !NTL::IsZero(x) && (polynomial || NTL::abs(x) <= kRationalGaussBound) && !IsNonPositiveInteger(c) &&
+           upper.SetExact(0, a, bits) && upper.SetExact(1, b, bits) && lower.SetExact(0, c, bits);
+}
+
+}  // namespace
+
 KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR& x) {
     const Ball ba(a), bb(b), bc(c), bx(x);
     FractionList upper(2);
     FractionList lower(2);
-    lower.SetRatio(1, 1, 1);
-    const bool rational = !NTL::IsZero(x) && NTL::abs(x) <= kRationalGaussBound && !IsNonPositiveInteger(c) &&
-                          upper.SetExact(0, a, kGaussExactBits) && upper.SetExact(1, b, kGaussExactBits) &&
-                          lower.SetExact(0, c, kGaussExactBits);
+    const bool rational = GaussRationalParameters(upper, lower, a, b, c, x);
     const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
     const double logX = rational ? Log2Abs(x) : 0;
     // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
@@ -312,9 +337,17 @@ bool GaussTooCostly(const RR& a, const RR& b, const RR& c, const RR& x) {
     // terms can cancel by as many bits as it has terms, so the work grows
     // with the degree times the precision. At 1000 digits a degree of 20000
     // is summed in a tenth of a second, 100000 can take over a minute.
+    // Where the rational series does not apply (more terms than it sums, or
+    // a parameter it cannot take) Arb evaluates the polynomial, which can
+    // take seconds from a degree of 1000 on.
     const double degreeBits = kPolynomialWork / static_cast<double>(RR::precision());
+    FractionList upper(2);
+    FractionList lower(2);
+    const bool rational = GaussRationalParameters(upper, lower, a, b, c, x);
     const auto longPolynomial = [&](const RR& v) {
-        return IsNonPositiveInteger(v) && v < -kPolynomialDegree && v < -degreeBits;
+        if (!IsNonPositiveInteger(v)) return false;
+        if (rational && EndsRationalSeries(v)) return static_cast<bool>(v < -kPolynomialDegree && v < -degreeBits);
+        return static_cast<bool>(v < -kArbPolynomialDegree);
     };
     return longPolynomial(a) || longPolynomial(b);
 }

@@ -100,8 +100,13 @@ const CheckCase kHypergeometricChecks[] = {
     // A large b with x near it: the series, not Arb's integral of minutes.
     {"1 Enter 1e6 Enter -1e6", "Kummer", "0.4999998749999688", nullptr},
     {"1 Enter 111000000000000000 Enter 11792349", "Kummer", "1.000000000106237", nullptr},
-    // A polynomial of degree 10^6 is summed at 16 digits.
-    {"1 Enter -1e6 Enter 100 Enter 0.5", "Hypergeometric", nullptr, nullptr},
+    // Polynomials are summed exactly at any |x| < 1 (the values are exact
+    // rational sums); Arb's own evaluation of the first took 3 s. Beyond the
+    // 200000 terms of that sum a polynomial is refused: degree 10^6 took 3 s.
+    {"1 Enter -1000 Enter 100 Enter 0.625", "Hypergeometric", "0.13680157560125", nullptr},
+    {"1 Enter -5000 Enter 100 Enter 0.625", "Hypergeometric", "0.03071065950447339", nullptr},
+    {"1 Enter -150000 Enter 100 Enter 0.5", "Hypergeometric", nullptr, nullptr},
+    {"1 Enter -1e6 Enter 100 Enter 0.5", "Hypergeometric", nullptr, "a or b is too large for this precision!"},
     // 5400 terms rise before they fall; mpmath (maxterms 1e6) gives
     // 3.896471091854964581049477182386e1438. Arb took 17 s below 1024 bits.
     {"1 Enter 3628 Enter 2.4 Enter 0.6", "Hypergeometric", "3.896471091854965e1438", nullptr},
