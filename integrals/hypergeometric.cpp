@@ -282,16 +282,19 @@ namespace {
 bool EndsRationalSeries(const RR& v) { return IsNonPositiveInteger(v) && v > -kRationalPolynomialDegree; }
 
 // Sets the parameters of the rational series of 2F1(a, b; c; x) and tells
-// whether it is taken: for |x| <= 1/2, and for a polynomial at any |x| < 1,
-// whose parameters are then taken exactly at any length (Arb's own
-// evaluation of 2F1(1, -1000; 100; 0.6) took 3 s at 16 digits, and of
-// 2F1(1, -5000; 100; 0.6) minutes at 1000 digits).
+// whether it is taken: for |x| <= 1/2, and at any |x| < 1 for a polynomial
+// or a series whose terms rise for more than kManyRisingTerms terms, whose
+// parameters are then taken exactly at any length. Arb's own evaluation is
+// slow for both: 2F1(1, -1000; 100; 0.6) took 3 s at 16 digits and
+// 2F1(1, -5000; 100; 0.6) minutes at 1000 digits; 2F1(9104.4, 1.56; 8;
+// 0.577), whose terms rise for 12000 terms, 58 s at 16 digits.
 bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR& a, const RR& b, const RR& c,
                              const RR& x) {
     lower.SetRatio(1, 1, 1);
     const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
-    const long bits = polynomial ? kExactBits : kGaussExactBits;
-    return !NTL::IsZero(x) && (polynomial || NTL::abs(x) <= kRationalGaussBound) && !IsNonPositiveInteger(c) &&
+    const bool anyX = polynomial || GaussRisingTerms(a, b, c, x) > kManyRisingTerms;
+    const long bits = anyX ? kExactBits : kGaussExactBits;
+    return !NTL::IsZero(x) && (anyX || NTL::abs(x) <= kRationalGaussBound) && !IsNonPositiveInteger(c) &&
            upper.SetExact(0, a, bits) && upper.SetExact(1, b, bits) && lower.SetExact(0, c, bits);
 }
 

@@ -107,6 +107,9 @@ const CheckCase kHypergeometricChecks[] = {
     {"1 Enter -5000 Enter 100 Enter 0.625", "Hypergeometric", "0.03071065950447339", nullptr},
     {"1 Enter -150000 Enter 100 Enter 0.5", "Hypergeometric", nullptr, nullptr},
     {"1 Enter -1e6 Enter 100 Enter 0.5", "Hypergeometric", nullptr, "a or b is too large for this precision!"},
+    // 12000 rising terms at x > 1/2: the exact series, where Arb took 58 s
+    // to give up; mpmath gives 2.23379488443410642806586256190253e3381.
+    {"9104.4 Enter 1.56 Enter 8 Enter 0.5772156649015329", "Hypergeometric", "2.233794884434106e3381", nullptr},
     // 5400 terms rise before they fall; mpmath (maxterms 1e6) gives
     // 3.896471091854964581049477182386e1438. Arb took 17 s below 1024 bits.
     {"1 Enter 3628 Enter 2.4 Enter 0.6", "Hypergeometric", "3.896471091854965e1438", nullptr},
