@@ -18,6 +18,7 @@
 
 #include <arb_hypgeom.h>
 
+#include "core/calc_state.h"
 #include "core/frame.h"
 #include "core/number_tests.h"
 #include "integrals/kernel_outcome.h"
@@ -145,6 +146,25 @@ bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong p
     return true;
 }
 
+// Above this many digits a call may take about a minute, kHighPrecisionWork
+// in the units below (about a nanosecond each).
+constexpr int32_t kFastDigits = 1000;
+constexpr double kHighPrecisionWork = 6e10;
+
+// True above 1000 digits for an order that Arb evaluates (below
+// kFractionOrder, not a series order) with a long mantissa, whose
+// incomplete gamma function takes longer than a call may: measured at
+// 30000 digits for n = 1e-300, 15 s at x = 1, 42 s at 541 and over 75 s at
+// 10^4, and a quarter of that at 15000 digits.
+bool ExpIntTooLongAtHighPrecision(const RR& n, const RR& x) {
+    if (calc.precisionDigits <= kFastDigits || n >= kFractionOrder) return false;
+    int32_t order = 0;
+    if (IsSmallInteger(n, order) || NTL::NumBits(n.mantissa()) <= 64) return false;
+    const double scale = static_cast<double>(RR::precision()) / 150000.0;
+    const double work = scale * scale * (1.5e10 + 5e7 * NTL::to_double(x));
+    return work > kHighPrecisionWork;
+}
+
 }  // namespace
 
 KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
@@ -195,6 +215,8 @@ void MPExpInt() {
                                                  EffortCap({n})),
                                  kPrecisionWarning, kNoValue);
         }
+        if (ExpIntTooLongAtHighPrecision(n, x))
+            return Outcome::Refuse("cannot compute this (it would take too long at this precision)!");
         return KernelOutcome(ExpIntRR(r, n, x), kPrecisionWarning, kNoValue);
     });
 }

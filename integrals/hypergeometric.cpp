@@ -24,6 +24,7 @@
 
 #include <arb_hypgeom.h>
 
+#include "core/calc_state.h"
 #include "core/frame.h"
 #include "core/precision_guard.h"
 #include "core/number_tests.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr const char* kNoConvergence = "no convergence after 10,000 terms!";
 constexpr const char* kGaussTooCostly = "a or b is too large for this precision!";
+constexpr const char* kTooLongAtThisPrecision = "cannot compute this (it would take too long at this precision)!";
 constexpr const char* kKummerTooCostly = "a and b are too large for this x at this precision!";
 
 // True for an integer <= 0 that fits 32 bits, the parameter the checks refuse.
@@ -61,6 +63,15 @@ constexpr double kRationalKummerArgument = 64;
 // kPolynomialWork.
 constexpr double kPolynomialDegree = 10000;
 constexpr double kPolynomialWork = 1e8;
+
+// Above kFastDigits a call may take about a minute: kHighPrecisionWork in
+// terms times bits, where a term costs kHighPrecisionTermBits times more per
+// bit than at low precision, and a transformation's gamma functions cost
+// kTransformGammaWork at 30000 digits.
+constexpr int32_t kFastDigits = 1000;
+constexpr double kHighPrecisionWork = 6e10;
+constexpr double kHighPrecisionTermBits = 5000;
+constexpr double kTransformGammaWork = 6e10;
 
 // The largest degree of a polynomial left to Arb's own evaluation; and the
 // degree from which the rational series (which stops at 200000 terms) leaves
@@ -333,6 +344,28 @@ KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR
     }, EffortCap({a, b, c, x}));
 }
 
+namespace {
+
+// Above 1000 digits the work of Arb's own evaluation of Gauss's function,
+// in terms times bits: each term multiplies full-precision numbers, so its
+// cost grows with the precision, and a transformation of x adds gamma
+// functions of the parameters (about 60 s at 30000 digits). Arb sums the
+// series in whichever of x, x/(x-1), 1-x, 1/x, 1/(1-x), 1-1/x is smallest.
+// Measured at 20000 digits: 2F1(-0.5, -0.5; 0.9999; 0.5) 70 s.
+double GaussArbWork(const RR& x, double bits) {
+    const double v = NTL::to_double(x);
+    const double candidates[] = {v, v / (v - 1), 1 - v, 1 / v, 1 / (1 - v), 1 - 1 / v};
+    double best = std::fabs(v);
+    for (double z : candidates)
+        if (std::isfinite(z)) best = std::min(best, std::fabs(z));
+    const double terms = bits / std::max(1.0, -std::log2(best));
+    double work = terms * bits * (bits / kHighPrecisionTermBits);
+    if (best < std::fabs(v)) work += kTransformGammaWork * (bits / 150000.0) * (bits / 150000.0);
+    return work;
+}
+
+}  // namespace
+
 bool GaussTooCostly(const RR& a, const RR& b, const RR& c, const RR& x) {
     if (!IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) && GaussRisingTerms(a, b, c, x) > kGaussRisingTerms)
         return true;
@@ -355,6 +388,14 @@ bool GaussTooCostly(const RR& a, const RR& b, const RR& c, const RR& x) {
     return longPolynomial(a) || longPolynomial(b);
 }
 
+bool GaussTooLongAtHighPrecision(const RR& a, const RR& b, const RR& c, const RR& x) {
+    if (calc.precisionDigits <= kFastDigits || a == c || b == c || NTL::IsZero(x)) return false;
+    FractionList upper(2);
+    FractionList lower(2);
+    if (GaussRationalParameters(upper, lower, a, b, c, x)) return false;
+    return GaussArbWork(x, static_cast<double>(RR::precision() + kFirstGuardBits)) > kHighPrecisionWork;
+}
+
 void MPKummer() {
     RunFunctionMethod(3, [](RR& r, const Operands& in) {
         constexpr const char* kBadB = "y (b) cannot be an integer <= zero!";
@@ -373,6 +414,7 @@ void MPHypergeometric() {
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadC);
         if (NTL::abs(in.x) >= 1) return Outcome::Refuse("abs(x) must be < 1 !");
         if (GaussTooCostly(in.t, in.z, in.y, in.x)) return Outcome::Refuse(kGaussTooCostly);
+        if (GaussTooLongAtHighPrecision(in.t, in.z, in.y, in.x)) return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: c a larger non-positive integer (a pole), or
         // parameters too large for the evaluation to bound.
         const char* noValue = IsNonPositiveInteger(in.y) ? kBadC : kNoConvergence;

@@ -29,4 +29,9 @@ bool KummerTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
 // call.
 bool GaussTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
 
+// True above 1000 digits when Arb's own evaluation of 2F1(a, b; c; x) would
+// take longer than a call may (the rational series and the closed forms are
+// not concerned).
+bool GaussTooLongAtHighPrecision(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
+
 #endif

@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Hypergeometric, IntegralsChecks, ::testing::ValuesIn(kH
 TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
     constexpr const char* kKummerTooCostly = "a and b are too large for this x at this precision!";
     constexpr const char* kGaussTooCostly = "a or b is too large for this precision!";
+    constexpr const char* kTooLong = "cannot compute this (it would take too long at this precision)!";
     struct Case {
         int digits;
         const char* operands;  // above 7 Enter, x typed
@@ -143,6 +144,13 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         // (the fuzzer's 2F1(1, 362880; 2.4; 0.6) ran for minutes).
         {33, "1 Enter 362880 Enter 2.4 Enter 0.6", "Hypergeometric", kGaussTooCostly},
         {1000, "1 Enter 36288 Enter 2.4 Enter 0.6", "Hypergeometric", kGaussTooCostly},
+        // Above 1000 digits Arb's own evaluation costs more per term and in
+        // the gamma functions of long parameters: these ran past 75 s (the
+        // second at 400 MB), and E_1e-300(2000) took 67 s at 30000 digits.
+        {20000, "-0.5 Enter -0.5 Enter 0.9999 Enter 0.5", "Hypergeometric", kTooLong},
+        {30000, "-0.5 Enter -0.5 Enter 1 Enter 0.9999", "Hypergeometric", kTooLong},
+        {30000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
+        {20000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
     };
     for (const Case& c : cases) {
         CalcSession session;
@@ -151,7 +159,8 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << c.operands;
         // The typed x is still pending: Enter pushes it, then the stack rolls
         // down past x, x and the other operands to the 7 below them.
-        const int levels = std::string(c.method) == "Kummer" ? 3 : 4;
+        const std::string method = c.method;
+        const int levels = method == "Kummer" ? 3 : (method == "ExpInt" ? 2 : 4);
         session.Run("Enter");
         for (int i = 0; i < levels; ++i) session.Run("RollD");
         EXPECT_EQ(DisplayOf(session.Run("RollD")), "7") << c.operands;
