@@ -99,16 +99,19 @@ bool ExpIntFraction(arb_t out, const arb_t n, const arb_t x, slong accuracy) {
 // within its step limit: two steps form one step of the even contraction
 // e^x E_n(x) = 1/(x + n - 1 n/(x + n + 2 - 2 (n+1)/(x + n + 4 - ...))), whose
 // k-th step gains about log2((x + n + 2k)^2 / (k (n + k - 1))) bits.
-bool FractionConverges(double n, double x, slong accuracy) {
+// The number of those steps, or 0 when the limit comes first.
+slong FractionSteps(double n, double x, slong accuracy) {
     const slong limit = std::max(kFractionMinSteps, kFractionStepsPerBit * accuracy) / 2;
     double gained = 0;
     for (slong k = 1; k <= limit; ++k) {
         const double kd = static_cast<double>(k);
         gained += std::log2((x + n + 2 * kd) * (x + n + 2 * kd) / (kd * (n + kd - 1)));
-        if (gained > static_cast<double>(accuracy) + kFractionGuardBits) return true;
+        if (gained > static_cast<double>(accuracy) + kFractionGuardBits) return k;
     }
-    return false;
+    return 0;
 }
+
+bool FractionConverges(double n, double x, slong accuracy) { return FractionSteps(n, x, accuracy) > 0; }
 
 // Integer orders up to this bound and x up to kSeriesArgument take the
 // series E_1(x) = -gamma - ln x + x 2F2(1, 1; 2, 2; -x), with rational
@@ -156,11 +159,19 @@ constexpr double kHighPrecisionWork = 6e10;
 // incomplete gamma function takes longer than a call may: measured at
 // 30000 digits for n = 1e-300, 15 s at x = 1, 42 s at 541 and over 75 s at
 // 10^4, and a quarter of that at 15000 digits.
+// For the continued fraction a step costs about a millisecond at 30000
+// digits, growing with the precision to the power 1.35 (measured: E_541(0.5)
+// 3.7 s at 10000 digits, 49 s at 30000, E_541(541) over 75 s).
 bool ExpIntTooLongAtHighPrecision(const RR& n, const RR& x) {
-    if (calc.precisionDigits <= kFastDigits || n >= kFractionOrder) return false;
+    if (calc.precisionDigits <= kFastDigits) return false;
+    const double bits = static_cast<double>(RR::precision());
+    if (n >= kFractionOrder) {
+        const slong steps = FractionSteps(NTL::to_double(n), NTL::to_double(x), RR::precision() + kFirstGuardBits);
+        return static_cast<double>(steps) * 1e6 * std::pow(bits / 150000.0, 1.35) > kHighPrecisionWork;
+    }
     int32_t order = 0;
     if (IsSmallInteger(n, order) || NTL::NumBits(n.mantissa()) <= 64) return false;
-    const double scale = static_cast<double>(RR::precision()) / 150000.0;
+    const double scale = bits / 150000.0;
     const double work = scale * scale * (1.5e10 + 5e7 * NTL::to_double(x));
     return work > kHighPrecisionWork;
 }

@@ -151,6 +151,8 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         {30000, "-0.5 Enter -0.5 Enter 1 Enter 0.9999", "Hypergeometric", kTooLong},
         {30000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
         {20000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
+        // The continued fraction of a large order: E_541(541) ran past 75 s.
+        {30000, "541 Enter 541", "ExpInt", kTooLong},
     };
     for (const Case& c : cases) {
         CalcSession session;
