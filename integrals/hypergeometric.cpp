@@ -294,8 +294,8 @@ bool EndsRationalSeries(const RR& v) { return IsNonPositiveInteger(v) && v > -kR
 
 // Sets the parameters of the rational series of 2F1(a, b; c; x) and tells
 // whether it is taken: for |x| <= 1/2, and at any |x| < 1 for a polynomial
-// or a series whose terms rise for more than kManyRisingTerms terms, whose
-// parameters are then taken exactly at any length. Arb's own evaluation is
+// or a series whose terms rise for more than kManyRisingTerms terms; a
+// polynomial takes its parameters exactly at any length. Arb's own evaluation is
 // slow for both: 2F1(1, -1000; 100; 0.6) took 3 s at 16 digits and
 // 2F1(1, -5000; 100; 0.6) minutes at 1000 digits; 2F1(9104.4, 1.56; 8;
 // 0.577), whose terms rise for 12000 terms, 58 s at 16 digits.
@@ -304,7 +304,10 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     lower.SetRatio(1, 1, 1);
     const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
     const bool anyX = polynomial || GaussRisingTerms(a, b, c, x) > kManyRisingTerms;
-    const long bits = anyX ? kExactBits : kGaussExactBits;
+    // Long coefficients make each of the many terms of a series that does not
+    // end dearer (2F1(-0.5, 100; 0.9999; 0.5) with c exact took 9 s at 10000
+    // digits); only a polynomial takes its parameters at any length.
+    const long bits = polynomial ? kExactBits : kGaussExactBits;
     return !NTL::IsZero(x) && (anyX || NTL::abs(x) <= kRationalGaussBound) && !IsNonPositiveInteger(c) &&
            upper.SetExact(0, a, bits) && upper.SetExact(1, b, bits) && lower.SetExact(0, c, bits);
 }
