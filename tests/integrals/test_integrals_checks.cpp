@@ -149,6 +149,7 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         // second at 400 MB), and E_1e-300(2000) took 67 s at 30000 digits.
         {20000, "-0.5 Enter -0.5 Enter 0.9999 Enter 0.5", "Hypergeometric", kTooLong},
         {30000, "-0.5 Enter -0.5 Enter 1 Enter 0.9999", "Hypergeometric", kTooLong},
+        {30000, "-0.5 Enter 100 Enter 0.9999 Enter 0.5", "Hypergeometric", kTooLong},
         {30000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
         {20000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
         // The continued fraction of a large order: E_541(541) ran past 75 s.
