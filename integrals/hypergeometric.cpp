@@ -73,6 +73,10 @@ constexpr double kHighPrecisionWork = 6e10;
 constexpr double kHighPrecisionTermBits = 5000;
 constexpr double kTransformGammaWork = 6e10;
 
+// Coefficients of up to this many bits (every parameter at 16 digits, and
+// integers such as 888888888888888888) never make the rational series dear.
+constexpr double kShortCoefficientBits = 128;
+
 // The largest degree of a polynomial left to Arb's own evaluation; and the
 // degree from which the rational series (which stops at 200000 terms) leaves
 // a polynomial to Arb.
@@ -82,11 +86,6 @@ constexpr double kRationalPolynomialDegree = 199999;
 // Kummer's series takes parameters exactly with numerators and denominators
 // of up to this many bits.
 constexpr long kExactBits = 1 << 20;
-
-// Gauss's series takes parameters of up to this many bits exactly, which
-// covers every 16-digit parameter and integers such as c = 888888888888888888,
-// for which Arb's own evaluation at 16 digits took 17 s to give up.
-constexpr long kGaussExactBits = 128;
 
 // Up to this |b| Arb's own choice for Kummer's function has been fast at
 // every argument; beyond it, with no cheaper route, a call is refused.
@@ -294,22 +293,29 @@ bool EndsRationalSeries(const RR& v) { return IsNonPositiveInteger(v) && v > -kR
 
 // Sets the parameters of the rational series of 2F1(a, b; c; x) and tells
 // whether it is taken: for |x| <= 1/2, and at any |x| < 1 for a polynomial
-// or a series whose terms rise for more than kManyRisingTerms terms; a
-// polynomial takes its parameters exactly at any length. Arb's own evaluation is
-// slow for both: 2F1(1, -1000; 100; 0.6) took 3 s at 16 digits and
-// 2F1(1, -5000; 100; 0.6) minutes at 1000 digits; 2F1(9104.4, 1.56; 8;
-// 0.577), whose terms rise for 12000 terms, 58 s at 16 digits.
+// or a series whose terms rise for more than kManyRisingTerms terms, with
+// the parameters taken exactly at any length. Arb's own evaluation is slow
+// for these, and for a large c: 2F1(1, -1000; 100; 0.6) took 3 s at 16
+// digits and 2F1(1, -5000; 100; 0.6) minutes at 1000 digits; 2F1(9104.4,
+// 1.56; 8; 0.577), whose terms rise for 12000 terms, 58 s at 16 digits; and
+// 2F1(1.12, 0.242; 7.9e15; 0.49999983) with 230-bit a and b 15 s at 46.
 bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR& a, const RR& b, const RR& c,
                              const RR& x) {
     lower.SetRatio(1, 1, 1);
     const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
     const bool anyX = polynomial || GaussRisingTerms(a, b, c, x) > kManyRisingTerms;
-    // Long coefficients make each of the many terms of a series that does not
-    // end dearer (2F1(-0.5, 100; 0.9999; 0.5) with c exact took 9 s at 10000
-    // digits); only a polynomial takes its parameters at any length.
-    const long bits = polynomial ? kExactBits : kGaussExactBits;
-    return !NTL::IsZero(x) && (anyX || NTL::abs(x) <= kRationalGaussBound) && !IsNonPositiveInteger(c) &&
-           upper.SetExact(0, a, bits) && upper.SetExact(1, b, bits) && lower.SetExact(0, c, bits);
+    if (NTL::IsZero(x) || !(anyX || NTL::abs(x) <= kRationalGaussBound) || IsNonPositiveInteger(c) ||
+        !upper.SetExact(0, a, kExactBits) || !upper.SetExact(1, b, kExactBits) || !lower.SetExact(0, c, kExactBits))
+        return false;
+    // Long coefficients make each term of a series that does not end dearer:
+    // 2F1(0.1, 0.2; 0.3; 0.45) with its 50000-bit parameters ran past 60 s at
+    // 10000 digits, where Arb takes 0.1 s. Such a series is left to Arb
+    // unless its work, counted as for Kummer's series, stays small.
+    const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
+    if (polynomial || coefficients <= kShortCoefficientBits) return true;
+    const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
+    const double cost = SeriesCost(upper, lower, Log2Abs(x), positive, RR::precision() + kFirstGuardBits);
+    return cost * (1 + coefficients / 256) <= kSeriesWork;
 }
 
 }  // namespace
@@ -395,8 +401,15 @@ bool GaussTooLongAtHighPrecision(const RR& a, const RR& b, const RR& c, const RR
     if (calc.precisionDigits <= kFastDigits || a == c || b == c || NTL::IsZero(x)) return false;
     FractionList upper(2);
     FractionList lower(2);
-    if (GaussRationalParameters(upper, lower, a, b, c, x)) return false;
-    return GaussArbWork(x, static_cast<double>(RR::precision() + kFirstGuardBits)) > kHighPrecisionWork;
+    const double bits = static_cast<double>(RR::precision() + kFirstGuardBits);
+    if (GaussRationalParameters(upper, lower, a, b, c, x)) {
+        // Terms times bits of the sum, each term dearer with the precision
+        // (2F1(-0.5, 100; 0.9999; 0.5) took 9 s at 10000 digits).
+        const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
+        const double cost = SeriesCost(upper, lower, Log2Abs(x), positive, RR::precision() + kFirstGuardBits);
+        return !(cost * (bits / kHighPrecisionTermBits) <= kHighPrecisionWork);
+    }
+    return GaussArbWork(x, bits) > kHighPrecisionWork;
 }
 
 void MPKummer() {
