@@ -110,10 +110,6 @@ const CheckCase kHypergeometricChecks[] = {
     // 12000 rising terms at x > 1/2: the exact series, where Arb took 58 s
     // to give up; mpmath gives 2.23379488443410642806586256190253e3381.
     {"9104.4 Enter 1.56 Enter 8 Enter 0.5772156649015329", "Hypergeometric", "2.233794884434106e3381", nullptr},
-    // A large c with parameters longer than 128 bits (typed at 46 digits):
-    // the rational series, where Arb took 15 s; 1 + ab x / c to 46 digits.
-    {"SetPrecision 46 1.12196 Enter 0.24192 Enter 7.9e15 Enter 0.4999998350153784777064086321455790043747287861",
-     "Hypergeometric", "1.000000000000000017178764154319136697716209847", nullptr},
     // 5400 terms rise before they fall; mpmath (maxterms 1e6) gives
     // 3.896471091854964581049477182386e1438. Arb took 17 s below 1024 bits.
     {"1 Enter 3628 Enter 2.4 Enter 0.6", "Hypergeometric", "3.896471091854965e1438", nullptr},
@@ -172,6 +168,18 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         for (int i = 0; i < levels; ++i) session.Run("RollD");
         EXPECT_EQ(DisplayOf(session.Run("RollD")), "7") << c.operands;
     }
+}
+
+// A large c with parameters longer than 128 bits (typed at 46 digits) takes
+// the rational series, where Arb took 15 s; mpmath gives
+// 1.0000000000000000171787641543191366977162098471066.
+TEST(IntegralsEffort, GaussWithLargeCAndLongParametersTakesTheRationalSeries) {
+    CalcSession session;
+    session.Run("SetPrecision 46 1.12196 Enter 0.24192 Enter 7.9e15 Enter "
+                "0.4999998350153784777064086321455790043747287861");
+    const RunResult r = session.Run("Hypergeometric");
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(DisplayOf(r), "1.000000000000000017178764154319136697716209847");
 }
 
 TEST(IntegralsEffort, ExactCasesNeedNoSeries) {
