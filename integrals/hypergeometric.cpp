@@ -311,8 +311,10 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     // 2F1(0.1, 0.2; 0.3; 0.45) with its 50000-bit parameters ran past 60 s at
     // 10000 digits, where Arb takes 0.1 s. Such a series is left to Arb
     // unless its work, counted as for Kummer's series, stays small.
+    // A polynomial too: 2F1(-98815, 1e-36476; 12; -0.55), whose b has a
+    // 121169-bit denominator, ran past 30 s at 63 digits.
     const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
-    if (polynomial || coefficients <= kShortCoefficientBits) return true;
+    if (coefficients <= kShortCoefficientBits) return true;
     const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
     const double cost = SeriesCost(upper, lower, Log2Abs(x), positive, RR::precision() + kFirstGuardBits);
     return cost * (1 + coefficients / 256) <= kSeriesWork;

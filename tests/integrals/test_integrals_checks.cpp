@@ -150,6 +150,9 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         {20000, "-0.5 Enter -0.5 Enter 0.9999 Enter 0.5", "Hypergeometric", kTooLong},
         {30000, "-0.5 Enter -0.5 Enter 1 Enter 0.9999", "Hypergeometric", kTooLong},
         {30000, "-0.5 Enter 100 Enter 0.9999 Enter 0.5", "Hypergeometric", kTooLong},
+        // A polynomial whose b has a 121169-bit denominator: its exact sum
+        // ran past 30 s at 63 digits (the fuzzer's input).
+        {63, "-98815 Enter 1e-36476 Enter 12 Enter -0.55", "Hypergeometric", kGaussTooCostly},
         {30000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
         {20000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
         // The continued fraction of a large order: E_541(541) ran past 75 s.
