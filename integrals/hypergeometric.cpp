@@ -99,8 +99,8 @@ constexpr double kArbKummerRisingTerms = 1e5;
 
 namespace {
 
-// The work that one series may take, in terms times bits of the sum times
-// (1 + coefficient bits / 256): under a second and a half at any precision.
+// The work that one series may take, as SeriesWork counts it: under a second
+// and a half at any precision.
 constexpr double kSeriesWork = 2e9;
 // The same measure for Arb's asymptotic expansion, terms times bits times
 // (1 + parameter bits / 256).
@@ -165,9 +165,7 @@ void PlanKummerSeries(KummerSeries& s, const RR& upperValue, const RR& b, const 
     if (!s.usable) return;
     s.positive = upperValue > 0 && z > 0;
     // Long coefficients make each term dearer: 0.1 at 1000 digits has 5000.
-    const double coefficients = static_cast<double>(std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()));
-    s.cost = SeriesCost(s.upper, s.lower, Log2Abs(z), s.positive, prec) *
-             (1 + coefficients / 256);
+    s.cost = SeriesWork(s.upper, s.lower, Log2Abs(z), s.positive, prec);
     s.usable = s.cost < HUGE_VAL;
 }
 
@@ -270,17 +268,19 @@ constexpr long kGaussRisingTerms = 20000;
 constexpr slong kRisingSeriesBits = 1024;
 constexpr long kManyRisingTerms = 100;
 
+// The number of terms up to the last that rises, read on a grid of k that
+// ends past kGaussRisingTerms; the first ratio alone can be small: with a =
+// -1e-17376 and b = 40000 the first term is tiny, and the next 40000 rise.
 long GaussRisingTerms(const RR& a, const RR& b, const RR& c, const RR& x) {
     const double da = NTL::to_double(a), db = NTL::to_double(b), dc = NTL::to_double(c);
     const double dx = std::fabs(NTL::to_double(x));
-    long k = 0;
-    while (k <= kGaussRisingTerms) {
+    long rising = 0;
+    for (long k = 0;; k = k < 64 ? k + 1 : k + k / 8) {
         const double kk = static_cast<double>(k);
         const double ratio = std::fabs((da + kk) * (db + kk) * dx / ((dc + kk) * (1 + kk)));
-        if (ratio <= 1) return k;
-        k = k < 64 ? k + 1 : k + k / 8;
+        if (ratio > 1) rising = k + 1;
+        if (k > kGaussRisingTerms) return rising;
     }
-    return k;
 }
 
 }  // namespace
@@ -312,12 +312,13 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     // 10000 digits, where Arb takes 0.1 s. Such a series is left to Arb
     // unless its work, counted as for Kummer's series, stays small.
     // A polynomial too: 2F1(-98815, 1e-36476; 12; -0.55), whose b has a
-    // 121169-bit denominator, ran past 30 s at 63 digits.
+    // 121169-bit denominator, ran past 30 s at 63 digits. And a short sum
+    // of long coefficients: 2F1(-1e-17376, 40000; 2.33; 0.497) at 16 digits
+    // took 20 s for its 40000 terms.
     const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
     if (coefficients <= kShortCoefficientBits) return true;
     const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
-    const double cost = SeriesCost(upper, lower, Log2Abs(x), positive, RR::precision() + kFirstGuardBits);
-    return cost * (1 + coefficients / 256) <= kSeriesWork;
+    return SeriesWork(upper, lower, Log2Abs(x), positive, RR::precision() + kFirstGuardBits) <= kSeriesWork;
 }
 
 }  // namespace

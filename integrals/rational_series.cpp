@@ -219,6 +219,15 @@ double SeriesCost(const FractionList& upper, const FractionList& lower, double l
     return static_cast<double>(plan.terms) * static_cast<double>(plan.working);
 }
 
+double SeriesWork(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
+    const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
+    if (!plan.affordable) return HUGE_VAL;
+    const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
+    const double perTerm =
+        static_cast<double>(plan.working) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16;
+    return static_cast<double>(plan.terms) * perTerm;
+}
+
 bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
                     bool positive, slong prec) {
     const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);

@@ -68,4 +68,10 @@ bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lo
 // more than 200000 terms; found in doubles without summing anything.
 double SeriesCost(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec);
 
+// SeriesCost with the length of the coefficients counted: each term costs the
+// bits of the sum times (1 + C / 256), and the products of C-bit coefficients
+// add C^1.5 / 16 more, which dominates when the sum is short and C long
+// (at 16 digits a term with 57776-bit coefficients takes 0.44 ms).
+double SeriesWork(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec);
+
 #endif

@@ -113,6 +113,11 @@ const CheckCase kHypergeometricChecks[] = {
     // 5400 terms rise before they fall; mpmath (maxterms 1e6) gives
     // 3.896471091854964581049477182386e1438. Arb took 17 s below 1024 bits.
     {"1 Enter 3628 Enter 2.4 Enter 0.6", "Hypergeometric", "3.896471091854965e1438", nullptr},
+    // A tiny a with a 57776-bit denominator: the first ratio is tiny, the
+    // next 10000 terms rise. Its exact series took 5 s; Arb, told that the
+    // terms rise, gives 1 - 1e-14366 at once (below 1024 bits it found no
+    // convergence).
+    {"-0.94e-17376 Enter 10000 Enter 2.33 Enter 0.4971", "Hypergeometric", "1", nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Hypergeometric, IntegralsChecks, ::testing::ValuesIn(kHypergeometricChecks));
 
@@ -153,6 +158,9 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         // A polynomial whose b has a 121169-bit denominator: its exact sum
         // ran past 30 s at 63 digits (the fuzzer's input).
         {63, "-98815 Enter 1e-36476 Enter 12 Enter -0.55", "Hypergeometric", kGaussTooCostly},
+        // The same a with 40000 rising terms (the fuzzer's input): the exact
+        // series of its long coefficients took 20 s at 16 digits.
+        {16, "-0.94e-17376 Enter 40000 Enter 2.33 Enter 0.4971", "Hypergeometric", kGaussTooCostly},
         {30000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
         {20000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
         // The continued fraction of a large order: E_541(541) ran past 75 s.
