@@ -101,7 +101,6 @@ inline constexpr const char* kOrderTooLarge = "y is too large in absolute value!
 inline constexpr const char* kArgumentTooLarge = "x is too large in absolute value!";
 inline constexpr const char* kOutOfRange = "would give overflow or underflow!";
 inline constexpr const char* kNoValue = "cannot compute this value!";
-inline constexpr const char* kTooLongAtThisPrecision = "cannot compute this (it would take too long at this precision)!";
 inline constexpr const char* kZeroArgumentNegativeOrder =
     "x cannot equal 0 if y is negative and not an integer!";
 inline constexpr const char* kNegativeArgument = "x cannot be  negative when y is not an integer!";

@@ -21,7 +21,6 @@
 #include <arb_hypgeom.h>
 
 #include "bessel/bessel.h"
-#include "core/calc_state.h"
 #include "core/number_tests.h"
 
 using NTL::RR;
@@ -469,8 +468,7 @@ double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, lon
 }
 
 bool BesselTooCostlyAtHighPrecision(BesselKind kind, const RR& nu, const RR& x) {
-    constexpr int32_t kFastDigits = 1000;
-    if (calc.precisionDigits <= kFastDigits) return false;
+    if (!AboveFastPrecision()) return false;
     return BesselEvaluationWork(kind, nu, x, RR::precision()) > BesselWorkBudget();
 }
 
@@ -513,6 +511,5 @@ Outcome AtZeroArgument(RR& result, const RR& order, bool integerOrder) {
 
 double BesselWorkBudget() {
     // About 2 s up to 1000 digits, about 60 s above.
-    constexpr int32_t kFastDigits = 1000;
-    return calc.precisionDigits <= kFastDigits ? 2e9 : 6e10;
+    return AboveFastPrecision() ? 6e10 : 2e9;
 }

@@ -17,6 +17,7 @@
 
 #include <NTL/ZZ_limbs.h>
 
+#include "core/calc_state.h"
 #include "core/number_tests.h"
 
 using NTL::RR;
@@ -100,6 +101,11 @@ bool RRFromArb(RR& result, const arb_t ball) {
     fmpz_clear(man);
     fmpz_clear(exp);
     return inRange;
+}
+
+bool AboveFastPrecision() {
+    constexpr int32_t kFastDigits = 1000;
+    return calc.precisionDigits > kFastDigits;
 }
 
 long DefaultEffortCap() { return 2 * RR::precision() + kCapSlackBits; }

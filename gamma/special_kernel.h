@@ -75,6 +75,14 @@ long EffortCap(std::initializer_list<std::reference_wrapper<const NTL::RR>> oper
 // Guard bits of the first evaluation when the caller names none.
 constexpr long kFirstGuardBits = 32;
 
+// Up to 1000 digits every call answers within about two seconds; above that
+// a call may take about a minute, and the functions whose work grows fastest
+// with the precision refuse, before they start, a call that would take
+// longer, with kTooLongAtThisPrecision.
+bool AboveFastPrecision();
+inline constexpr const char* kTooLongAtThisPrecision =
+    "cannot compute this (it would take too long at this precision)!";
+
 // result := the function, certified to the working precision when possible.
 // capBits bounds the evaluation precision (0: DefaultEffortCap()); the first
 // evaluation runs at the working precision plus firstGuardBits (0: 32) guard

@@ -18,7 +18,6 @@
 
 #include <arb_hypgeom.h>
 
-#include "core/calc_state.h"
 #include "core/frame.h"
 #include "core/number_tests.h"
 #include "integrals/kernel_outcome.h"
@@ -149,9 +148,8 @@ bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong p
     return true;
 }
 
-// Above this many digits a call may take about a minute, kHighPrecisionWork
-// in the units below (about a nanosecond each).
-constexpr int32_t kFastDigits = 1000;
+// Above 1000 digits a call may take about a minute, kHighPrecisionWork in
+// the units below (about a nanosecond each).
 constexpr double kHighPrecisionWork = 6e10;
 
 // True above 1000 digits for an order that Arb evaluates (below
@@ -163,7 +161,7 @@ constexpr double kHighPrecisionWork = 6e10;
 // digits, growing with the precision to the power 1.35 (measured: E_541(0.5)
 // 3.7 s at 10000 digits, 49 s at 30000, E_541(541) over 75 s).
 bool ExpIntTooLongAtHighPrecision(const RR& n, const RR& x) {
-    if (calc.precisionDigits <= kFastDigits) return false;
+    if (!AboveFastPrecision()) return false;
     const double bits = static_cast<double>(RR::precision());
     if (n >= kFractionOrder) {
         const slong steps = FractionSteps(NTL::to_double(n), NTL::to_double(x), RR::precision() + kFirstGuardBits);
@@ -227,7 +225,7 @@ void MPExpInt() {
                                  kPrecisionWarning, kNoValue);
         }
         if (ExpIntTooLongAtHighPrecision(n, x))
-            return Outcome::Refuse("cannot compute this (it would take too long at this precision)!");
+            return Outcome::Refuse(kTooLongAtThisPrecision);
         return KernelOutcome(ExpIntRR(r, n, x), kPrecisionWarning, kNoValue);
     });
 }

@@ -24,7 +24,6 @@
 
 #include <arb_hypgeom.h>
 
-#include "core/calc_state.h"
 #include "core/frame.h"
 #include "core/precision_guard.h"
 #include "core/number_tests.h"
@@ -37,7 +36,6 @@ namespace {
 
 constexpr const char* kNoConvergence = "no convergence after 10,000 terms!";
 constexpr const char* kGaussTooCostly = "a or b is too large for this precision!";
-constexpr const char* kTooLongAtThisPrecision = "cannot compute this (it would take too long at this precision)!";
 constexpr const char* kKummerTooCostly = "a and b are too large for this x at this precision!";
 
 // True for an integer <= 0 that fits 32 bits, the parameter the checks refuse.
@@ -64,11 +62,10 @@ constexpr double kRationalKummerArgument = 64;
 constexpr double kPolynomialDegree = 10000;
 constexpr double kPolynomialWork = 1e8;
 
-// Above kFastDigits a call may take about a minute: kHighPrecisionWork in
+// Above 1000 digits a call may take about a minute: kHighPrecisionWork in
 // terms times bits, where a term costs kHighPrecisionTermBits times more per
 // bit than at low precision, and a transformation's gamma functions cost
 // kTransformGammaWork at 30000 digits.
-constexpr int32_t kFastDigits = 1000;
 constexpr double kHighPrecisionWork = 6e10;
 constexpr double kHighPrecisionTermBits = 5000;
 constexpr double kTransformGammaWork = 6e10;
@@ -401,7 +398,7 @@ bool GaussTooCostly(const RR& a, const RR& b, const RR& c, const RR& x) {
 }
 
 bool GaussTooLongAtHighPrecision(const RR& a, const RR& b, const RR& c, const RR& x) {
-    if (calc.precisionDigits <= kFastDigits || a == c || b == c || NTL::IsZero(x)) return false;
+    if (!AboveFastPrecision() || a == c || b == c || NTL::IsZero(x)) return false;
     FractionList upper(2);
     FractionList lower(2);
     const double bits = static_cast<double>(RR::precision() + kFirstGuardBits);
