@@ -280,6 +280,16 @@ long GaussRisingTerms(const RR& a, const RR& b, const RR& c, const RR& x) {
     }
 }
 
+// True when the ratio of the Gauss series after `bits` terms is at most 1/2
+// (in doubles): the first test of a series at |x| > 1/2 that may converge
+// as fast as at 1/2, before its terms are planned.
+bool SmallRatioFar(const RR& a, const RR& b, const RR& c, const RR& x, slong bits) {
+    const double k = static_cast<double>(bits);
+    const double da = NTL::to_double(a), db = NTL::to_double(b), dc = NTL::to_double(c);
+    const double ratio = std::fabs((da + k) * (db + k) * NTL::to_double(x) / ((dc + k) * (1 + k)));
+    return ratio <= 0.5;
+}
+
 }  // namespace
 
 namespace {
@@ -301,8 +311,18 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     lower.SetRatio(1, 1, 1);
     const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
     const bool anyX = polynomial || GaussRisingTerms(a, b, c, x) > kManyRisingTerms;
-    if (NTL::IsZero(x) || !(anyX || NTL::abs(x) <= kRationalGaussBound) || IsNonPositiveInteger(c) ||
-        !upper.SetExact(0, a, kExactBits) || !upper.SetExact(1, b, kExactBits) || !lower.SetExact(0, c, kExactBits))
+    const slong prec = RR::precision() + kFirstGuardBits;
+    const bool fast = anyX || NTL::abs(x) <= kRationalGaussBound || SmallRatioFar(a, b, c, x, prec);
+    if (NTL::IsZero(x) || !fast || IsNonPositiveInteger(c) || !upper.SetExact(0, a, kExactBits) ||
+        !upper.SetExact(1, b, kExactBits) || !lower.SetExact(0, c, kExactBits))
+        return false;
+    const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
+    // Beyond |x| = 1/2 the series is taken where it converges about as fast
+    // as there: a c far beyond a and b makes every early ratio small, and
+    // Arb took 10 s to give up on 2F1(1.1e6, 1.1e6; 7.9e17; 0.9).
+    const double bits = static_cast<double>(prec);
+    if (!anyX && NTL::abs(x) > kRationalGaussBound &&
+        !(SeriesWork(upper, lower, Log2Abs(x), positive, prec) <= bits * bits))
         return false;
     // Long coefficients make each term of a series that does not end dearer:
     // 2F1(0.1, 0.2; 0.3; 0.45) with its 50000-bit parameters ran past 60 s at
@@ -314,8 +334,7 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     // took 20 s for its 40000 terms.
     const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
     if (coefficients <= kShortCoefficientBits) return true;
-    const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
-    return SeriesWork(upper, lower, Log2Abs(x), positive, RR::precision() + kFirstGuardBits) <= kSeriesWork;
+    return SeriesWork(upper, lower, Log2Abs(x), positive, prec) <= kSeriesWork;
 }
 
 }  // namespace

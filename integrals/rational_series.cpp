@@ -28,22 +28,24 @@ constexpr long kLargestParameterMagnitude = 1000;
 // most of its bits (or v was outside the double range): it is formed exactly.
 constexpr double kCancelledShare = 0x1p-20;
 
-// A bound R on |r(k')| for every k' >= k, or a value >= 1 when there is none
-// yet, with upper parameter i paired with lower parameter order[i]: for
-// b > 0, (k' + |a|) / (k' + b) moves monotonically towards 1, so it stays
-// below max(1, its value at k); for b < 0, (k' + |a|) / (k' - |b|) falls once
-// k' > |b|. Each lower parameter without a partner adds 1 / (k + b) or
-// 1 / (k - |b|), which fall too.
+// A bound R on |r(k')| for every k' in [lo, hi] (hi may be HUGE_VAL), or a
+// value >= 1 when there is none, with upper parameter i paired with lower
+// parameter order[i]: for b > 0, (k' + |a|) / (k' + b) is monotone and tends
+// to 1, so it is largest at an end of the interval; for b < 0,
+// (k' + |a|) / (k' - |b|) falls once k' > |b|. Each lower parameter without
+// a partner adds 1 / (k' + b) or 1 / (k' - |b|), which fall too.
 double PairedRatioBound(const Values& upper, const Values& lower, const std::size_t* order, double absZ,
-                        double k) {
+                        double lo, double hi) {
     double bound = absZ;
     for (std::size_t j = 0; j < lower.size(); ++j) {
         const double b = lower[order[j]];
-        const double below = b > 0 ? k + b : k - std::fabs(b);
+        const double below = b > 0 ? lo + b : lo - std::fabs(b);
         if (below <= 0) return 2;
         if (j < upper.size()) {
-            const double factor = (k + std::fabs(upper[j])) / below;
-            bound *= b > 0 ? std::max(1.0, factor) : factor;
+            const double a = std::fabs(upper[j]);
+            const double atLo = (lo + a) / below;
+            const double atHi = std::isinf(hi) ? 1.0 : (hi + a) / (hi + b);
+            bound *= b > 0 ? std::max(atLo, atHi) : atLo;
         } else {
             bound /= below;
         }
@@ -54,12 +56,36 @@ double PairedRatioBound(const Values& upper, const Values& lower, const std::siz
 // The smaller of the bounds for the two pairings of two lower parameters:
 // M(1, 10^6, 10^6) has r(k) = 10^6 / (10^6 + k) < 1, which pairing 1 with
 // the k! shows at once, while pairing it with 10^6 gives 10^6 / (k + 1).
-double RatioBound(const Values& upper, const Values& lower, double absZ, double k) {
+double PairedRatioBound(const Values& upper, const Values& lower, double absZ, double lo, double hi) {
     static constexpr std::size_t kIdentity[] = {0, 1, 2, 3};
     static constexpr std::size_t kSwapped[] = {1, 0, 2, 3};
-    const double bound = PairedRatioBound(upper, lower, kIdentity, absZ, k);
+    const double bound = PairedRatioBound(upper, lower, kIdentity, absZ, lo, hi);
     if (lower.size() != 2) return bound;
-    return std::min(bound, PairedRatioBound(upper, lower, kSwapped, absZ, k));
+    return std::min(bound, PairedRatioBound(upper, lower, kSwapped, absZ, lo, hi));
+}
+
+// A bound R on |r(k')| for every k' >= k, or a value >= 1 when there is none
+// yet. One bound over all of [k, inf) misses that one factor can be small
+// where another is large: 2F1(1.1e6, 1.1e6; 7.9e17; 0.49) has r(k) < 1e-6
+// for every k, while (k + 1.1e6) / (k + 1) alone exceeds 2 up to k = 1.1e6.
+// Where that bound is not below 1, [k, inf) is cut into [k, 2k + 1],
+// [2k + 1, 4k + 3], ... until past 64 times every parameter, and the
+// largest bound of a piece is taken.
+double RatioBound(const Values& upper, const Values& lower, double absZ, double k) {
+    const double whole = PairedRatioBound(upper, lower, absZ, k, HUGE_VAL);
+    if (whole < 1) return whole;
+    double reach = 0;
+    for (double v : upper) reach = std::max(reach, std::fabs(v));
+    for (double v : lower) reach = std::max(reach, std::fabs(v));
+    double largest = 0;
+    double lo = k;
+    while (lo <= 64 * reach && largest < 1) {
+        const double hi = 2 * lo + 1;
+        largest = std::max(largest, PairedRatioBound(upper, lower, absZ, lo, hi));
+        lo = hi;
+    }
+    largest = std::max(largest, PairedRatioBound(upper, lower, absZ, lo, HUGE_VAL));
+    return std::min(whole, largest);
 }
 
 }  // namespace

@@ -113,6 +113,14 @@ const CheckCase kHypergeometricChecks[] = {
     // 5400 terms rise before they fall; mpmath (maxterms 1e6) gives
     // 3.896471091854964581049477182386e1438. Arb took 17 s below 1024 bits.
     {"1 Enter 3628 Enter 2.4 Enter 0.6", "Hypergeometric", "3.896471091854965e1438", nullptr},
+    // A c far beyond a and b: every ratio is below 2e-6, but the bound over
+    // all later terms at once found none below 1 before k = 1.1e6, and Arb
+    // took 10 s to give up (the fuzzer's input had x = 0.5 - 1.2e-19). The
+    // values are mpmath's sums of the series.
+    {"1111142 Enter 1111142 Enter 790123449876543225 Enter 0.49", "Hypergeometric", "1.000000765667869", nullptr},
+    {"1111142 Enter 1111142 Enter 790123449876543225 Enter 0.9", "Hypergeometric", "1.00000140632919", nullptr},
+    {"1111142 Enter 1111142 Enter 790123449876543225 Enter -0.9999", "Hypergeometric", "0.9999984375705894",
+     nullptr},
     // A tiny a with a 57776-bit denominator: the first ratio is tiny, the
     // next 10000 terms rise. Its exact series took 5 s; Arb, told that the
     // terms rise, gives 1 - 1e-14366 at once (below 1024 bits it found no
