@@ -337,6 +337,50 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     return SeriesWork(upper, lower, Log2Abs(x), positive, prec) <= kSeriesWork;
 }
 
+// True for a parameter so close to 0 that the exact series cannot take it:
+// |v| < 2^-kExactBits, far below the last bit of any precision.
+bool BeyondExactRange(const RR& v) {
+    return !NTL::IsZero(v) && v.exponent() + NTL::NumBits(v.mantissa()) < -kExactBits;
+}
+
+// out := 2F1(a, b; c; x) for such an a, c > 0 and x != 0, as 1 +- 2 |a|
+// (2F1(1, |b|; c; |x|) - 1): |(a)_k| <= |a| (k - 1)! k^|a| / Gamma(1 + |a|)
+// by Wendel's inequality and |(b)_k| <= (|b|)_k, so the terms after the
+// first sum to at most that. Arb's own series ran for seconds to no value
+// with such an a and a large c: 2F1(2e-80000001, 17; 9.5e16; 0.5). False
+// when the bounding series cannot be summed.
+bool GaussNearOne(arb_t out, const RR& a, const RR& b, const RR& c, const RR& x, slong prec) {
+    FractionList upper(2);
+    FractionList lower(2);
+    upper.SetRatio(0, 1, 1);
+    lower.SetRatio(1, 1, 1);
+    const RR absB = NTL::abs(b);
+    if (!lower.SetExact(0, c, kExactBits)) return false;
+    if (!upper.SetExact(1, absB, kExactBits)) {
+        if (absB > 1) return false;
+        upper.SetRatio(1, 1, 1);  // (|b|)_k <= k! for |b| <= 1
+    }
+    const RR absX = NTL::abs(x);
+    const Ball z(absX);
+    Ball sum;
+    if (!RationalSeries(sum.get(), upper, lower, z.get(), Log2Abs(absX), true, prec)) return false;
+    arb_sub_ui(sum.get(), sum.get(), 1, prec);
+    const Ball absA(NTL::abs(a));
+    mag_t bound;
+    mag_t factor;
+    mag_init(bound);
+    mag_init(factor);
+    arb_get_mag(bound, sum.get());
+    arb_get_mag(factor, absA.get());
+    mag_mul(bound, bound, factor);
+    mag_mul_2exp_si(bound, bound, 1);
+    arb_one(out);
+    arb_add_error_mag(out, bound);
+    mag_clear(factor);
+    mag_clear(bound);
+    return true;
+}
+
 }  // namespace
 
 KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR& x) {
@@ -353,6 +397,9 @@ KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR
     const bool integer = power != nullptr && IsSmallInteger(*power, integerPower) && integerPower > -1024 &&
                          integerPower < 1024;
     const bool manyRising = GaussRisingTerms(a, b, c, x) > kManyRisingTerms;
+    // An upper parameter next to 0 (the other one takes its place in the bound).
+    const RR* tiny = BeyondExactRange(a) ? &a : (BeyondExactRange(b) ? &b : nullptr);
+    const bool nearOne = tiny != nullptr && c > 0 && !NTL::IsZero(x);
     return FamilyEvaluate(result, [&](arb_t out, slong prec) {
         if (power != nullptr) {
             arb_sub_ui(out, bx.get(), 1, prec);
@@ -368,6 +415,7 @@ KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR
             return;
         }
         if (rational && RationalSeries(out, upper, lower, bx.get(), logX, positive, prec)) return;
+        if (nearOne && GaussNearOne(out, *tiny, tiny == &a ? b : a, c, x, prec)) return;
         arb_hypgeom_2f1(out, ba.get(), bb.get(), bc.get(), bx.get(), 0, manyRising ? std::max(prec, kRisingSeriesBits) : prec);
     }, EffortCap({a, b, c, x}));
 }

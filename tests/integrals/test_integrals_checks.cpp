@@ -121,6 +121,11 @@ const CheckCase kHypergeometricChecks[] = {
     {"1111142 Enter 1111142 Enter 790123449876543225 Enter 0.9", "Hypergeometric", "1.00000140632919", nullptr},
     {"1111142 Enter 1111142 Enter 790123449876543225 Enter -0.9999", "Hypergeometric", "0.9999984375705894",
      nullptr},
+    // An a or b below 2^-1048576, which the exact series cannot take, with
+    // a large c: Arb's series ran for seconds to no value (the fuzzer's
+    // input, at 1 digit). The value is 1 to within 1e-80000017.
+    {"2e-80000001 Enter 16.976 Enter 9.4648e16 Enter 0.50000000014822454", "Hypergeometric", "1", nullptr},
+    {"16.976 Enter -2e-80000001 Enter 9.4648e16 Enter -0.3", "Hypergeometric", "1", nullptr},
     // A tiny a with a 57776-bit denominator: the first ratio is tiny, the
     // next 10000 terms rise. Its exact series took 5 s; Arb, told that the
     // terms rise, gives 1 - 1e-14366 at once (below 1024 bits it found no
