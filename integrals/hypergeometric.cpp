@@ -7,14 +7,17 @@
 // x = 10^6). Arb takes the remaining cases, its asymptotic expansion for |x|
 // well beyond the parameters, or its own choice while |b| is moderate; a
 // larger b without an affordable series is refused before any work. The
-// Gauss function with b = c or a = c is the power (1 - x)^-a; with small
-// dyadic parameters and |x| <= 1/2 its series is summed with rational
-// coefficients; otherwise Arb sums it directly for small |x| or after one of
-// the linear transformations that map x into the disc where the series
-// converges fast, which removes the slow approach to |x| = 1; a polynomial of
-// too high a degree for the precision is refused. The rational series carry a
-// bound on the omitted terms; each ball is certified to the working precision
-// and rounded once.
+// Gauss function with b = c or a = c is the power (1 - x)^-a. Its series is
+// summed with exact rational coefficients where that is cheap: for |x| <=
+// 1/2, and at any |x| < 1 for a polynomial, for terms that rise for long, or
+// where a large c makes it converge as fast as at 1/2; an a or b too close to
+// 0 to be taken exactly gives 1 within a bound from a series without it.
+// Otherwise Arb sums it directly for small |x| or after one of the linear
+// transformations that map x into the disc where the series converges fast,
+// which removes the slow approach to |x| = 1; a polynomial of too high a
+// degree, or a series whose terms rise for too long, is refused. The rational
+// series carry a bound on the omitted terms; each ball is certified to the
+// working precision and rounded once.
 #include "integrals/hypergeometric.h"
 
 #include <algorithm>
