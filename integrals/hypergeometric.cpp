@@ -285,12 +285,14 @@ long GaussRisingTerms(const RR& a, const RR& b, const RR& c, const RR& x) {
 
 // True when the ratio of the Gauss series after `bits` terms is at most 1/2
 // (in doubles): the first test of a series at |x| > 1/2 that may converge
-// as fast as at 1/2, before its terms are planned.
+// as fast as at 1/2, before its terms are planned. Never for an |x| whose
+// double is 1, where the rest of the series has no bound in doubles.
 bool SmallRatioFar(const RR& a, const RR& b, const RR& c, const RR& x, slong bits) {
     const double k = static_cast<double>(bits);
     const double da = NTL::to_double(a), db = NTL::to_double(b), dc = NTL::to_double(c);
-    const double ratio = std::fabs((da + k) * (db + k) * NTL::to_double(x) / ((dc + k) * (1 + k)));
-    return ratio <= 0.5;
+    const double dx = std::fabs(NTL::to_double(x));
+    const double ratio = std::fabs((da + k) * (db + k) * dx / ((dc + k) * (1 + k)));
+    return dx < 1 && ratio <= 0.5;
 }
 
 }  // namespace

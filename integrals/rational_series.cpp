@@ -73,7 +73,9 @@ double PairedRatioBound(const Values& upper, const Values& lower, double absZ, d
 // largest bound of a piece is taken.
 double RatioBound(const Values& upper, const Values& lower, double absZ, double k) {
     const double whole = PairedRatioBound(upper, lower, absZ, k, HUGE_VAL);
-    if (whole < 1) return whole;
+    // The last piece tends to |z|, so no cut helps where the double of |z|
+    // is 1 (z = -1 + 2^-199).
+    if (whole < 1 || absZ >= 1) return whole;
     double reach = 0;
     for (double v : upper) reach = std::max(reach, std::fabs(v));
     for (double v : lower) reach = std::max(reach, std::fabs(v));
