@@ -195,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 } else {
                     text = bytes.Text(n - 32u);
                 }
+                if (trace) std::fprintf(stderr, "MPInput('%s'): ", text.substr(0, 80).c_str());
                 runtime.Call(*methods.input, text);
                 break;
             }
@@ -203,8 +204,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 runtime.Call(*methods.setPrecision, {}, FoldPrecision(raw));
                 break;
             }
-            default:
-                runtime.Call(*methods.keys[bytes.Next() % 13]);
+            default: {
+                const HostMethod& key = *methods.keys[bytes.Next() % 13];
+                if (trace) std::fprintf(stderr, "%s: ", key.signature.name.c_str());
+                runtime.Call(key);
+                break;
+            }
                 break;
         }
         const std::vector<std::string> messages = runtime.TakeMessages();
