@@ -321,14 +321,10 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     if (NTL::IsZero(x) || !fast || IsNonPositiveInteger(c) || !upper.SetExact(0, a, kExactBits) ||
         !upper.SetExact(1, b, kExactBits) || !lower.SetExact(0, c, kExactBits))
         return false;
-    const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
     // Beyond |x| = 1/2 the series is taken where it converges about as fast
     // as there: a c far beyond a and b makes every early ratio small, and
     // Arb took 10 s to give up on 2F1(1.1e6, 1.1e6; 7.9e17; 0.9).
-    const double bits = static_cast<double>(prec);
-    if (!anyX && NTL::abs(x) > kRationalGaussBound &&
-        !(SeriesWork(upper, lower, Log2Abs(x), positive, prec) <= bits * bits))
-        return false;
+    const bool far = !anyX && NTL::abs(x) > kRationalGaussBound;
     // Long coefficients make each term of a series that does not end dearer:
     // 2F1(0.1, 0.2; 0.3; 0.45) with its 50000-bit parameters ran past 60 s at
     // 10000 digits, where Arb takes 0.1 s. Such a series is left to Arb
@@ -338,8 +334,13 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     // of long coefficients: 2F1(-1e-17376, 40000; 2.33; 0.497) at 16 digits
     // took 20 s for its 40000 terms.
     const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
-    if (coefficients <= kShortCoefficientBits) return true;
-    return SeriesWork(upper, lower, Log2Abs(x), positive, prec) <= kSeriesWork;
+    const bool longCoefficients = coefficients > kShortCoefficientBits;
+    if (!far && !longCoefficients) return true;
+    const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
+    const double work = SeriesWork(upper, lower, Log2Abs(x), positive, prec);
+    const double bits = static_cast<double>(prec);
+    if (far && !(work <= bits * bits)) return false;
+    return !longCoefficients || work <= kSeriesWork;
 }
 
 // True for a parameter so close to 0 that the exact series cannot take it:
