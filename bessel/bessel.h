@@ -39,10 +39,26 @@ struct BesselEffort {
 KernelStatus BesselEvaluate(NTL::RR& result, BesselKind kind, const NTL::RR& nu, const NTL::RR& x,
                             BesselEffort effort = {});
 
+// result := y_n(x) for integers n > x > 0 by the upward recurrence, certified
+// to the working precision unless the status says otherwise.
+KernelStatus SphericalYUpward(NTL::RR& result, long n, const NTL::RR& x);
+
+// The work of SphericalYUpward at `prec` bits, in the units of
+// BesselEvaluationWork.
+double SphericalYUpwardWork(long n, const NTL::RR& x, long prec);
+
 // An estimate of the work of one BesselEvaluate at `prec` bits, in terms
 // times bits of the sum the kernel takes (infinite where it integrates or
 // refuses). It decides from the operands alone, before any evaluation.
 double BesselEvaluationWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
+
+// The work, in the same units, of the 0F1 series of J_nu for a negative
+// non-integer order nu = -a (0 for other orders): its parameter 1 - a lets
+// Arb bound the rest only past k = a, and it takes that many terms only at a
+// precision of about a / 2 bits or more (measured at 1000 digits: a = 10^4
+// takes 0.1 to 1 s, a = 10^5 from 4 s to well over 30 s; at 16 digits a
+// call of a = 8 10^6 ran 8 s to no value).
+double NegativeOrderSeriesWork(const NTL::RR& nu, const NTL::RR& x, long prec);
 
 // True above 1000 digits when one BesselEvaluate would take more than the
 // budget: the cost of a series term and of the gamma values of a

@@ -5,7 +5,8 @@
 // for large x, and Y of integer order by Arb's limit form, which needs no
 // numerical derivative. The methods reduce negative integer orders and
 // negative arguments of integer order by J_-n = (-1)^n J_n, Y_-n = (-1)^n Y_n
-// and J_n(-x) = (-1)^n J_n(x), exactly.
+// and J_n(-x) = (-1)^n J_n(x), exactly. A large negative non-integer order,
+// whose series Arb bounds only past its order, is refused before it starts.
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
@@ -31,6 +32,12 @@ void MPBesselJ() {
         const RR order = integer && n < 0 ? -in.y : in.y;
         if (BesselTooCostlyAtHighPrecision(BesselKind::kJ, order, NTL::abs(in.x)))
             return Outcome::Refuse(kTooLongAtThisPrecision);
+        // A large negative non-integer order costs the series its terms up
+        // to k = -y at half as many bits: refused before it starts where
+        // that would take longer than a call may (from -y = 63246 on, up
+        // to 1000 digits).
+        if (NegativeOrderSeriesWork(order, in.x, RR::precision()) > BesselWorkBudget())
+            return Outcome::Refuse(kNoValue);
         const KernelStatus status = BesselEvaluate(result, BesselKind::kJ, order, NTL::abs(in.x));
         bool negate = integer && n < 0 && IsOdd(n);
         if (integer && in.x < 0 && IsOdd(n)) negate = !negate;

@@ -422,6 +422,11 @@ bool LongNonIntegerOrder(const RR& nu) {
     return NTL::NumBits(nu.mantissa()) > 64;
 }
 
+bool IsIntegerOrder(const RR& nu) {
+    int32_t n = 0;
+    return IsSmallInteger(nu, n) || NTL::IsZero(nu - NTL::floor(nu));
+}
+
 }  // namespace
 
 double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, long prec) {
@@ -465,6 +470,15 @@ double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, lon
     const double scale = bits / 150000.0;
     const double gamma = LongNonIntegerOrder(nu) ? GammaWorkAtFullPrecision(kind) * scale * scale : 0.0;
     return terms * bits * (bits / kHighPrecisionBits) + gamma;
+}
+
+double NegativeOrderSeriesWork(const RR& nu, const RR& x, long prec) {
+    if (!(nu < 0) || IsIntegerOrder(nu)) return 0.0;
+    const Estimate e = EstimateOf(nu, x);
+    const double target = static_cast<double>(prec) + 32.0;
+    const Plan plan = PlanOf(BesselKind::kJ, e, target);
+    if (OverBudget(plan)) return std::numeric_limits<double>::infinity();
+    return e.order * std::max(target + plan.extra, 0.5 * e.order);
 }
 
 bool BesselTooCostlyAtHighPrecision(BesselKind kind, const RR& nu, const RR& x) {

@@ -3,8 +3,10 @@
 // The product is formed inside the special-function kernel as one ball, so
 // the value is certified as a whole: the same regions as the cylinder
 // functions (bessel/bessel_kernel.cpp), where half-integer orders make the
-// asymptotic expansions finite sums. These methods never show the precision
-// warning; their size messages are the short forms for j and i.
+// asymptotic expansions finite sums; y of an order above its argument comes
+// from the upward recurrence (bessel/spherical_y_upward.cpp) where that fits
+// the budget. These methods never show the precision warning; their size
+// messages are the short forms for j and i.
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
@@ -34,6 +36,30 @@ Outcome SphericalAtOrigin(RR& result, const Operands& in, BesselKind kind) {
     return BesselOutcome(status, false);
 }
 
+// True where the kernel's 0F1 form of y_n(x), through J_-(n+1/2), was measured
+// to run for seconds (up to 15 at 1000 digits) to no value: n at least 12 x
+// with x^2 / 4 above n, so that its terms rise again towards k = n. It gave
+// values from n = 10 x down (y_400000(40000) in 0.8 s).
+bool SeriesOfNegativeOrderFails(int32_t n, double x) {
+    const double order = static_cast<double>(n);
+    return order >= 12.0 * x && 0.25 * x * x > order;
+}
+
+// y_n(x) for an order above the argument: the upward recurrence where it fits
+// the budget, else the kernel's 0F1 form where that was seen to give values.
+Outcome SphericalYAboveArgument(RR& result, int32_t n, const RR& x) {
+    const long prec = RR::precision();
+    const double budget = BesselWorkBudget();
+    KernelStatus status = KernelStatus::kNoValue;
+    if (SphericalYUpwardWork(n, x, prec) <= budget) {
+        status = SphericalYUpward(result, n, x);
+    } else {
+        if (SeriesOfNegativeOrderFails(n, NTL::to_double(x))) return Outcome::Refuse(kNoValue);
+        status = BesselEvaluate(result, BesselKind::kY, RR(n) + 0.5, x, BesselEffort{true, 0});
+    }
+    return BesselOutcome(status, false);
+}
+
 // The methods y and k: x must be positive.
 Outcome SphericalPositive(RR& result, const Operands& in, BesselKind kind) {
     if (in.x <= 0) return Outcome::Refuse("x must be > 0");
@@ -42,6 +68,7 @@ Outcome SphericalPositive(RR& result, const Operands& in, BesselKind kind) {
     if (n != 0 && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
     if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
     if (kind == BesselKind::kK && ExponentialOfArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+    if (kind == BesselKind::kY && in.x < n) return SphericalYAboveArgument(result, n, in.x);
     const KernelStatus status = BesselEvaluate(result, kind, in.y + 0.5, in.x, BesselEffort{true, 0});
     return BesselOutcome(status, false);
 }

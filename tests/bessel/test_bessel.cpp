@@ -29,6 +29,7 @@ constexpr const char* kZeroArgument = "x cannot equal 0 if y is negative and not
 constexpr const char* kNegativeArgument = "x cannot be  negative when y is not an integer!";
 constexpr const char* kNotPositive = "x must be positive!";
 constexpr const char* kNotOrder = "y must be a positive integer!";
+constexpr const char* kNoValue = "cannot compute this value!";
 constexpr const char* kNoConvergence = "Newton's method did not converge!";
 constexpr const char* kTooMuchWork = "Newton's method would take too long for this order and guess!";
 
@@ -72,6 +73,11 @@ const CheckCase kCylinderChecks[] = {
     {"0 Enter 1.9e8", "BesselI", nullptr, kArgumentTooLarge},
     {"0 Enter -1.9e8", "BesselI", nullptr, kArgumentTooLarge},
     {"2 Enter 1.9e8", "BesselK", nullptr, kArgumentTooLarge},
+    // A negative non-integer order costs J its series terms up to k = -y at
+    // about -y / 2 bits: refused before the series starts from -y = 63246 on.
+    {"-10000.727 Enter 20000", "BesselJ", nullptr, nullptr},
+    {"-63300.5 Enter 100", "BesselJ", nullptr, kNoValue},
+    {"-8088895.727 Enter 880552", "BesselJ", nullptr, kNoValue},
     // Values beyond the number range are refused, not shown.
     {"1e7 Enter 1e-7", "BesselJ", nullptr, "would give overflow or underflow!"},
     {"1e7 Enter 1e-3", "BesselK", nullptr, "would give overflow or underflow!"},
@@ -95,6 +101,11 @@ const CheckCase kSphericalChecks[] = {
     // The order test comes before the zero-argument results.
     {"12000000 Enter 0", "SphericalBesselj", nullptr, "y is too large!"},
     {"12000000 Enter 1", "SphericalBessely", nullptr, kOrderTooLarge},
+    // Beyond the upward recurrence's budget y takes the 0F1 form, except
+    // where that was seen to run for seconds to no value (n >= 12 x with
+    // x^2 / 4 > n): refused there before it starts.
+    {"820000 Enter 41000", "SphericalBessely", nullptr, kNoValue},
+    {"400000 Enter 40000", "SphericalBessely", nullptr, nullptr},
     {"0 Enter 2 Enter 1001 yTox", "SphericalBesseli", nullptr, "x is too large!"},
     {"0 Enter 2 Enter 1001 yTox", "SphericalBesselk", nullptr, kArgumentTooLarge},
     {"0 Enter 1.9e8", "SphericalBesseli", nullptr, "x is too large!"},

@@ -83,7 +83,7 @@ def bessel_k(nu, x):
 
 
 def spherical(cylinder, n, x):
-    return mp.sqrt(mp.pi / (2 * x)) * cylinder(n + mp.mpf(0.5), x)
+    return mp.sqrt(mp.pi / (2 * x)) * cylinder(n + mp.mpf(0.5), x, **limits(n))
 
 
 @function("SphericalBesselj", arity=2)
@@ -201,6 +201,11 @@ SphericalBesselj rad 2 5
 SphericalBesselj rad 10 100.5
 SphericalBessely rad 0 1
 SphericalBessely rad 3 2.5
+SphericalBessely rad 101 100.5          # order just above the argument: the upward recurrence from the turn
+SphericalBessely rad 20000 18888.94
+SphericalBessely rad 820000 18888.94    # 18889 oscillating steps, then the ratios
+SphericalBessely rad 100000 1000
+SphericalBessely rad 1000000 1
 SphericalBesseli rad 0 2
 SphericalBesseli rad 5 30
 SphericalBesselk rad 0 2
@@ -236,6 +241,8 @@ BesselI rad 3 -2
 BesselK rad 2.5 1
 SphericalBesselj rad 2 5
 SphericalBessely rad 3 2.5
+SphericalBessely rad 20000 18888.94
+SphericalBessely rad 100000 1000
 SphericalBesseli rad 5 30
 SphericalBesselk rad 3 2
 ZeroBesselJ rad 0 2.4

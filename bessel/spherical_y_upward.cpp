@@ -1,0 +1,123 @@
+// The spherical Bessel function y_n(x) for integers n > x > 0 by the upward
+// recurrence y_(k+1) = (2k+1)/x y_k - y_(k-1) from y_0 = -cos x / x and
+// y_1 = (y_0 - sin x) / x. The 0F1 form of such an order reaches y_n only
+// through the terms of J_-(n+1/2) near k = n, which Arb sums for seconds at
+// orders near a million or cannot bound at all. Below k = x both solutions
+// oscillate alike and a ball, which adds up rounding errors as if they never
+// cancelled, widens by up to 0.674 x bits: those steps carry that many more.
+// From the first k >= x - 1/2 with y_k / y_(k-1) >= 1 on, y is the dominant
+// solution and the ratio r_(k+1) = (2k+1)/x - 1 / r_k stays at least 1, a map
+// that does not widen its ball; y_n is y_k times the product of the ratios.
+#include <algorithm>
+#include <cmath>
+
+#include <arb.h>
+
+#include "bessel/bessel.h"
+
+using NTL::RR;
+
+namespace {
+
+constexpr double kLog2E = 1.4426950408889634;
+
+// The bits the balls of the oscillating steps k < min(n, x) lose: their
+// radii grow by (c + sqrt(c^2 + 4)) / 2 a step with c = 2k / x.
+double OscillationBits(double n, double x) {
+    const double t = std::min(n, x) / x;
+    return kLog2E * x * (t * std::asinh(t) - std::sqrt(1.0 + t * t) + 1.0);
+}
+
+// Bits for the rounding of n steps and the ratios next to 1 after the turn.
+double StepGuardBits(double n) { return std::log2(n + 1.0) + 16.0; }
+
+// The step counts and precisions (beyond the target) of the two phases.
+struct UpwardPlan {
+    double oscillating;  // steps before the ratio phase, about min(n, x)
+    double ratio;        // steps of the ratio phase
+    double highExtra;    // bits added in the oscillating phase
+    double lowExtra;     // bits added in the ratio phase
+};
+
+UpwardPlan PlanUpward(double n, double x) {
+    UpwardPlan plan{};
+    plan.oscillating = std::min(n, std::ceil(x) + 1.0);
+    plan.ratio = n - plan.oscillating;
+    plan.lowExtra = StepGuardBits(n);
+    plan.highExtra = OscillationBits(n, x) + plan.lowExtra;
+    return plan;
+}
+
+// Steps of one phase at `bits`: a step costs about a series term of 200 bits
+// more (the fixed cost of three ball operations; its multiplication grows
+// faster than the bits above 5000 of them), and a ratio step, with its
+// division, about three (measured: 0.5 s for y_1000000(1) at 16 digits).
+double PhaseWork(double steps, double bits, double perStep) {
+    return steps * perStep * (bits + 200.0) * std::max(1.0, bits / 5000.0);
+}
+
+// True when |cur| >= |prev| > 0 with the same sign, judged by the midpoints.
+bool RatioAtLeastOne(const arb_t cur, const arb_t prev) {
+    const arf_struct* c = arb_midref(cur);
+    const arf_struct* p = arb_midref(prev);
+    if (arf_is_zero(p) || arf_sgn(c) != arf_sgn(p)) return false;
+    return arf_cmpabs(c, p) >= 0;
+}
+
+// out := y_n(x) as a ball at about `prec` bits.
+void UpwardBall(arb_t out, long n, const arb_t x, double xd, slong prec) {
+    const UpwardPlan plan = PlanUpward(static_cast<double>(n), xd);
+    const slong high = prec + static_cast<slong>(std::ceil(plan.highExtra));
+    const slong low = prec + static_cast<slong>(std::ceil(plan.lowExtra));
+    Ball sine, cosine, inverse, previous, current, next;
+    arb_sin_cos(sine.get(), cosine.get(), x, high);
+    arb_inv(inverse.get(), x, high);
+    arb_mul(previous.get(), cosine.get(), inverse.get(), high);
+    arb_neg(previous.get(), previous.get());  // y_0
+    arb_sub(current.get(), previous.get(), sine.get(), high);
+    arb_mul(current.get(), current.get(), inverse.get(), high);  // y_1
+    if (n == 0) {
+        arb_set_round(out, previous.get(), prec);
+        return;
+    }
+    long k = 1;
+    for (; k < n; ++k) {
+        if (2.0 * static_cast<double>(k) + 1.0 >= 2.0 * xd && RatioAtLeastOne(current.get(), previous.get())) break;
+        arb_mul_ui(next.get(), current.get(), static_cast<ulong>(2 * k + 1), high);
+        arb_mul(next.get(), next.get(), inverse.get(), high);
+        arb_sub(next.get(), next.get(), previous.get(), high);
+        arb_swap(previous.get(), current.get());
+        arb_swap(current.get(), next.get());
+    }
+    if (k == n) {
+        arb_set_round(out, current.get(), prec);
+        return;
+    }
+    Ball ratio, product, reciprocal, coefficient;
+    arb_div(ratio.get(), current.get(), previous.get(), low);
+    arb_set_round(product.get(), current.get(), low);
+    arb_set_round(inverse.get(), inverse.get(), low);
+    for (; k < n; ++k) {
+        arb_inv(reciprocal.get(), ratio.get(), low);
+        arb_mul_ui(coefficient.get(), inverse.get(), static_cast<ulong>(2 * k + 1), low);
+        arb_sub(ratio.get(), coefficient.get(), reciprocal.get(), low);
+        arb_mul(product.get(), product.get(), ratio.get(), low);
+    }
+    arb_set_round(out, product.get(), prec);
+}
+
+}  // namespace
+
+double SphericalYUpwardWork(long n, const RR& x, long prec) {
+    const double xd = NTL::to_double(x);
+    const UpwardPlan plan = PlanUpward(static_cast<double>(n), xd);
+    const double target = static_cast<double>(prec + kFirstGuardBits);
+    return PhaseWork(plan.oscillating, target + plan.highExtra, 1.0) +
+           PhaseWork(plan.ratio, target + plan.lowExtra, 3.0);
+}
+
+KernelStatus SphericalYUpward(RR& result, long n, const RR& x) {
+    const double xd = NTL::to_double(x);
+    const Ball argument(x);
+    return SpecialEvaluate(result, [&](arb_t out, slong prec) { UpwardBall(out, n, argument.get(), xd, prec); });
+}
