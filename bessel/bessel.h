@@ -52,13 +52,15 @@ double SphericalYUpwardWork(long n, const NTL::RR& x, long prec);
 // refuses). It decides from the operands alone, before any evaluation.
 double BesselEvaluationWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
 
-// The work, in the same units, of the 0F1 series of J_nu for a negative
-// non-integer order nu = -a (0 for other orders): its parameter 1 - a lets
-// Arb bound the rest only past k = a, and it takes that many terms only at a
-// precision of about a / 2 bits or more (measured at 1000 digits: a = 10^4
-// takes 0.1 to 1 s, a = 10^5 from 4 s to well over 30 s; at 16 digits a
-// call of a = 8 10^6 ran 8 s to no value).
-double NegativeOrderSeriesWork(const NTL::RR& nu, const NTL::RR& x, long prec);
+// The work, in the same units, of the 0F1 series of order -a (a > 0 not an
+// integer) that J and I of the order -a and Y of the order +-a sum outside
+// the asymptotic expansion (0 for other orders and kinds): its parameter
+// 1 - a lets Arb bound the rest only past k = a, and it takes that many
+// terms only at a precision of about a / 2 bits or more. Measured at 1000
+// digits: J with a = 10^4 takes 0.1 to 1 s, with a = 10^5 from 4 s to well
+// over 30 s, and I and Y with a = 10^5 3 to 4 s; at 16 digits a call of J
+// with a = 8 10^6 ran 8 s to no value.
+double NegativeOrderSeriesWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
 
 // True above 1000 digits when one BesselEvaluate would take more than the
 // budget: the cost of a series term and of the gamma values of a

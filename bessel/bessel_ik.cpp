@@ -25,6 +25,10 @@ void MPBesselI() {
         const RR order = integer && n < 0 ? -in.y : in.y;
         if (BesselTooCostlyAtHighPrecision(BesselKind::kI, order, NTL::abs(in.x)))
             return Outcome::Refuse(kTooLongAtThisPrecision);
+        // A large negative non-integer order costs the series its terms up
+        // to k = -y at half as many bits (as for J).
+        if (NegativeOrderSeriesWork(BesselKind::kI, order, NTL::abs(in.x), RR::precision()) > BesselWorkBudget())
+            return Outcome::Refuse(kNoValue);
         const KernelStatus status = BesselEvaluate(result, BesselKind::kI, order, NTL::abs(in.x));
         if (integer && in.x < 0 && (n % 2) != 0) NTL::negate(result, result);
         return BesselOutcome(status, true);

@@ -422,6 +422,14 @@ bool LongNonIntegerOrder(const RR& nu) {
     return NTL::NumBits(nu.mantissa()) > 64;
 }
 
+// True when the plan's evaluation is the asymptotic expansion (`terms` is
+// then the number of its terms).
+bool TakesExpansion(BesselKind kind, const Estimate& e, const Plan& plan, double target, double& terms) {
+    double peak = 0.0;
+    return plan.method != Method::kSeries && (e.argument >= kJSeriesArgument || kind == BesselKind::kK) &&
+           AsymptoticReaches(e.order, e.argument, target + 8.0, peak, terms) && peak <= target;
+}
+
 bool IsIntegerOrder(const RR& nu) {
     int32_t n = 0;
     return IsSmallInteger(nu, n) || NTL::IsZero(nu - NTL::floor(nu));
@@ -436,11 +444,8 @@ double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, lon
     const Plan plan = PlanOf(kind, e, target);
     if (OverBudget(plan) || plan.integrates) return std::numeric_limits<double>::infinity();
     const double bits = target + plan.extra;
-    double peak = 0.0;
     double expansionTerms = 0.0;
-    const bool expansion = plan.method != Method::kSeries && (e.argument >= kJSeriesArgument || kind == BesselKind::kK) &&
-                           AsymptoticReaches(e.order, e.argument, target + 8.0, peak, expansionTerms) &&
-                           peak <= target;
+    const bool expansion = TakesExpansion(kind, e, plan, target, expansionTerms);
     double terms = expansion ? expansionTerms : 2.0 * SeriesPeak(e.order, e.argument) + 20.0;
     if (!expansion && kind == BesselKind::kY) {
         int32_t n = 0;
@@ -472,12 +477,20 @@ double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, lon
     return terms * bits * (bits / kHighPrecisionBits) + gamma;
 }
 
-double NegativeOrderSeriesWork(const RR& nu, const RR& x, long prec) {
-    if (!(nu < 0) || IsIntegerOrder(nu)) return 0.0;
+double NegativeOrderSeriesWork(BesselKind kind, const RR& nuGiven, const RR& x, long prec) {
+    const RR nu = OrderToEvaluate(kind, nuGiven);
+    if (IsIntegerOrder(nu)) return 0.0;
+    const bool sumsNegativeOrder = kind == BesselKind::kY || ((kind == BesselKind::kJ || kind == BesselKind::kI) && nu < 0);
+    if (!sumsNegativeOrder) return 0.0;
     const Estimate e = EstimateOf(nu, x);
     const double target = static_cast<double>(prec) + 32.0;
-    const Plan plan = PlanOf(BesselKind::kJ, e, target);
-    if (OverBudget(plan)) return std::numeric_limits<double>::infinity();
+    const Plan plan = PlanOf(kind, e, target);
+    // Not the series: the kernel refuses the plan, integrates, or takes the
+    // expansion.
+    double expansionTerms = 0.0;
+    if (OverBudget(plan) || plan.integrates || plan.method == Method::kAsymptotic ||
+        TakesExpansion(kind, e, plan, target, expansionTerms))
+        return 0.0;
     return e.order * std::max(target + plan.extra, 0.5 * e.order);
 }
 

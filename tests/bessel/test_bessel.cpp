@@ -73,11 +73,16 @@ const CheckCase kCylinderChecks[] = {
     {"0 Enter 1.9e8", "BesselI", nullptr, kArgumentTooLarge},
     {"0 Enter -1.9e8", "BesselI", nullptr, kArgumentTooLarge},
     {"2 Enter 1.9e8", "BesselK", nullptr, kArgumentTooLarge},
-    // A negative non-integer order costs J its series terms up to k = -y at
-    // about -y / 2 bits: refused before the series starts from -y = 63246 on.
+    // A negative non-integer order costs J and I (and Y any non-integer
+    // order) series terms up to k = |y| at about |y| / 2 bits: refused before
+    // the series starts from |y| = 63246 on.
     {"-10000.727 Enter 20000", "BesselJ", nullptr, nullptr},
     {"-63300.5 Enter 100", "BesselJ", nullptr, kNoValue},
     {"-8088895.727 Enter 880552", "BesselJ", nullptr, kNoValue},
+    {"-100000.7 Enter 0.5", "BesselI", nullptr, kNoValue},
+    {"-100000.7 Enter 0.5", "BesselY", nullptr, kNoValue},
+    {"-1000.7 Enter 1e4", "BesselI", nullptr, nullptr},
+    {"-100000.7 Enter 1e8", "BesselJ", nullptr, nullptr},  // the expansion sums no such series
     // Values beyond the number range are refused, not shown.
     {"1e7 Enter 1e-7", "BesselJ", nullptr, "would give overflow or underflow!"},
     {"1e7 Enter 1e-3", "BesselK", nullptr, "would give overflow or underflow!"},
