@@ -10,7 +10,9 @@
 // step falls below half of it, so a run that wanders costs 101 cheap steps
 // and a converging one a few at the working precision; a call whose 101
 // steps would still exceed the work budget (estimated from the kernel's plan
-// for the order and guess) is refused before the first. A negative integer
+// for the order and guess, with the series of the negative order that a
+// non-integer order of Y or a negative one of J sums) is refused before the
+// first. A negative integer
 // order n is replaced by -n (J_-n = (-1)^n J_n, Y likewise: the same zeros
 // and the same Newton steps), which keeps the gamma function away from its
 // poles.
@@ -147,11 +149,12 @@ double BesselZeroWork(BesselKind kind, const RR& nu, const RR& x0, double budget
     const long target = RR::precision();
     const RR order = OrderOfIteration(nu);
     const RR orderNext = order + 1.0;
-    // One step: F of both orders, each with the kernel's fixed cost.
-    const auto stepWork = [&](long bits) {
-        return 2.0 * kEvaluationOverhead + BesselEvaluationWork(kind, order, x0, bits) +
-               BesselEvaluationWork(kind, orderNext, x0, bits);
+    // One step: F of both orders, each with the kernel's fixed cost and, for
+    // a non-integer order of Y, the series of the negative order.
+    const auto valueWork = [&](const RR& v, long bits) {
+        return kEvaluationOverhead + BesselEvaluationWork(kind, v, x0, bits) + NegativeOrderSeriesWork(kind, v, x0, bits);
     };
+    const auto stepWork = [&](long bits) { return valueWork(order, bits) + valueWork(orderNext, bits); };
     const long low = std::min(StartBits(order, x0), target);
     long doublings = 0;
     for (long bits = low; bits < target; bits *= 2) ++doublings;

@@ -163,12 +163,19 @@ const CheckCase kZeroFinderEffort[] = {
     {"SetPrecision 16 10000 Enter 10000", "ZeroBesselY", nullptr, kTooMuchWork},
     // No value at the low start: all 101 steps would run at 1000 digits.
     {"SetPrecision 1000 30000.5 Enter 30.0005", "ZeroBesselY", nullptr, kTooMuchWork},
-    // Fuzzer: no value of Y_10000 near pi and of J_-10985.7... near 888 is
-    // had at any precision the finder allows, so both fail at the first step.
+    // Fuzzer: no value of Y_10000 near pi is had at any precision the finder
+    // allows, so it fails at the first step.
     {"SetPrecision 101 10000 Enter pi", "ZeroBesselY", nullptr, kNoConvergence},
+    // A non-integer order of Y, or a negative one of J, costs every value the
+    // series of the negative order up to k = |y| at |y| / 2 bits: J_-10985.7...
+    // near 888 (no value at any precision) and Y_(5116 + 3e-60) from erf 1
+    // at 64 digits (101 steps in 1 s, 5 s under the sanitizers) are refused
+    // before the first step.
     {"SetPrecision 101 -10985.716995913699435060630693557827305563675802668405478242334561163210996589439491505387944574247207 "
      "Enter 888",
-     "ZeroBesselJ", nullptr, kNoConvergence},
+     "ZeroBesselJ", nullptr, kTooMuchWork},
+    {"SetPrecision 64 5116 Enter 3e-60 Add 1 erf", "ZeroBesselY", nullptr, kTooMuchWork},
+    {"SetPrecision 64 1000.7 Enter 100", "ZeroBesselY", nullptr, kNoConvergence},
     {"SetPrecision 1000 100 Enter 109", "ZeroBesselJ", nullptr, nullptr},
     {"SetPrecision 1000 1000 Enter 1020", "ZeroBesselJ", nullptr, nullptr},
 };
