@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <gmp.h>
+
 #include <arb_hypgeom.h>
+
+#include <NTL/ZZ_limbs.h>
 
 #include "core/number_tests.h"
 
@@ -117,6 +121,18 @@ bool FractionList::SetDyadic(std::size_t i, const NTL::RR& v) {
     return true;
 }
 
+namespace {
+
+// out := |m| from a read-only view of its limbs, as the kernel takes RR
+// mantissas into Arb: linear in the length (a byte at a time with a shift
+// each, a mantissa of 10^6 bits took a second).
+void SetMagnitude(fmpz_t out, const NTL::ZZ& m) {
+    mpz_t view;
+    fmpz_set_mpz(out, mpz_roinit_n(view, NTL::ZZ_limbs_get(m), m.size()));
+}
+
+}  // namespace
+
 bool FractionList::SetExact(std::size_t i, const NTL::RR& v, long maxBits) {
     if (NTL::IsZero(v)) {
         SetRatio(i, 0, 1);
@@ -129,13 +145,7 @@ bool FractionList::SetExact(std::size_t i, const NTL::RR& v, long maxBits) {
     if (NTL::NumBits(m) + e > kLargestParameterMagnitude) return false;
     fmpz_t numerator;
     fmpz_init(numerator);
-    const long bytes = NTL::NumBytes(m);
-    std::vector<unsigned char> digits(static_cast<std::size_t>(bytes));
-    NTL::BytesFromZZ(digits.data(), NTL::abs(m), bytes);  // little-endian magnitude
-    for (long b = bytes - 1; b >= 0; --b) {
-        fmpz_mul_2exp(numerator, numerator, 8);
-        fmpz_add_ui(numerator, numerator, digits[static_cast<std::size_t>(b)]);
-    }
+    SetMagnitude(numerator, m);
     if (NTL::sign(m) < 0) fmpz_neg(numerator, numerator);
     fmpz_one(fmpq_denref(&fractions_[i]));
     fmpz_set(fmpq_numref(&fractions_[i]), numerator);
