@@ -214,11 +214,33 @@ struct SeriesPlan {
     slong working = 0;      // the precision of the sum
 };
 
+// log2 of the ratio t(k+1) / t(k) of the terms.
+double LogTermRatio(const FractionList& upperList, const FractionList& lowerList, double logZ, double k) {
+    double logRatio = logZ;
+    for (std::size_t i = 0; i < upperList.values().size(); ++i) logRatio += upperList.Log2AbsShifted(i, k);
+    for (std::size_t j = 0; j < lowerList.values().size(); ++j) logRatio -= lowerList.Log2AbsShifted(j, k);
+    return logRatio;
+}
+
+// True when an upper parameter is an integer -m with m < terms: the series
+// ends within that many terms.
+bool EndsWithin(const FractionList& upperList, slong terms) {
+    const Values& upper = upperList.values();
+    for (std::size_t i = 0; i < upper.size(); ++i)
+        if (upper[i] <= 0 && -upper[i] < static_cast<double>(terms) && upperList.IsInteger(i)) return true;
+    return false;
+}
+
 SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerList, double logZ, bool positive,
                       slong prec) {
     const Values& upper = upperList.values();
     const Values& lower = lowerList.values();
     SeriesPlan plan;
+    // Terms still rising at the last one allowed: no bound on the rest can
+    // hold before it (the bound is at least that ratio), so there is no plan,
+    // found without walking every term (M(1, b, -1e80000000) walked 200000).
+    if (!EndsWithin(upperList, kMaxTerms) && LogTermRatio(upperList, lowerList, logZ, kMaxTerms - 1) > 1e-9)
+        return plan;
     const double absZ = std::exp2(logZ);  // 0 when z is below the double range
     for (slong k = 0;; ++k) {
         if (k >= kMaxTerms) return plan;
