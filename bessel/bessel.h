@@ -62,6 +62,13 @@ double BesselEvaluationWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x
 // with a = 8 10^6 ran 8 s to no value.
 double NegativeOrderSeriesWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
 
+// True when that work at the working precision exceeds BesselWorkBudget().
+bool NegativeOrderSeriesTooCostly(BesselKind kind, const NTL::RR& nu, const NTL::RR& x);
+
+// The refusal of a value whose work exceeds the budget: "cannot compute this
+// value!" up to 1000 digits, the message that it would take too long above.
+const char* CostlyValueMessage();
+
 // True above 1000 digits when one BesselEvaluate would take more than the
 // budget: the cost of a series term and of the gamma values of a
 // non-integer order grows faster than the precision there.

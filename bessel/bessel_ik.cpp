@@ -27,8 +27,7 @@ void MPBesselI() {
             return Outcome::Refuse(kTooLongAtThisPrecision);
         // A large negative non-integer order costs the series its terms up
         // to k = -y at half as many bits (as for J).
-        if (NegativeOrderSeriesWork(BesselKind::kI, order, NTL::abs(in.x), RR::precision()) > BesselWorkBudget())
-            return Outcome::Refuse(kNoValue);
+        if (NegativeOrderSeriesTooCostly(BesselKind::kI, order, NTL::abs(in.x))) return Outcome::Refuse(CostlyValueMessage());
         const KernelStatus status = BesselEvaluate(result, BesselKind::kI, order, NTL::abs(in.x));
         if (integer && in.x < 0 && (n % 2) != 0) NTL::negate(result, result);
         return BesselOutcome(status, true);

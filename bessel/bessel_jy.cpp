@@ -36,8 +36,7 @@ void MPBesselJ() {
         // to k = -y at half as many bits: refused before it starts where
         // that would take longer than a call may (from -y = 63246 on, up
         // to 1000 digits).
-        if (NegativeOrderSeriesWork(BesselKind::kJ, order, NTL::abs(in.x), RR::precision()) > BesselWorkBudget())
-            return Outcome::Refuse(kNoValue);
+        if (NegativeOrderSeriesTooCostly(BesselKind::kJ, order, NTL::abs(in.x))) return Outcome::Refuse(CostlyValueMessage());
         const KernelStatus status = BesselEvaluate(result, BesselKind::kJ, order, NTL::abs(in.x));
         bool negate = integer && n < 0 && IsOdd(n);
         if (integer && in.x < 0 && IsOdd(n)) negate = !negate;
@@ -56,11 +55,9 @@ void MPBesselY() {
         const RR order = negativeInteger ? -in.y : in.y;
         // A large non-integer order costs Y the terms of J_-nu: refused before
         // it starts where that would take longer than a call may.
-        const long prec = RR::precision();
-        const double budget = BesselWorkBudget();
-        if (BesselEvaluationWork(BesselKind::kY, order, in.x, prec) > budget ||
-            NegativeOrderSeriesWork(BesselKind::kY, order, in.x, prec) > budget)
+        if (BesselEvaluationWork(BesselKind::kY, order, in.x, RR::precision()) > BesselWorkBudget())
             return Outcome::Refuse(kNoValue);
+        if (NegativeOrderSeriesTooCostly(BesselKind::kY, order, in.x)) return Outcome::Refuse(CostlyValueMessage());
         const KernelStatus status = BesselEvaluate(result, BesselKind::kY, order, in.x);
         if (negativeInteger && IsOdd(n)) NTL::negate(result, result);
         return BesselOutcome(status, true);

@@ -491,8 +491,17 @@ double NegativeOrderSeriesWork(BesselKind kind, const RR& nuGiven, const RR& x, 
     if (OverBudget(plan) || plan.integrates || plan.method == Method::kAsymptotic ||
         TakesExpansion(kind, e, plan, target, expansionTerms))
         return 0.0;
-    return e.order * std::max(target + plan.extra, 0.5 * e.order);
+    // Above 1000 digits each term multiplies full-precision numbers, as in
+    // BesselEvaluationWork.
+    const double bits = std::max(target + plan.extra, 0.5 * e.order);
+    return e.order * bits * std::max(1.0, bits / kHighPrecisionBits);
 }
+
+bool NegativeOrderSeriesTooCostly(BesselKind kind, const RR& nu, const RR& x) {
+    return NegativeOrderSeriesWork(kind, nu, x, RR::precision()) > BesselWorkBudget();
+}
+
+const char* CostlyValueMessage() { return AboveFastPrecision() ? kTooLongAtThisPrecision : kNoValue; }
 
 bool BesselTooCostlyAtHighPrecision(BesselKind kind, const RR& nu, const RR& x) {
     if (!AboveFastPrecision()) return false;
