@@ -73,16 +73,6 @@ const CheckCase kCylinderChecks[] = {
     {"0 Enter 1.9e8", "BesselI", nullptr, kArgumentTooLarge},
     {"0 Enter -1.9e8", "BesselI", nullptr, kArgumentTooLarge},
     {"2 Enter 1.9e8", "BesselK", nullptr, kArgumentTooLarge},
-    // A negative non-integer order costs J and I (and Y any non-integer
-    // order) series terms up to k = |y| at about |y| / 2 bits: refused before
-    // the series starts from |y| = 63246 on.
-    {"-10000.727 Enter 20000", "BesselJ", nullptr, nullptr},
-    {"-63300.5 Enter 100", "BesselJ", nullptr, kNoValue},
-    {"-8088895.727 Enter 880552", "BesselJ", nullptr, kNoValue},
-    {"-100000.7 Enter 0.5", "BesselI", nullptr, kNoValue},
-    {"-100000.7 Enter 0.5", "BesselY", nullptr, kNoValue},
-    {"-1000.7 Enter 1e4", "BesselI", nullptr, nullptr},
-    {"-100000.7 Enter 1e8", "BesselJ", nullptr, nullptr},  // the expansion sums no such series
     // Values beyond the number range are refused, not shown.
     {"1e7 Enter 1e-7", "BesselJ", nullptr, "would give overflow or underflow!"},
     {"1e7 Enter 1e-3", "BesselK", nullptr, "would give overflow or underflow!"},
@@ -132,6 +122,19 @@ const CheckCase kEffortChecks[] = {
     {"SetPrecision 30000 0.3 Enter 541", "BesselK", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 1000 0.3 Enter 1e4", "BesselJ", nullptr, nullptr},
     {"SetPrecision 1000 0.3 Enter 541", "BesselK", nullptr, nullptr},
+    // A negative non-integer order costs J and I (and Y any non-integer
+    // order) series terms up to k = |y| at about |y| / 2 bits: refused before
+    // the series starts from |y| = 63246 on.
+    {"-10000.727 Enter 20000", "BesselJ", nullptr, nullptr},
+    {"-63300.5 Enter 100", "BesselJ", nullptr, kNoValue},
+    {"-8088895.727 Enter 880552", "BesselJ", nullptr, kNoValue},
+    {"-100000.7 Enter 0.5", "BesselI", nullptr, kNoValue},
+    {"-100000.7 Enter 0.5", "BesselY", nullptr, kNoValue},
+    {"-1000.7 Enter 1e4", "BesselI", nullptr, nullptr},
+    {"-100000.7 Enter 1e8", "BesselJ", nullptr, nullptr},  // the expansion sums no such series
+    // Above 1000 digits its terms multiply full-precision numbers:
+    // J_-100000.7(100) at 30000 digits ran past 90 s.
+    {"SetPrecision 30000 -20000.7 Enter 100", "BesselJ", nullptr, kTooLongAtThisPrecision},
 };
 INSTANTIATE_TEST_SUITE_P(Effort, BesselChecks, ::testing::ValuesIn(kEffortChecks));
 
