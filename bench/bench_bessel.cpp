@@ -28,6 +28,9 @@ BENCHMARK_CAPTURE(BenchMethod, K_above_switch, "MPBesselK", {"46", "0"})->Apply(
 BENCHMARK_CAPTURE(BenchMethod, K_half, "MPBesselK", {"1", "2.5"})->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, spherical_j, "MPSphericalBesselj", {"5", "2"})->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, spherical_y, "MPSphericalBessely", {"2.5", "3"})->Apply(BesselDigits);
+BENCHMARK_CAPTURE(BenchMethod, spherical_y_order_1000, "MPSphericalBessely", {"100", "1000"})->Apply(BesselDigits);
+BENCHMARK_CAPTURE(BenchMethod, spherical_y_order_20000, "MPSphericalBessely", {"18888.94", "20000"})
+    ->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, spherical_i, "MPSphericalBesseli", {"30", "5"})->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, spherical_k, "MPSphericalBesselk", {"2", "3"})->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, zero_J0, "MPZeroBesselJ", {"2.4", "0"})->Apply(BesselDigits);
