@@ -464,13 +464,12 @@ double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, lon
     // Above 1000 digits a series term multiplies full-precision numbers
     // (J_0.3(1e4) at 30000 digits: 73 s), and a long non-integer order adds
     // the gamma values of the 0F1 form. The terms of the expansion multiply
-    // by small numbers, except by 4 nu^2 for a long order (J_0.3(1e6) at
-    // 30000 digits: 15 s); Y then sums the expansions of J_nu and J_-nu,
-    // with the bits sin(nu pi) cancels (Y_1e-300(1e6): over 150 s).
-    if (expansion && LongNonIntegerOrder(nu)) {
-        const double factor = kind == BesselKind::kY ? bits / kHighPrecisionBits : std::sqrt(bits / kHighPrecisionBits);
-        return terms * bits * factor;
-    }
+    // by small numbers, except by 4 nu^2 for a long order, a full-precision
+    // product a term (J_0.3(1e6) at 30000 digits: 11 s; J_100000.7(820000):
+    // 14 s at 5000 digits, 25 s at 10000, over 120 s at 30000); Y then sums
+    // the expansions of J_nu and J_-nu, with the bits sin(nu pi) cancels
+    // (Y_1e-300(1e6): over 150 s).
+    if (expansion && LongNonIntegerOrder(nu)) return terms * bits * (bits / kHighPrecisionBits);
     if (expansion) return terms * bits;
     const double scale = bits / 150000.0;
     const double gamma = LongNonIntegerOrder(nu) ? GammaWorkAtFullPrecision(kind) * scale * scale : 0.0;
