@@ -120,6 +120,9 @@ const CheckCase kEffortChecks[] = {
     {"SetPrecision 30000 0.3 Enter 1e4", "BesselJ", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 30000 1e-300 Enter 1e4", "BesselI", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 30000 0.3 Enter 541", "BesselK", nullptr, kTooLongAtThisPrecision},
+    // The expansion of a long order multiplies full-precision numbers too:
+    // J_100000.7(820000) ran past 120 s at 30000 digits.
+    {"SetPrecision 30000 100000.7 Enter 820000", "BesselJ", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 1000 0.3 Enter 1e4", "BesselJ", nullptr, nullptr},
     {"SetPrecision 1000 0.3 Enter 541", "BesselK", nullptr, nullptr},
     // A negative non-integer order costs J and I (and Y any non-integer
