@@ -47,6 +47,10 @@ KernelStatus SphericalYUpward(NTL::RR& result, long n, const NTL::RR& x);
 // BesselEvaluationWork.
 double SphericalYUpwardWork(long n, const NTL::RR& x, long prec);
 
+// True when |y_n(x)|, n > x > 0, lies clearly beyond the number range by
+// the leading term of its uniform expansion.
+bool SphericalYBeyondRange(long n, const NTL::RR& x);
+
 // An estimate of the work of one BesselEvaluate at `prec` bits, in terms
 // times bits of the sum the kernel takes (infinite where it integrates or
 // refuses). It decides from the operands alone, before any evaluation.

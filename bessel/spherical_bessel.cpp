@@ -48,6 +48,9 @@ bool SeriesOfNegativeOrderFails(int32_t n, double x) {
 // y_n(x) for an order above the argument: the upward recurrence where it fits
 // the budget, else the kernel's 0F1 form where that was seen to give values.
 Outcome SphericalYAboveArgument(RR& result, int32_t n, const RR& x) {
+    // Either route would only find that at the end (16 s for y_820000(1e-300)
+    // at 30000 digits).
+    if (SphericalYBeyondRange(n, x)) return Outcome::Refuse(kOutOfRange);
     const long prec = RR::precision();
     const double budget = BesselWorkBudget();
     KernelStatus status = KernelStatus::kNoValue;

@@ -14,6 +14,7 @@
 #include <arb.h>
 
 #include "bessel/bessel.h"
+#include "core/number_tests.h"
 
 using NTL::RR;
 
@@ -106,7 +107,31 @@ void UpwardBall(arb_t out, long n, const arb_t x, double xd, slong prec) {
     arb_set_round(out, product.get(), prec);
 }
 
+// ln x for any x > 0 of the calculator (below the double range too).
+double NaturalLog(const RR& x) {
+    const long m = BinaryMagnitude(x);
+    return std::log(NTL::to_double(x * NTL::power2_RR(-m))) + static_cast<double>(m) / kLog2E;
+}
+
 }  // namespace
+
+bool SphericalYBeyondRange(long n, const RR& x) {
+    // ln |Y_a(x)| ~ a acosh(a / x) - sqrt(a^2 - x^2) for a = n + 1/2 > x, the
+    // leading term of Debye's expansion; with acosh t = ln(t + sqrt(t^2 - 1)).
+    const double a = static_cast<double>(n) + 0.5;
+    const double lnX = NaturalLog(x);
+    const double lnRatio = std::log(a) - lnX;  // ln(a / x) > 0
+    double exponent = 0.0;
+    if (lnRatio > 20.0) {
+        exponent = a * (lnRatio + std::log(2.0) - 1.0);  // x far below a: sqrt(a^2 - x^2) = a
+    } else {
+        const double t = std::exp(lnRatio);
+        const double xd = a / t;
+        exponent = a * std::acosh(t) - std::sqrt(a * a - xd * xd);
+    }
+    exponent += 0.5 * (std::log(M_PI / 2.0) - lnX);  // the factor sqrt(pi / (2x))
+    return exponent * kLog2E > 1.05 * static_cast<double>(kMagnitudeRange);
+}
 
 double SphericalYUpwardWork(long n, const RR& x, long prec) {
     const double xd = NTL::to_double(x);

@@ -101,6 +101,12 @@ const CheckCase kSphericalChecks[] = {
     // x^2 / 4 > n): refused there before it starts.
     {"820000 Enter 41000", "SphericalBessely", nullptr, kNoValue},
     {"400000 Enter 40000", "SphericalBessely", nullptr, nullptr},
+    // A value of y clearly beyond the number range is refused before either
+    // route runs (y_820000(1e-300) took 16 s to that at 30000 digits); one
+    // just inside it, -1/x^2 of 1e-40400000, is shown.
+    {"820000 Enter 1e-300", "SphericalBessely", nullptr, "would give overflow or underflow!"},
+    {"2 Enter 1e-80000000", "SphericalBessely", nullptr, "would give overflow or underflow!"},
+    {"1 Enter 1e-40400000", "SphericalBessely", "-1.e80800000", nullptr},
     {"0 Enter 2 Enter 1001 yTox", "SphericalBesseli", nullptr, "x is too large!"},
     {"0 Enter 2 Enter 1001 yTox", "SphericalBesselk", nullptr, kArgumentTooLarge},
     {"0 Enter 1.9e8", "SphericalBesseli", nullptr, "x is too large!"},
