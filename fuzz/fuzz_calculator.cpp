@@ -8,9 +8,10 @@
 // that one input runs well under a second; values outside 1..30000 reach the
 // method unchanged and must be refused. For the same reason each registered
 // method runs at most kMaxCallsPerMethod times in one input: a program that
-// repeats one legal but slow call (a Newton search that fails after its 101
-// steps takes about a second under the sanitizers) would otherwise time out
-// as a whole while every call keeps its own bound.
+// repeats one legal but slow call would otherwise time out as a whole while
+// every call keeps its own bound. The two zero finders share one call an
+// input: a Newton search that fails after its 101 steps within the work
+// bound takes up to about 1.5 s, and 4 to 6 s under the sanitizers.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,11 @@ namespace {
 
 constexpr int32_t kMaxDigits = 64;
 constexpr int kMaxCallsPerMethod = 2;
+constexpr int kMaxSearches = 1;
+
+bool IsSearch(const HostMethod& method) {
+    return method.signature.name == "MPZeroBesselJ" || method.signature.name == "MPZeroBesselY";
+}
 
 // Entries near the edges the checks guard, picked by index.
 const char* const kEdgeEntries[] = {
@@ -166,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Bytes bytes(data, size);
     static const bool trace = std::getenv("STACKCALC_FUZZ_TRACE") != nullptr;
     std::vector<int> calls(methods.plain.size(), 0);
+    int searches = 0;
     while (bytes.More()) {
         const Observed before = Observed::Now();
         const uint8_t op = bytes.Next();
@@ -177,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 const std::size_t index = bytes.Next16() % methods.plain.size();
                 if (++calls[index] > kMaxCallsPerMethod) continue;
                 const HostMethod& method = *methods.plain[index];
+                if (IsSearch(method) && ++searches > kMaxSearches) continue;
                 if (trace)
                     std::fprintf(stderr, "%s(t %s, z %s, y %s, x %s): ", method.signature.name.c_str(),
                                  ShortText(calc.registers[kT]).c_str(), ShortText(calc.registers[kZ]).c_str(),
