@@ -9,7 +9,7 @@
 // bits plus those of the order and guess, and the precision doubles once a
 // step falls below half of it, so a run that wanders costs 101 cheap steps
 // and a converging one a few at the working precision; a call whose 101
-// steps would still exceed the work budget (estimated from the kernel's plan
+// steps would still exceed half the work budget (estimated from the kernel's plan
 // for the order and guess, with the series of the negative order that a
 // non-integer order of Y or a negative one of J sums) is refused before the
 // first. A negative integer
@@ -181,7 +181,10 @@ Outcome ZeroMethod(RR& result, const Operands& in, BesselKind kind) {
     if (in.x <= 0) return Outcome::Refuse("x guess cannot be <= zero!");
     if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
     if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
-    const double budget = BesselWorkBudget();
+    // A search that fails spends all of its bound, so it gets half of a
+    // call's budget: about a second up to 1000 digits (ZeroBesselJ of order
+    // -3860.48... from 6 at 64 digits failed its 101 steps in 1.4 s).
+    const double budget = 0.5 * BesselWorkBudget();
     if (!(BesselZeroWork(kind, in.y, in.x, budget) <= budget)) return Outcome::Refuse(kTooMuchWork);
     if (!BesselZero(result, kind, in.y, in.x)) return Outcome::Refuse(kNoConvergence);
     return Outcome::Done();

@@ -10,8 +10,9 @@
 // method runs at most kMaxCallsPerMethod times in one input: a program that
 // repeats one legal but slow call would otherwise time out as a whole while
 // every call keeps its own bound. The two zero finders share one call an
-// input: a Newton search that fails after its 101 steps within the work
-// bound takes up to about 1.5 s, and 4 to 6 s under the sanitizers.
+// input: a Newton search that fails after its 101 steps within its work
+// bound takes up to about a second, and three or four times as long under
+// the sanitizers on a busy machine.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

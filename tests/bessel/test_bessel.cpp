@@ -176,8 +176,13 @@ const CheckCase kZeroFinderEffort[] = {
     // No value at the low start: all 101 steps would run at 1000 digits.
     {"SetPrecision 1000 30000.5 Enter 30.0005", "ZeroBesselY", nullptr, kTooMuchWork},
     // Fuzzer: no value of Y_10000 near pi is had at any precision the finder
-    // allows, so it fails at the first step.
-    {"SetPrecision 101 10000 Enter pi", "ZeroBesselY", nullptr, kNoConvergence},
+    // allows; a search gets half of a call's budget, and this one's 101 steps
+    // would exceed it.
+    {"SetPrecision 101 10000 Enter pi", "ZeroBesselY", nullptr, kTooMuchWork},
+    // ZeroBesselJ of order -3860.48... from 6 at 64 digits failed its 101
+    // steps in 1.4 s (4 to 6 s under the sanitizers).
+    {"SetPrecision 64 -3860.483412266654830561769495256420854611733082735302441131728422 Enter 6", "ZeroBesselJ",
+     nullptr, kTooMuchWork},
     // A non-integer order of Y, or a negative one of J, costs every value the
     // series of the negative order up to k = |y| at |y| / 2 bits: J_-10985.7...
     // near 888 (no value at any precision) and Y_(5116 + 3e-60) from erf 1
