@@ -9,13 +9,12 @@
 // bits plus those of the order and guess, and the precision doubles once a
 // step falls below half of it, so a run that wanders costs 101 cheap steps
 // and a converging one a few at the working precision; a call whose 101
-// steps would still exceed half the work budget (estimated from the kernel's plan
-// for the order and guess, with the series of the negative order that a
-// non-integer order of Y or a negative one of J sums) is refused before the
-// first. A negative integer
-// order n is replaced by -n (J_-n = (-1)^n J_n, Y likewise: the same zeros
-// and the same Newton steps), which keeps the gamma function away from its
-// poles.
+// steps would still exceed half the work budget (estimated from the
+// kernel's plan for the order and guess, with the series of the negative
+// order that a non-integer order of Y or a negative one of J sums) is
+// refused before the first. A negative integer order n is replaced by -n
+// (J_-n = (-1)^n J_n, Y likewise: the same zeros and the same Newton steps),
+// which keeps the gamma function away from its poles.
 #include <algorithm>
 
 #include <NTL/RR.h>
