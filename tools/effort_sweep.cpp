@@ -51,8 +51,10 @@ const std::vector<std::string> kOne = {
     "0", "1e-300", "-1e-300", "1e-80000000", "0.5", "-0.5", "1", "-1", "1.0000000001", "2", "-99.5",
     "-1000000.5", "100", "125", "541", "5677", "5677.8753", "186065279", "1e9", "11792348",
     "1e20", "1e300", "-1e300", "1e80000000", "-1e80000000", "2147483647"};
-const std::vector<std::string> kTwo = {"0",    "1e-300", "-0.5", "0.5",  "1",         "2.5",
-                                       "-99.5", "100",  "541",  "1e4", "1000000.5", "1e300", "-1e300"};
+// The two-operand grid adds a large negative non-integer order (J's series
+// past its order) and a large integer order (spherical y above its argument).
+const std::vector<std::string> kTwo = {"0",    "1e-300", "-0.5", "0.5",  "1",         "2.5",    "-99.5",  "100",
+                                       "541",  "1e4",    "-100000.7", "820000", "1000000.5", "1e300", "-1e300"};
 const std::vector<std::string> kThree = {"0", "1e-300", "-0.5", "0.5", "1", "100", "1e6", "-1e6"};
 const std::vector<std::string> kFour = {"0", "-0.5", "0.5", "0.9999", "1", "100", "-1e6"};
 
