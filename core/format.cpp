@@ -17,8 +17,8 @@
 #include <gmp.h>
 #include <mpfr.h>
 #include <NTL/ZZ.h>
-#include <NTL/ZZ_limbs.h>
 
+#include "core/limb_view.h"
 #include "core/number_tests.h"
 
 namespace {
@@ -111,13 +111,6 @@ private:
     std::unique_ptr<char[]> heap_;
 };
 
-// |v|'s mantissa as a read-only GMP view of the ZZ's limbs (no copy).
-mpz_srcptr MagnitudeView(mpz_t view, const NTL::RR& v)
-{
-    const NTL::ZZ& mantissa = v.mantissa();
-    return mpz_roinit_n(view, NTL::ZZ_limbs_get(mantissa), mantissa.size());
-}
-
 // Adds one unit to the last of the n decimal digits; a carry out of the
 // first digit leaves "10...0" and adds one to the exponent k instead.
 void IncrementDigits(char* digits, long n, long& k)
@@ -140,7 +133,7 @@ void IncrementDigits(char* digits, long n, long& k)
 long ScaledDigitsExact(const NTL::RR& v, long s, char* digits, bool& halfOrMore)
 {
     mpz_t view;
-    mpz_srcptr a = MagnitudeView(view, v);
+    mpz_srcptr a = MagnitudeView(view, v.mantissa());
     const long t = v.exponent() + s;
     Integer q;
     Integer scratch;
@@ -181,7 +174,7 @@ long ScaledDigitsExact(const NTL::RR& v, long s, char* digits, bool& halfOrMore)
 void RoundedDigitsByMpfr(const NTL::RR& v, long P, char* digits, long& k)
 {
     mpz_t view;
-    mpz_srcptr a = MagnitudeView(view, v);
+    mpz_srcptr a = MagnitudeView(view, v.mantissa());
     mpfr_t x;
     mpfr_init2(x, std::max<mpfr_prec_t>(MPFR_PREC_MIN, static_cast<mpfr_prec_t>(mpz_sizeinbase(a, 2))));
     mpfr_set_z_2exp(x, a, v.exponent(), MPFR_RNDN);  // exact: as many bits as a

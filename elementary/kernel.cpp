@@ -13,8 +13,7 @@
 #include <cmath>
 #include <string>
 
-#include <NTL/ZZ_limbs.h>
-
+#include "core/limb_view.h"
 #include "elementary/kernel_mpfr.h"
 
 using NTL::RR;
@@ -36,10 +35,8 @@ MpfrValue::MpfrValue(const RR& x, mpfr_prec_t maxBits)
     : MpfrValue(std::min(static_cast<mpfr_prec_t>(NumBits(x.mantissa())), maxBits)) {
     const ZZ& mantissa = x.mantissa();
     if (IsZero(mantissa)) return;
-    const long limbs = mantissa.size();
-    mpz_t view;  // a read-only view of the ZZ's limbs, no copy
-    mpz_srcptr z = mpz_roinit_n(view, NTL::ZZ_limbs_get(mantissa), sign(mantissa) < 0 ? -limbs : limbs);
-    mpfr_set_z_2exp(value_, z, x.exponent(), MPFR_RNDN);  // exact unless the mantissa has more bits
+    mpz_t view;
+    mpfr_set_z_2exp(value_, SignedView(view, mantissa), x.exponent(), MPFR_RNDN);  // exact unless the mantissa has more bits
 }
 
 std::size_t MpfrValue::LimbCount() const {

@@ -15,9 +15,8 @@
 
 #include <flint/flint.h>
 
-#include <NTL/ZZ_limbs.h>
-
 #include "core/calc_state.h"
+#include "core/limb_view.h"
 #include "core/number_tests.h"
 
 using NTL::RR;
@@ -56,10 +55,8 @@ void ArbFromRR(arb_t out, const RR& x) {
         arb_zero(out);
         return;
     }
-    const long limbs = mantissa.size();
-    mpz_t view;  // a read-only view of the ZZ's limbs, no copy
-    mpz_srcptr z = mpz_roinit_n(view, NTL::ZZ_limbs_get(mantissa), sign(mantissa) < 0 ? -limbs : limbs);
-    arf_set_mpz(arb_midref(out), z);  // exact: arf mantissas have no fixed width
+    mpz_t view;
+    arf_set_mpz(arb_midref(out), SignedView(view, mantissa));  // exact: arf mantissas have no fixed width
     arf_mul_2exp_si(arb_midref(out), arb_midref(out), x.exponent());
     mag_zero(arb_radref(out));
 }

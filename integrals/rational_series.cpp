@@ -9,12 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <gmp.h>
-
 #include <arb_hypgeom.h>
 
-#include <NTL/ZZ_limbs.h>
-
+#include "core/limb_view.h"
 #include "core/number_tests.h"
 
 namespace {
@@ -121,18 +118,6 @@ bool FractionList::SetDyadic(std::size_t i, const NTL::RR& v) {
     return true;
 }
 
-namespace {
-
-// out := |m| from a read-only view of its limbs, as the kernel takes RR
-// mantissas into Arb: linear in the length (a byte at a time with a shift
-// each, a mantissa of 10^6 bits took a second).
-void SetMagnitude(fmpz_t out, const NTL::ZZ& m) {
-    mpz_t view;
-    fmpz_set_mpz(out, mpz_roinit_n(view, NTL::ZZ_limbs_get(m), m.size()));
-}
-
-}  // namespace
-
 bool FractionList::SetExact(std::size_t i, const NTL::RR& v, long maxBits) {
     if (NTL::IsZero(v)) {
         SetRatio(i, 0, 1);
@@ -145,8 +130,8 @@ bool FractionList::SetExact(std::size_t i, const NTL::RR& v, long maxBits) {
     if (NTL::NumBits(m) + e > kLargestParameterMagnitude) return false;
     fmpz_t numerator;
     fmpz_init(numerator);
-    SetMagnitude(numerator, m);
-    if (NTL::sign(m) < 0) fmpz_neg(numerator, numerator);
+    mpz_t view;
+    fmpz_set_mpz(numerator, SignedView(view, m));  // linear in the length of m
     fmpz_one(fmpq_denref(&fractions_[i]));
     fmpz_set(fmpq_numref(&fractions_[i]), numerator);
     if (e >= 0)
