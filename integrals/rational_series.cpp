@@ -207,6 +207,15 @@ double LogTermRatio(const FractionList& upperList, const FractionList& lowerList
     return logRatio;
 }
 
+// True when t(k+1) = 0: an upper parameter is exactly the integer -k (an
+// upper parameter -1 + 1e-300 is -1 as a double, and not an integer).
+bool EndsAt(const FractionList& upperList, double k) {
+    const Values& upper = upperList.values();
+    for (std::size_t i = 0; i < upper.size(); ++i)
+        if (upper[i] + k == 0 && upperList.IsInteger(i)) return true;
+    return false;
+}
+
 // True when an upper parameter is an integer -m with m < terms: the series
 // ends within that many terms.
 bool EndsWithin(const FractionList& upperList, slong terms) {
@@ -230,13 +239,8 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
     for (slong k = 0;; ++k) {
         if (k >= kMaxTerms) return plan;
         const double kd = static_cast<double>(k);
-        double logRatio = logZ;
-        for (std::size_t i = 0; i < upper.size() && !plan.ended; ++i) {
-            // t(k+1) = 0; an upper parameter -1 + 1e-300 is -1 as a double
-            if (upper[i] + kd == 0 && upperList.IsInteger(i)) plan.ended = true;
-            logRatio += upperList.Log2AbsShifted(i, kd);
-        }
-        if (plan.ended) {
+        if (EndsAt(upperList, kd)) {
+            plan.ended = true;
             plan.terms = k + 1;
             break;
         }
@@ -246,8 +250,7 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
             plan.terms = k;
             break;
         }
-        for (std::size_t j = 0; j < lower.size(); ++j) logRatio -= lowerList.Log2AbsShifted(j, kd);
-        plan.logTerm += logRatio;
+        plan.logTerm += LogTermRatio(upperList, lowerList, logZ, kd);
         plan.logLargest = std::max(plan.logLargest, plan.logTerm);
     }
     if (!std::isfinite(plan.logLargest) || plan.logLargest > 1e15) return plan;  // no estimate to trust
