@@ -89,13 +89,17 @@ double JSeriesLoss(double a, double x) {
 // Bits the 0F1 form (pi/2)(I_-a - I_a) / sin(a pi) of K cancels: log2(I / K).
 double KSeriesLoss(double a, double x) { return std::max(0.0, 2.0 * kLog2E * UniformExponent(a, x)) + 10.0; }
 
+// True for an integer order, also one beyond 32 bits.
+bool IsIntegerOrder(const RR& nu) {
+    int32_t n = 0;
+    return IsSmallInteger(nu, n) || NTL::IsZero(nu - NTL::floor(nu));
+}
+
 // The bits an order next to an integer costs Y and K in their 0F1 forms (the
 // division by sin(nu pi)); none for integers.
 double NearIntegerLoss(const RR& nu) {
-    int32_t n = 0;
-    if (IsSmallInteger(nu, n)) return 0.0;
+    if (IsIntegerOrder(nu)) return 0.0;
     const RR f = nu - NTL::floor(nu);
-    if (NTL::IsZero(f)) return 0.0;  // an integer beyond 32 bits
     return static_cast<double>(std::max(std::labs(BinaryMagnitude(f)), std::labs(BinaryMagnitude(1.0 - f))));
 }
 
@@ -428,11 +432,6 @@ bool TakesExpansion(BesselKind kind, const Estimate& e, const Plan& plan, double
     double peak = 0.0;
     return plan.method != Method::kSeries && (e.argument >= kJSeriesArgument || kind == BesselKind::kK) &&
            AsymptoticReaches(e.order, e.argument, target + 8.0, peak, terms) && peak <= target;
-}
-
-bool IsIntegerOrder(const RR& nu) {
-    int32_t n = 0;
-    return IsSmallInteger(nu, n) || NTL::IsZero(nu - NTL::floor(nu));
 }
 
 }  // namespace
