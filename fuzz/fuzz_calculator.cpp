@@ -193,7 +193,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 runtime.Call(method);
                 break;
             }
-                break;
             case 4: {
                 const uint8_t n = bytes.Next();
                 std::string text;
@@ -219,7 +218,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 runtime.Call(key);
                 break;
             }
-                break;
         }
         const std::vector<std::string> messages = runtime.TakeMessages();
         if (trace) Trace(before, messages);
