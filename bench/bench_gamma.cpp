@@ -13,7 +13,7 @@
 #include "core/calc_state.h"
 #include "core/precision_guard.h"
 #include "gamma/gamma.h"
-#include "gamma/special_kernel.h"
+#include "kernels/special_kernel.h"
 #include "method_bench.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "core/calc_state.h"
 #include "core/precision_guard.h"
-#include "elementary/kernel.h"
+#include "kernels/kernel.h"
 #include "method_bench.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <NTL/RR.h>
 
 #include "core/frame.h"
-#include "gamma/special_kernel.h"
+#include "kernels/special_kernel.h"
 
 // Host methods: order in register y, argument (or guess) in x.
 void MPBesselJ();

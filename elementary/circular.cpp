@@ -22,9 +22,9 @@
 #include "core/frame.h"
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
-#include "elementary/constants.h"
-#include "elementary/kernel.h"
-#include "elementary/series.h"
+#include "kernels/constants.h"
+#include "kernels/kernel.h"
+#include "kernels/series.h"
 
 using NTL::RR;
 using NTL::ZZ;

@@ -20,8 +20,8 @@
 #include "core/frame.h"
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
-#include "elementary/kernel.h"
-#include "elementary/series.h"
+#include "kernels/kernel.h"
+#include "kernels/series.h"
 
 using NTL::RR;
 

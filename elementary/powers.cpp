@@ -14,7 +14,7 @@
 #include "core/frame.h"
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
-#include "elementary/kernel.h"
+#include "kernels/kernel.h"
 
 using NTL::RR;
 

@@ -4,7 +4,7 @@
 
 #include <NTL/RR.h>
 
-#include "gamma/special_kernel.h"
+#include "kernels/special_kernel.h"
 
 // result := B(a, b) = Gamma(a) Gamma(b) / Gamma(a + b) for a > 0, b > 0.
 // kOutOfRange (result unchanged) when the value leaves the number range.

@@ -6,7 +6,7 @@
 #include "gamma/constant_methods.h"
 
 #include "core/frame.h"
-#include "elementary/constants.h"
+#include "kernels/constants.h"
 
 void MPpi() {
     RunPushMethod([](NTL::RR& value) { value = CachedPi(); });

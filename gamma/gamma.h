@@ -6,7 +6,7 @@
 
 #include <NTL/RR.h>
 
-#include "gamma/special_kernel.h"
+#include "kernels/special_kernel.h"
 
 // result := Gamma(x) at the working precision, certified by the kernel.
 // Gamma(0) is 0 and Gamma(1) is 1 exactly. x must not be a negative integer

@@ -9,7 +9,7 @@
 #include <arb_hypgeom.h>
 
 #include "core/frame.h"
-#include "integrals/kernel_outcome.h"
+#include "kernels/kernel_outcome.h"
 
 using NTL::RR;
 

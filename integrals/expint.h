@@ -5,7 +5,7 @@
 
 #include <NTL/RR.h>
 
-#include "gamma/special_kernel.h"
+#include "kernels/special_kernel.h"
 
 // Host method: n = y, x = x.
 void MPExpInt();

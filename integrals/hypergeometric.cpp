@@ -30,8 +30,8 @@
 #include "core/frame.h"
 #include "core/precision_guard.h"
 #include "core/number_tests.h"
-#include "integrals/kernel_outcome.h"
-#include "integrals/rational_series.h"
+#include "kernels/kernel_outcome.h"
+#include "kernels/rational_series.h"
 
 using NTL::RR;
 

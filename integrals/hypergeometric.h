@@ -6,7 +6,7 @@
 
 #include <NTL/RR.h>
 
-#include "gamma/special_kernel.h"
+#include "kernels/special_kernel.h"
 
 // Host methods: Kummer a = z, b = y, x = x; Gauss a = t, b = z, c = y, x = x.
 void MPKummer();

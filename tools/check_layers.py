@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Checks that includes point only down the layers of the source tree.
 
-binding <- core <- elementary <- gamma <- integrals, bessel <- plugin <- cli:
-a file may include headers of its own folder and of the folders below it,
-never of a folder above it or beside it. Prints each offending include and
+binding <- core <- kernels <- elementary, gamma, integrals, bessel <- plugin
+<- cli: a file may include headers of its own folder and of the folders below
+it, never of a folder above it or beside it. The four families are siblings:
+none includes another's headers. Prints each offending include and
 exits 1 when there is one.
 """
 
@@ -17,11 +18,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BELOW = {
     "binding": set(),
     "core": {"binding"},
-    "elementary": {"binding", "core"},
-    "gamma": {"binding", "core", "elementary"},
-    "integrals": {"binding", "core", "elementary", "gamma"},
-    "bessel": {"binding", "core", "elementary", "gamma"},
-    "plugin": {"binding", "core", "elementary", "gamma", "integrals", "bessel"},
+    "kernels": {"binding", "core"},
+    "elementary": {"binding", "core", "kernels"},
+    "gamma": {"binding", "core", "kernels"},
+    "integrals": {"binding", "core", "kernels"},
+    "bessel": {"binding", "core", "kernels"},
+    "plugin": {"binding", "core", "kernels", "elementary", "gamma", "integrals", "bessel"},
     "cli": {"binding"},
 }
 

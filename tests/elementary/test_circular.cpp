@@ -18,7 +18,7 @@
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
 #include "elementary/circular.h"
-#include "elementary/constants.h"
+#include "kernels/constants.h"
 #include "support/calc_session.h"
 #include "support/reference_table.h"
 

@@ -23,9 +23,9 @@
 #include "core/precision_guard.h"
 #include "elementary/circular.h"
 #include "elementary/hyperbolic.h"
-#include "elementary/kernel.h"
+#include "kernels/kernel.h"
 #include "elementary/powers.h"
-#include "elementary/series.h"
+#include "kernels/series.h"
 #include "support/reference_table.h"
 
 namespace {

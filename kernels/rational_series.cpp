@@ -4,7 +4,7 @@
 // every later ratio (see RatioBound), the rest is below |t(N)| / (1 - R). The
 // logarithms of the terms are followed in doubles, with 16 bits to spare; a
 // series that ends (an upper parameter an integer <= 0) needs no bound.
-#include "integrals/rational_series.h"
+#include "kernels/rational_series.h"
 
 #include <algorithm>
 #include <cmath>

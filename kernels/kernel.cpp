@@ -7,14 +7,14 @@
 // loop cannot end on a value that is exactly representable unless it
 // recognises it; its log10 finds 10^k only by chance, at seconds to minutes
 // of raised precision, so the kernel answers k itself.
-#include "elementary/kernel.h"
+#include "kernels/kernel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "core/limb_view.h"
-#include "elementary/kernel_mpfr.h"
+#include "kernels/kernel_mpfr.h"
 
 using NTL::RR;
 using NTL::ZZ;

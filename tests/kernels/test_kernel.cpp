@@ -20,8 +20,8 @@
 #include <NTL/ZZ_limbs.h>
 
 #include "core/precision_guard.h"
-#include "elementary/kernel.h"
-#include "elementary/kernel_mpfr.h"
+#include "kernels/kernel.h"
+#include "kernels/kernel_mpfr.h"
 
 namespace {
 

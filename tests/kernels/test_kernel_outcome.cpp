@@ -6,7 +6,7 @@
 #include <NTL/RR.h>
 
 #include "core/precision_guard.h"
-#include "integrals/kernel_outcome.h"
+#include "kernels/kernel_outcome.h"
 
 namespace {
 

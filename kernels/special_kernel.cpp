@@ -6,7 +6,7 @@
 // ends. The RR operand enters as its integer mantissa and binary exponent,
 // and the midpoint comes back the same way, so the only rounding is the one
 // to the working precision at the end.
-#include "gamma/special_kernel.h"
+#include "kernels/special_kernel.h"
 
 #include <algorithm>
 #include <cstdlib>

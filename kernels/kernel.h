@@ -11,8 +11,8 @@
 // the exponent range (MPFR's overflow or underflow) throws KernelRangeError,
 // an argument outside the function's domain throws KernelDomainError, and in
 // both cases `result` is left as it was.
-#ifndef STACKCALC_ELEMENTARY_KERNEL_H
-#define STACKCALC_ELEMENTARY_KERNEL_H
+#ifndef STACKCALC_KERNELS_KERNEL_H
+#define STACKCALC_KERNELS_KERNEL_H
 
 #include <stdexcept>
 

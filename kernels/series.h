@@ -2,8 +2,8 @@
 // rectangular splitting in fixed point; and the hard cap on the terms or
 // steps of every series and iteration of the elementary functions, which
 // follows from the routine's argument bound and is reported when reached.
-#ifndef STACKCALC_ELEMENTARY_SERIES_H
-#define STACKCALC_ELEMENTARY_SERIES_H
+#ifndef STACKCALC_KERNELS_SERIES_H
+#define STACKCALC_KERNELS_SERIES_H
 
 #include <algorithm>
 #include <cmath>

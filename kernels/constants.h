@@ -2,8 +2,8 @@
 // the calculator's registers and are valid only at the working precision they
 // were computed at, so a routine running under a raised precision never reads
 // a shorter value; a change of precision clears them.
-#ifndef STACKCALC_ELEMENTARY_CONSTANTS_H
-#define STACKCALC_ELEMENTARY_CONSTANTS_H
+#ifndef STACKCALC_KERNELS_CONSTANTS_H
+#define STACKCALC_KERNELS_CONSTANTS_H
 
 #include <NTL/RR.h>
 

@@ -2,8 +2,8 @@
 // kernel rests. An RR is a ZZ mantissa times 2^exponent; MpfrValue takes its
 // limbs into an mpfr_t of as many bits (or rounds them to a given width), and
 // ToRR gives an mpfr_t of at most RR::precision() bits back without rounding.
-#ifndef STACKCALC_ELEMENTARY_KERNEL_MPFR_H
-#define STACKCALC_ELEMENTARY_KERNEL_MPFR_H
+#ifndef STACKCALC_KERNELS_KERNEL_MPFR_H
+#define STACKCALC_KERNELS_KERNEL_MPFR_H
 
 #include <cstddef>
 #include <memory>

@@ -2,10 +2,10 @@
 // rounded at the working precision in force when it is needed, and is kept
 // with that precision. A read at another precision computes it anew (MPFR
 // keeps its own constants, so that costs little).
-#include "elementary/constants.h"
+#include "kernels/constants.h"
 
 #include "core/calc_state.h"
-#include "elementary/kernel.h"
+#include "kernels/kernel.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The integrals family's use of the special-function kernel: its own floor on
 // the accuracy of a value stopped at the effort cap.
-#include "integrals/kernel_outcome.h"
+#include "kernels/kernel_outcome.h"
 
 KernelStatus FamilyEvaluate(NTL::RR& result, const BallFunction& evaluate, long capBits) {
     long accuracy = 0;

@@ -2,8 +2,8 @@
 // of the calculator taken exactly), summed by Arb with integer coefficients,
 // which is several times faster than with ball parameters, and a rigorous
 // bound on the omitted terms.
-#ifndef STACKCALC_INTEGRALS_RATIONAL_SERIES_H
-#define STACKCALC_INTEGRALS_RATIONAL_SERIES_H
+#ifndef STACKCALC_KERNELS_RATIONAL_SERIES_H
+#define STACKCALC_KERNELS_RATIONAL_SERIES_H
 
 #include <vector>
 

@@ -15,7 +15,7 @@
 
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
-#include "gamma/special_kernel.h"
+#include "kernels/special_kernel.h"
 #include "support/heap_in_use.h"
 
 namespace {

@@ -15,8 +15,8 @@
 // time, so the same call always does the same work. A value whose ball keeps
 // containing zero (a true zero, or a value far below the precision the cap
 // allows to resolve) ends at the cap with kCapped and its midpoint stored.
-#ifndef STACKCALC_GAMMA_SPECIAL_KERNEL_H
-#define STACKCALC_GAMMA_SPECIAL_KERNEL_H
+#ifndef STACKCALC_KERNELS_SPECIAL_KERNEL_H
+#define STACKCALC_KERNELS_SPECIAL_KERNEL_H
 
 #include <functional>
 #include <initializer_list>

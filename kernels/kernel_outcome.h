@@ -2,13 +2,13 @@
 // method: a certified value is a plain result, a value stopped at the effort
 // cap is stored with the method's warning, and a value outside the number
 // range is refused before anything changes.
-#ifndef STACKCALC_INTEGRALS_KERNEL_OUTCOME_H
-#define STACKCALC_INTEGRALS_KERNEL_OUTCOME_H
+#ifndef STACKCALC_KERNELS_KERNEL_OUTCOME_H
+#define STACKCALC_KERNELS_KERNEL_OUTCOME_H
 
 #include <NTL/RR.h>
 
 #include "core/frame.h"
-#include "gamma/special_kernel.h"
+#include "kernels/special_kernel.h"
 
 inline constexpr const char* kOverflowMessage = "would give overflow or underflow!";
 inline constexpr const char* kPrecisionWarning = "precision may be less then requested!";

@@ -7,7 +7,7 @@
 #include <NTL/RR.h>
 
 #include "core/precision_guard.h"
-#include "integrals/rational_series.h"
+#include "kernels/rational_series.h"
 
 namespace {
 
