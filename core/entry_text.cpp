@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/entry_reading.h"
 #include "core/number_tests.h"
 
 namespace {
@@ -94,19 +95,22 @@ bool IsInsideRange(int64_t order, uint64_t leading)
 
 }  // namespace
 
-bool IsValidEntryText(const char* text)
+EntryReading ReadEntryText(const char* text)
 {
+    EntryReading reading;
     if (text == nullptr) {
-        return false;
+        return reading;
     }
     const char* s = text;
     while (IsSkippedBlank(*s)) {
         ++s;
     }
     if (*s == '-') {
+        reading.negative = true;
         ++s;
     }
 
+    reading.mantissaBegin = s;
     Significand mantissa;
     int64_t integerDigits = 0;
     while (IsDigit(*s)) {
@@ -123,9 +127,12 @@ bool IsValidEntryText(const char* text)
             ++s;
         }
     }
+    reading.mantissaEnd = s;
+    reading.mantissaDigits = mantissa.digitsSeen;
+    reading.nonZero = mantissa.nonZero;
     const bool anyMantissaDigit = mantissa.digitsSeen > 0;
     if (point && !anyMantissaDigit) {
-        return false;
+        return reading;
     }
 
     bool exponentSeen = false;
@@ -139,7 +146,7 @@ bool IsValidEntryText(const char* text)
             ++s;
         }
         if (!IsDigit(*s)) {
-            return false;
+            return reading;
         }
         // Saturates at the bound: every larger exponent is refused alike.
         for (; IsDigit(*s); ++s) {
@@ -148,26 +155,33 @@ bool IsValidEntryText(const char* text)
             }
         }
         if (exponent >= kExponentBound) {
-            return false;
+            return reading;
         }
         if (negativeExponent) {
             exponent = -exponent;
         }
     }
     if (!anyMantissaDigit && !exponentSeen) {
-        return false;
+        return reading;
     }
+    reading.exponent = exponent;
 
     // Without mantissa digits the text means 1 * 10^exponent.
     if (!anyMantissaDigit) {
-        return IsInsideRange(1 + exponent, kLeadingScale);
+        reading.order = 1 + exponent;
+        reading.accepted = IsInsideRange(reading.order, kLeadingScale);
+        return reading;
     }
     // A zero mantissa is 0 whatever the exponent.
     if (!mantissa.nonZero) {
-        return true;
+        reading.accepted = true;
+        return reading;
     }
     // The first significant digit stands at 10^(integerDigits - leadingZeros - 1),
     // so the value is 0.d1d2... * 10^order.
-    const int64_t order = integerDigits - mantissa.leadingZeros + exponent;
-    return IsInsideRange(order, mantissa.Leading());
+    reading.order = integerDigits - mantissa.leadingZeros + exponent;
+    reading.accepted = IsInsideRange(reading.order, mantissa.Leading());
+    return reading;
 }
+
+bool IsValidEntryText(const char* text) { return ReadEntryText(text).accepted; }
