@@ -1,9 +1,10 @@
-// The entry validator reads the number grammar in one pass and decides the
-// range from the decimal order of the value (exact 64-bit integer counts of
-// digit positions and a saturated exponent) together with its first 19
-// significant digits, compared with the leading digits of the range's two
-// binary bounds. It never converts, allocates or touches NTL's precision, so
-// it cannot fail on any text and costs one scan.
+// The reading of an entry text and the validator on it. The reading takes the
+// number grammar in one pass and decides the range from the decimal order of
+// the value (exact 64-bit integer counts of digit positions and a saturated
+// exponent) together with its first 19 significant digits, compared with the
+// leading digits of the range's two binary bounds. It never converts,
+// allocates or touches NTL's precision, so it cannot fail on any text and
+// costs one scan; the conversion (entry_conversion.cpp) starts from it.
 #include "core/entry_text.h"
 
 #include <cstdint>
