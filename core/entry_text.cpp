@@ -43,7 +43,6 @@ bool IsSkippedBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 // The significant digits of the mantissa: how many digits precede the first
 // non-zero one, and the first kLeadingDigits of them from there on.
 struct Significand {
-    int64_t digitsSeen = 0;       // all mantissa digits read so far
     int64_t leadingZeros = 0;     // mantissa digits before the first non-zero one
     bool nonZero = false;
     int keptDigits = 0;
@@ -52,7 +51,6 @@ struct Significand {
     void Add(char c)
     {
         const auto digit = static_cast<uint64_t>(c - '0');
-        ++digitsSeen;
         if (!nonZero) {
             if (digit == 0) {
                 ++leadingZeros;
@@ -113,12 +111,11 @@ EntryReading ReadEntryText(const char* text)
 
     reading.mantissaBegin = s;
     Significand mantissa;
-    int64_t integerDigits = 0;
     while (IsDigit(*s)) {
         mantissa.Add(*s);
-        ++integerDigits;
         ++s;
     }
+    const int64_t integerDigits = s - reading.mantissaBegin;
     bool point = false;
     if (*s == '.') {
         point = true;
@@ -129,9 +126,9 @@ EntryReading ReadEntryText(const char* text)
         }
     }
     reading.mantissaEnd = s;
-    reading.mantissaDigits = mantissa.digitsSeen;
+    reading.mantissaDigits = (s - reading.mantissaBegin) - (point ? 1 : 0);
     reading.nonZero = mantissa.nonZero;
-    const bool anyMantissaDigit = mantissa.digitsSeen > 0;
+    const bool anyMantissaDigit = reading.mantissaDigits > 0;
     if (point && !anyMantissaDigit) {
         return reading;
     }
