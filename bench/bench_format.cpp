@@ -1,6 +1,8 @@
 // The cost of the display: FormatNumber at 16 to 30000 digits (5 bits a
-// digit, as the calculator computes), and the entry validator on a typical
-// typed number.
+// digit, as the calculator computes), and the entry validator and the
+// conversion of an entered text.
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -45,5 +47,64 @@ void BM_IsValidEntryText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_IsValidEntryText);
+
+// A typed 16-digit number at 16 digits.
+void BM_ConvertEntryText(benchmark::State& state)
+{
+    PrecisionGuard guard(80);
+    const char* text = "-1234.5678901234e-56";
+    NTL::RR value;
+    for (auto _ : state) {
+        ConvertEntryText(value, text);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_ConvertEntryText);
+
+// A text of as many digits as the precision (30000 at most: what a display
+// shows), and one far longer than 16 digits need, each with its point in the
+// middle; and a long text on a tie at 16 digits (an odd 82-bit integer over
+// 2^20000, 20000 decimal places), which only all its digits decide.
+std::string MiddlePointText(long digits)
+{
+    std::string text;
+    for (long i = 0; i < digits; ++i) {
+        text += static_cast<char>('1' + (i * 7 + i / 3) % 9);
+    }
+    text.insert(static_cast<std::size_t>(digits / 2), ".");
+    return text;
+}
+
+void BM_ConvertLongEntryText(benchmark::State& state)
+{
+    PrecisionGuard guard(5 * state.range(0));
+    const std::string text = MiddlePointText(state.range(1));
+    NTL::RR value;
+    for (auto _ : state) {
+        ConvertEntryText(value, text.c_str());
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_ConvertLongEntryText)->Args({1000, 1000})->Args({30000, 30000})->Args({16, 30000})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ConvertLongTieText(benchmark::State& state)
+{
+    PrecisionGuard guard(80);
+    NTL::ZZ odd = NTL::power2_ZZ(80) + 12345678901;
+    odd = 2 * odd + 1;
+    // odd / 2^20000 = odd * 5^20000 / 10^20000.
+    const NTL::ZZ scaled = odd * NTL::power(NTL::ZZ(5), 20000);
+    std::ostringstream digits;
+    digits << scaled;
+    const std::string text = "0." + std::string(20000 - digits.str().size(), '0') + digits.str();
+    NTL::RR value;
+    for (auto _ : state) {
+        ConvertEntryText(value, text.c_str());
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetLabel(std::to_string(text.size()) + " characters");
+}
+BENCHMARK(BM_ConvertLongTieText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,13 +1,15 @@
-// The entry validator reads the number grammar in one pass and decides the
-// range from the decimal order of the value (exact 64-bit integer counts of
-// digit positions and a saturated exponent) together with its first 19
-// significant digits, compared with the leading digits of the range's two
-// binary bounds. It never converts, allocates or touches NTL's precision, so
-// it cannot fail on any text and costs one scan.
+// The reading of an entry text and the validator on it. The reading takes the
+// number grammar in one pass and decides the range from the decimal order of
+// the value (exact 64-bit integer counts of digit positions and a saturated
+// exponent) together with its first 19 significant digits, compared with the
+// leading digits of the range's two binary bounds. It never converts,
+// allocates or touches NTL's precision, so it cannot fail on any text and
+// costs one scan; the conversion (entry_conversion.cpp) starts from it.
 #include "core/entry_text.h"
 
 #include <cstdint>
 
+#include "core/entry_reading.h"
 #include "core/number_tests.h"
 
 namespace {
@@ -41,7 +43,6 @@ bool IsSkippedBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 // The significant digits of the mantissa: how many digits precede the first
 // non-zero one, and the first kLeadingDigits of them from there on.
 struct Significand {
-    int64_t digitsSeen = 0;       // all mantissa digits read so far
     int64_t leadingZeros = 0;     // mantissa digits before the first non-zero one
     bool nonZero = false;
     int keptDigits = 0;
@@ -50,7 +51,6 @@ struct Significand {
     void Add(char c)
     {
         const auto digit = static_cast<uint64_t>(c - '0');
-        ++digitsSeen;
         if (!nonZero) {
             if (digit == 0) {
                 ++leadingZeros;
@@ -94,26 +94,28 @@ bool IsInsideRange(int64_t order, uint64_t leading)
 
 }  // namespace
 
-bool IsValidEntryText(const char* text)
+EntryReading ReadEntryText(const char* text)
 {
+    EntryReading reading;
     if (text == nullptr) {
-        return false;
+        return reading;
     }
     const char* s = text;
     while (IsSkippedBlank(*s)) {
         ++s;
     }
     if (*s == '-') {
+        reading.negative = true;
         ++s;
     }
 
+    reading.mantissaBegin = s;
     Significand mantissa;
-    int64_t integerDigits = 0;
     while (IsDigit(*s)) {
         mantissa.Add(*s);
-        ++integerDigits;
         ++s;
     }
+    const int64_t integerDigits = s - reading.mantissaBegin;
     bool point = false;
     if (*s == '.') {
         point = true;
@@ -123,9 +125,12 @@ bool IsValidEntryText(const char* text)
             ++s;
         }
     }
-    const bool anyMantissaDigit = mantissa.digitsSeen > 0;
+    reading.mantissaEnd = s;
+    reading.mantissaDigits = (s - reading.mantissaBegin) - (point ? 1 : 0);
+    reading.nonZero = mantissa.nonZero;
+    const bool anyMantissaDigit = reading.mantissaDigits > 0;
     if (point && !anyMantissaDigit) {
-        return false;
+        return reading;
     }
 
     bool exponentSeen = false;
@@ -139,7 +144,7 @@ bool IsValidEntryText(const char* text)
             ++s;
         }
         if (!IsDigit(*s)) {
-            return false;
+            return reading;
         }
         // Saturates at the bound: every larger exponent is refused alike.
         for (; IsDigit(*s); ++s) {
@@ -148,26 +153,33 @@ bool IsValidEntryText(const char* text)
             }
         }
         if (exponent >= kExponentBound) {
-            return false;
+            return reading;
         }
         if (negativeExponent) {
             exponent = -exponent;
         }
     }
     if (!anyMantissaDigit && !exponentSeen) {
-        return false;
+        return reading;
     }
+    reading.exponent = exponent;
 
     // Without mantissa digits the text means 1 * 10^exponent.
     if (!anyMantissaDigit) {
-        return IsInsideRange(1 + exponent, kLeadingScale);
+        reading.order = 1 + exponent;
+        reading.accepted = IsInsideRange(reading.order, kLeadingScale);
+        return reading;
     }
     // A zero mantissa is 0 whatever the exponent.
     if (!mantissa.nonZero) {
-        return true;
+        reading.accepted = true;
+        return reading;
     }
     // The first significant digit stands at 10^(integerDigits - leadingZeros - 1),
     // so the value is 0.d1d2... * 10^order.
-    const int64_t order = integerDigits - mantissa.leadingZeros + exponent;
-    return IsInsideRange(order, mantissa.Leading());
+    reading.order = integerDigits - mantissa.leadingZeros + exponent;
+    reading.accepted = IsInsideRange(reading.order, mantissa.Leading());
+    return reading;
 }
+
+bool IsValidEntryText(const char* text) { return ReadEntryText(text).accepted; }

@@ -4,13 +4,14 @@
 
 #include "core/calc_state.h"
 #include "core/entry.h"
+#include "core/entry_text.h"
 #include "core/format.h"
 #include "core/number_tests.h"
 #include "binding/host_interface.h"
 
 void FetchX() {
     if (calc.entryPending)
-        NTL::conv(Reg(kFetchedX), calc.displayBuffer);
+        ConvertEntryText(Reg(kFetchedX), calc.displayBuffer);
     else
         Reg(kFetchedX) = Reg(kX);
 }

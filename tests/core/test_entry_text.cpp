@@ -4,6 +4,7 @@
 // tools/make_format_reference.py with mpmath), also after rewrites that keep
 // the value but move the point through long runs of zeros.
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -155,6 +156,20 @@ TEST(EntryText, AcceptedValuesNearTheRangeEndsConvertInsideIt)
         const long magnitude = BinaryMagnitude(Convert(row.text));
         EXPECT_LE(magnitude, kMagnitudeRange) << row.text;
         EXPECT_GE(magnitude, -kMagnitudeRange) << row.text;
+    }
+}
+
+TEST(EntryText, TheEntryConversionKeepsThemInsideTheRange)
+{
+    PrecisionGuard guard(53);
+    for (const RangeRow& row : LoadRangeRows()) {
+        if (!row.accepted) {
+            continue;
+        }
+        NTL::RR value;
+        ConvertEntryText(value, row.text.c_str());
+        EXPECT_NE(value, 0) << row.text;
+        EXPECT_LE(std::labs(BinaryMagnitude(value)), kMagnitudeRange) << row.text;
     }
 }
 
