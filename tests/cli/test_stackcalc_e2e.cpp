@@ -295,27 +295,34 @@ TEST(StackcalcProgramTest, ReadsProgramsFromStdinAndFiles) {
     EXPECT_EQ(r.out, "0.33333333333333333333\n");
 }
 
-TEST(StackcalcProgramTest, MessagesAreTheEngineTextsWithTheirPlaceInAFile) {
+// Each message is the engine's text, after the token that raised it and
+// where that token was written, on one line.
+TEST(StackcalcProgramTest, MessagesAreTheEngineTextsAfterTheirTokenAndPlace) {
     Finished r = Stackcalc({"1", "Enter", "0", "Divide"});
-    EXPECT_EQ(r.err, "cannot divide by zero!\n");
+    EXPECT_EQ(r.err, "Divide (token 4): cannot divide by zero!\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(SplitLines(r.out).size(), 1u);
+    r = Stackcalc({"1", "0", "/", "2", "+"});  // the script goes on after the message
+    EXPECT_EQ(r.err, "/ (token 3): cannot divide by zero!\n");
+    EXPECT_EQ(r.out, "2\n");
+    r = Stackcalc({"-e", "1 0 /"});
+    EXPECT_EQ(r.err, "/ (token 3): cannot divide by zero!\n");
 
     r = Stackcalc({"SetPrecision", "0", "GetPrecision"});  // the engine's own refusal
-    EXPECT_EQ(r.err, "bad precision!\n");
+    EXPECT_EQ(r.err, "SetPrecision (token 1): bad precision!\n");
     EXPECT_EQ(r.out, "16\n");
     EXPECT_EQ(r.status, 1);
 
     TempFile file("2 Enter\n# nothing here\n  0 Divide -1\n\nsqrtx 4 sqrtx\n");
     r = Stackcalc({"-f", file.Path()});
-    EXPECT_EQ(r.err, file.Path() + ":3: Divide\ncannot divide by zero!\n" + file.Path() +
-                         ":5: sqrtx\ncannot take square root of a negative number!\n");
+    EXPECT_EQ(r.err, file.Path() + ":3: Divide: cannot divide by zero!\n" + file.Path() +
+                         ":5: sqrtx: cannot take square root of a negative number!\n");
     EXPECT_EQ(r.out, "2\n");
     EXPECT_EQ(r.status, 1);
 
     // --strict stops at the first message: nothing after it runs or prints.
     r = Stackcalc({"--strict", "-f", file.Path()});
-    EXPECT_EQ(r.err, file.Path() + ":3: Divide\ncannot divide by zero!\n");
+    EXPECT_EQ(r.err, file.Path() + ":3: Divide: cannot divide by zero!\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
     r = Stackcalc({"--strict", "2", "sqrtx"});
