@@ -288,8 +288,12 @@ RunResult Session::Run(ProgramSource& program, DisplayRule rule) {
         !stopped && (rule == DisplayRule::kAlways || (rule == DisplayRule::kWhenNoQuery && (!queried || changed)));
     const KnownMethods& k = tracker_.Known();
     if (showDisplay && k.output != nullptr) {
+        // Reading the display commits keys still being typed; a refusal then
+        // names this last step.
+        SourceToken end;
+        end.text = "Output (the display at the end)";
         CallOutcome shown = tracker_.Call(*k.output);
-        Present(shown, &result, nullptr);
+        Present(shown, &result, &end);
         if (shown.result) Emit(result, *shown.result);
     }
     result.status = result.messages.empty() ? kExitClean : kExitMessages;

@@ -523,7 +523,7 @@ TEST(StackcalcProgramTest, OneArgumentProgramsAndTheWordsAfterOptions) {
     // the engine answers, not the option parser.
     Finished r = Stackcalc({"Type", "--5"});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err.find("option"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "Output (the display at the end): bad entry number!\n");
     r = Stackcalc({"SetPrecision", "-3", "GetPrecision"});
     EXPECT_EQ(r.err, "SetPrecision (token 1): bad precision!\n");
     EXPECT_EQ(r.out, "16\n");
