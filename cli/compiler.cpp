@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
-#include <unordered_map>
 
 #include "cli/help.h"
 
@@ -25,15 +24,6 @@ bool ParseInteger(const std::string& token, int32_t& value) {
     return true;
 }
 
-// Lower-case alias -> lower-case method name.
-const std::unordered_map<std::string, std::string>& AliasIndex() {
-    static const std::unordered_map<std::string, std::string> index = [] {
-        std::unordered_map<std::string, std::string> built;
-        for (const Alias& a : Aliases()) built.emplace(Lower(a.word), Lower(a.method));
-        return built;
-    }();
-    return index;
-}
 
 }  // namespace
 

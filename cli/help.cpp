@@ -2,23 +2,8 @@
 
 #include <algorithm>
 #include <tuple>
-#include <unordered_map>
 
 #include "cli/words.h"
-
-namespace {
-
-// Lower-case alias -> lower-case method name.
-const std::unordered_map<std::string, std::string>& AliasIndex() {
-    static const std::unordered_map<std::string, std::string> index = [] {
-        std::unordered_map<std::string, std::string> built;
-        for (const Alias& a : Aliases()) built.emplace(Lower(a.word), Lower(a.method));
-        return built;
-    }();
-    return index;
-}
-
-}  // namespace
 
 std::vector<std::string> ClosestWords(const HostRuntime& runtime, const std::string& token) {
     if (token.empty() || token.size() > kLongToken) return {};

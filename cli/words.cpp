@@ -71,6 +71,15 @@ const std::vector<Alias>& Aliases() {
     return aliases;
 }
 
+const std::unordered_map<std::string, std::string>& AliasIndex() {
+    static const std::unordered_map<std::string, std::string> index = [] {
+        std::unordered_map<std::string, std::string> built;
+        for (const Alias& a : Aliases()) built.emplace(Lower(a.word), Lower(a.method));
+        return built;
+    }();
+    return index;
+}
+
 bool IsQuitWord(std::string_view lowerToken) {
     return lowerToken == "quit" || lowerToken == "exit" || lowerToken == "q";
 }

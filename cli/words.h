@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // `text` in lower case, written into `out` (reused, so a loop allocates once).
@@ -32,6 +33,8 @@ struct Alias {
     const char* method;
 };
 const std::vector<Alias>& Aliases();
+// Lower-case alias -> lower-case method name (without "MP").
+const std::unordered_map<std::string, std::string>& AliasIndex();
 
 // The words stackcalc builds from registered methods.
 enum class BuiltinWord { kE, kAbs, kDrop, kDup, kOver, kClear };

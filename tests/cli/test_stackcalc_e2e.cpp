@@ -1,6 +1,7 @@
 // The stackcalc program as a user runs it: a separate process that loads the
-// built plug-in, with its stdout, stderr and exit status checked. One case
-// drives the interactive mode through a pseudo-terminal.
+// built plug-in, with its stdout, stderr and exit status checked. The
+// StackcalcTerminalTest cases drive the interactive mode through a
+// pseudo-terminal.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
