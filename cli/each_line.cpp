@@ -24,7 +24,7 @@ int RunEachLine(HostRuntime& runtime, Session& session, const std::vector<std::s
             status = kExitMessages;
             continue;
         }
-        runtime.Reattach();
+        if (!session.ResetToLoadState()) runtime.Reattach();
         session.SetMessageContext(where);
         RunResult ready = session.Run(setup, DisplayRule::kNever);
         tokens.assign(1, value);

@@ -95,6 +95,7 @@ void EntryTracker::Bind() {
     track_ = Tracking();
     track_.precision = PrecisionNow();
     track_.displayPrecision = track_.precision;
+    loadPrecision_ = track_.precision;
     levelsValid_ = false;
     runtime_.TakeMessages();
 }

@@ -104,6 +104,8 @@ public:
     bool Pending() const { return track_.pending; }
     const std::string& EntryText() const { return track_.entryText; }
     int32_t Precision() const { return track_.precision; }
+    // The precision the plug-in set at load.
+    int32_t LoadPrecision() const { return loadPrecision_; }
 
 private:
     enum class Role { kComputing, kNoCommit, kCompare, kSetPrecision, kTyping, kInput, kOutput, kEnter, kClearx };
@@ -135,6 +137,7 @@ private:
     KnownMethods known_;
     std::vector<Role> roles_;
     Tracking track_;
+    int32_t loadPrecision_ = 16;
     CallWatch watchBegin_;
     CallEnd watchEnd_;
     bool keepLevels_ = false;

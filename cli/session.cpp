@@ -362,6 +362,32 @@ bool Session::Undo(std::string& reason) {
     return true;
 }
 
+bool Session::ResetToLoadState() {
+    tracker_.Bind();
+    const KnownMethods& k = tracker_.Known();
+    const HostMethod* stores[4] = {runtime_.FindLower("mpstoa"), runtime_.FindLower("mpstob"),
+                                   runtime_.FindLower("mpstoc"), runtime_.FindLower("mpstod")};
+    const HostMethod* radians = runtime_.FindLower("mpsetradianmode");
+    if (k.input == nullptr || k.clearx == nullptr || k.rollDown == nullptr || k.setPrecision == nullptr ||
+        radians == nullptr) {
+        return false;
+    }
+    for (const HostMethod* m : stores) {
+        if (m == nullptr || !m->callable || m->signature.param != ParamKind::kNone) return false;
+    }
+    if (!radians->callable || radians->signature.param != ParamKind::kNone) return false;
+    bool clean = tracker_.EnterNumber("0", false).messages.empty();  // ends any entry or typing
+    for (const HostMethod* m : stores) clean = tracker_.Call(*m).messages.empty() && clean;
+    clean = tracker_.Call(*k.clearx).messages.empty() && clean;
+    for (int i = 0; i < 6; ++i) {
+        clean = tracker_.Call(*k.rollDown).messages.empty() && clean;
+        clean = tracker_.Call(*k.clearx).messages.empty() && clean;
+    }
+    clean = tracker_.Call(*radians).messages.empty() && clean;
+    clean = tracker_.Call(*k.setPrecision, {}, tracker_.LoadPrecision()).messages.empty() && clean;
+    return clean;
+}
+
 bool Session::HandleLine(const std::string& line, RunResult& result) {
     result = RunResult();
     tracker_.KeepLevels(true);

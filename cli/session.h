@@ -114,6 +114,14 @@ public:
     // longer than allowed.
     bool Undo(std::string& reason);
 
+    // Puts the calculator in the state the plug-in leaves at load (every
+    // register 0, the lift disabled, no entry, radians, the load precision,
+    // no cached constants) through registered methods: Input 0, StoA to StoD,
+    // Clearx and six times RollD Clearx, SetRadianMode and SetPrecision, which
+    // drops the cached constants. Far cheaper than attaching the plug-in
+    // anew. False, with nothing called, when the plug-in lacks one of them.
+    bool ResetToLoadState();
+
     // The stack view now: t, z, y and x (all seven levels with `all`), each
     // on its own line with its label, x last; a pending entry or a number
     // being typed is shown on a line of its own and not committed.

@@ -3,6 +3,8 @@
 // the shortened stack view.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,40 @@ TEST(HelpTextTest, SaysWhatInputAndTheWordsDo) {
         std::vector<std::string> words = ClosestWords(HostRuntime::Instance(), m.token);
         ASSERT_FALSE(words.empty()) << m.token;
         EXPECT_EQ(words.front(), m.first) << m.token;
+    }
+}
+
+// --each resets the calculator through registered methods rather than by
+// attaching the plug-in anew for every line; after any program the reset
+// state must behave as the state at load, caches and lift included.
+TEST(ResetToLoadStateTest, BehavesAsThePluginAttachedAnew) {
+    const char* const words[] = {
+        "0", "2", "-1.5", "7", "1e999999999", "Input abc", "Input 3", "Type 12", "Type 1e", "Type -",
+        "Enter", "Clearx", "Add", "Divide", "Interchangexy", "RollD", "RollU", "StoA", "RclA", "StoD", "RclD",
+        "sqrtx", "sin", "pi", "Euler", "SetPrecision 5", "SetPrecision 40", "SetDegreeMode", "CmpxToZero",
+    };
+    // The lift (does 9 replace x?), the angle mode, pi and Euler's constant
+    // at the load precision, every level and the memories.
+    const std::string readAll = "9 Output Add GetPrecision IsItRadianMode 90 sin pi Euler Output "
+                                "RollD Output RollD Output RollD Output RollD Output RollD Output RollD Output "
+                                "RclA Output RclB Output RclC Output RclD Output";
+    std::mt19937 random(26);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
+    std::uniform_int_distribution<int> length(1, 12);
+    for (int n = 0; n < 200; ++n) {
+        std::string before;
+        for (int i = length(random); i > 0; --i) before += std::string(words[pick(random)]) + " ";
+        RunResult reset;
+        {
+            CalcSession calc;
+            calc.Run(before);
+            ASSERT_TRUE(calc.Host().ResetToLoadState());
+            reset = calc.Run(readAll);
+        }
+        RunResult fresh = CalcSession().Run(readAll);
+        EXPECT_EQ(reset.out, fresh.out) << "after " << before;
+        EXPECT_EQ(reset.messages, fresh.messages) << "after " << before;
+        if (::testing::Test::HasFailure()) break;
     }
 }
 
