@@ -888,20 +888,28 @@ TEST(StackcalcTerminalTest, EnterUndoShowAndThePager) {
     TempDir state;
     Terminal t;
     std::string why;
-    if (!t.Start({"--no-history"}, {"XDG_STATE_HOME=" + state.Path(), "PAGER=sed s/^/paged:/"}, why, 30)) {
+    if (!t.Start({"--no-history", "-p", "20"}, {"XDG_STATE_HOME=" + state.Path(), "PAGER=sed s/^/paged:/"}, why, 30)) {
         GTEST_SKIP() << why;
     }
-    ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+    ASSERT_TRUE(t.WaitFor("[RAD 20] ")) << t.Shown();
     t.Type("7\n");
-    ASSERT_TRUE(t.WaitFor("entry: 7\n[RAD 16] ")) << t.Shown();
+    ASSERT_TRUE(t.WaitFor("entry: 7\n[RAD 20] ")) << t.Shown();
     t.Type("\n");  // Enter
-    ASSERT_TRUE(t.WaitFor("y: 7\nx: 7\n[RAD 16] ")) << t.Shown();
+    ASSERT_TRUE(t.WaitFor("y: 7\nx: 7\n[RAD 20] ")) << t.Shown();
     t.Type("Multiply\n");
-    ASSERT_TRUE(t.WaitFor("y: 0\nx: 49\n[RAD 16] ")) << t.Shown();
+    ASSERT_TRUE(t.WaitFor("y: 0\nx: 49\n[RAD 20] ")) << t.Shown();
     t.Type("undo\n");
-    ASSERT_TRUE(t.WaitFor("y: 7\nx: 7\n[RAD 16] ")) << t.Shown();
+    ASSERT_TRUE(t.WaitFor("y: 7\nx: 7\n[RAD 20] ")) << t.Shown();
     t.Type("undo\n");
-    ASSERT_TRUE(t.WaitFor("y: 0\nx: 0\nentry: 7\n[RAD 16] ")) << t.Shown();
+    ASSERT_TRUE(t.WaitFor("y: 0\nx: 0\nentry: 7\n[RAD 20] ")) << t.Shown();  // -p 20 ran again too
+
+    // A word of one's own at the prompt; its messages name it.
+    t.Type("def half 2 / ;\n");
+    ASSERT_TRUE(t.WaitFor("[RAD 20] ")) << t.Shown();
+    t.Type("half\n");
+    ASSERT_TRUE(t.WaitFor("x: 3.5\n[RAD 20] ")) << t.Shown();
+    t.Type("def nought 0 / ; nought\n");
+    ASSERT_TRUE(t.WaitFor("nought: cannot divide by zero!\n")) << t.Shown();
 
     t.Type("SetPrecision 30000 2 sqrtx\n");
     ASSERT_TRUE(t.WaitFor("[RAD 30000] ")) << t.Shown();
@@ -919,7 +927,7 @@ TEST(StackcalcTerminalTest, EnterUndoShowAndThePager) {
     t.Type("help Add\n");  // short: no pager
     ASSERT_TRUE(t.WaitFor("\nAdd: y + x\n")) << t.Shown();
     t.Type("q\n");
-    EXPECT_EQ(t.Finish(), 0) << t.Shown();
+    EXPECT_EQ(t.Finish(), 1) << t.Shown();  // nought's message
 }
 
 }  // namespace
