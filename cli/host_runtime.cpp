@@ -158,6 +158,7 @@ void HostRuntime::Reset() {
 
 void HostRuntime::Attach(REALPluginMainFn entry) {
     Reset();
+    entry_ = entry;
     entry(&Resolve);
     BuildIndex();
     ++generation_;
@@ -200,8 +201,15 @@ bool HostRuntime::Load(const std::string& path, std::string& reason) {
     return true;
 }
 
+bool HostRuntime::Reattach() {
+    if (entry_ == nullptr) return false;
+    Attach(entry_);
+    return true;
+}
+
 void HostRuntime::Unload() {
     Reset();
+    entry_ = nullptr;
     if (library_ != nullptr) {
         dlclose(library_);
         library_ = nullptr;

@@ -74,6 +74,11 @@ public:
     // Closes a library opened by Load (the registered methods go with it).
     void Unload();
 
+    // Attaches the last attached entry again: the plug-in registers its
+    // methods anew and puts the calculator at its load-time state. False when
+    // nothing was attached yet.
+    bool Reattach();
+
     // Counts the attaches, so that a session knows when the methods changed.
     unsigned Generation() const { return generation_; }
 
@@ -128,6 +133,7 @@ private:
     std::vector<std::string> messages_;
     std::unordered_set<HostStringRecord*> strings_;
     void* library_ = nullptr;
+    REALPluginMainFn entry_ = nullptr;
     unsigned generation_ = 0;
 };
 

@@ -1,12 +1,8 @@
 // stackcalc: the calculator plug-in on the command line. This file reads the
-// options, finds and loads the plug-in, opens the program's sources and moves
-// text between the session and the terminal; the tokens are interpreted by
-// Session (cli/session.h).
-#include <readline/history.h>
-#include <readline/readline.h>
+// options, finds and loads the plug-in, opens the program's sources and hands
+// them to a mode: a program run once (Session, cli/session.h), once per line
+// of standard input (cli/each_line.h), or the prompt (cli/interactive.h).
 #include <fcntl.h>
-#include <sys/select.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,19 +11,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/each_line.h"
 #include "cli/host_runtime.h"
+#include "cli/interactive.h"
 #include "cli/program_source.h"
 #include "cli/session.h"
 #include "cli/usage.h"
 #include "cli/words.h"
 
 namespace {
-
-constexpr int kHistoryLines = 1000;
 
 struct Options {
     bool help = false;
@@ -43,6 +41,10 @@ struct Options {
     std::string plugin;
     bool hasFile = false;
     std::string file;
+    bool hasProgram = false;  // -e TEXT
+    std::string program;
+    bool each = false;
+    bool noInit = false;
     std::vector<std::string> tokens;
 };
 
@@ -70,17 +72,74 @@ bool LooksLikeOption(const std::string& arg) {
     return !StartsLikeNumber(arg) && !IsWholeNumber(arg);
 }
 
+// The options: each a name (and its other spellings), whether it takes a
+// value, and what it sets. A new option is one more row.
+struct OptionRule {
+    std::vector<const char*> names;
+    bool takesValue;
+    void (*apply)(Options& options, const std::string& value);
+};
+
+const std::vector<OptionRule>& OptionRules() {
+    static const std::vector<OptionRule> rules = {
+        {{"--version"}, false, [](Options& o, const std::string&) { o.version = true; }},
+        {{"--list"}, false, [](Options& o, const std::string&) { o.list = true; }},
+        {{"--degrees"}, false, [](Options& o, const std::string&) { o.degrees = true; }},
+        {{"--strict"}, false, [](Options& o, const std::string&) { o.strict = true; }},
+        {{"--no-history"}, false, [](Options& o, const std::string&) { o.noHistory = true; }},
+        {{"--no-init"}, false, [](Options& o, const std::string&) { o.noInit = true; }},
+        {{"--each"}, false, [](Options& o, const std::string&) { o.each = true; }},
+        {{"-p", "--precision"}, true,
+         [](Options& o, const std::string& v) {
+             o.precision = v;
+             o.hasPrecision = true;
+         }},
+        {{"--plugin"}, true,
+         [](Options& o, const std::string& v) {
+             o.plugin = v;
+             o.hasPlugin = true;
+         }},
+        {{"-f", "--file"}, true,
+         [](Options& o, const std::string& v) {
+             o.file = v;
+             o.hasFile = true;
+         }},
+        {{"-e", "--expression"}, true,
+         [](Options& o, const std::string& v) {
+             o.program = v;
+             o.hasProgram = true;
+         }},
+    };
+    return rules;
+}
+
+// The rule for `arg` ("-p", "--plugin=PATH", "-p30"), with the value given
+// in the same argument, if any.
+const OptionRule* FindOption(const std::string& arg, std::string& attached, bool& hasAttached) {
+    hasAttached = false;
+    for (const OptionRule& rule : OptionRules()) {
+        for (const char* name : rule.names) {
+            const std::string n = name;
+            if (arg == n) return &rule;
+            if (!rule.takesValue) continue;
+            if (n.compare(0, 2, "--") == 0 && arg.compare(0, n.size() + 1, n + "=") == 0) {
+                attached = arg.substr(n.size() + 1);
+                hasAttached = true;
+                return &rule;
+            }
+            if (n.size() == 2 && arg.size() > 2 && arg.compare(0, 2, n) == 0) {  // -p30
+                attached = arg.substr(2);
+                hasAttached = true;
+                return &rule;
+            }
+        }
+    }
+    return nullptr;
+}
+
 // Parses the command line; returns false with a reason on a bad option.
 bool ParseOptions(int argc, char** argv, Options& options, std::string& reason) {
     int i = 1;
-    auto value = [&](const std::string& name, std::string& into) {
-        if (i + 1 >= argc) {
-            reason = "option " + name + " needs an argument";
-            return false;
-        }
-        into = argv[++i];
-        return true;
-    };
     bool endOfOptions = false;
     for (; i < argc; ++i) {
         std::string arg = argv[i];
@@ -92,31 +151,20 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& reason) 
         if (arg == "-h" || arg == "--help") {
             options.help = true;
             if (i + 1 < argc && !LooksLikeOption(argv[i + 1])) options.helpName = argv[++i];
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "--list") {
-            options.list = true;
-        } else if (arg == "--degrees") {
-            options.degrees = true;
-        } else if (arg == "--strict") {
-            options.strict = true;
-        } else if (arg == "--no-history") {
-            options.noHistory = true;
-        } else if (arg == "-p" || arg == "--precision") {
-            if (!value(arg, options.precision)) return false;
-            options.hasPrecision = true;
-        } else if (arg.compare(0, 2, "-p") == 0 && arg.size() > 2) {
-            options.precision = arg.substr(2);
-            options.hasPrecision = true;
-        } else if (arg == "--plugin") {
-            if (!value(arg, options.plugin)) return false;
-            options.hasPlugin = true;
-        } else if (arg.compare(0, 9, "--plugin=") == 0) {
-            options.plugin = arg.substr(9);
-            options.hasPlugin = true;
-        } else if (arg == "-f" || arg == "--file") {
-            if (!value(arg, options.file)) return false;
-            options.hasFile = true;
+            continue;
+        }
+        std::string value;
+        bool attached = false;
+        const OptionRule* rule = FindOption(arg, value, attached);
+        if (rule != nullptr) {
+            if (rule->takesValue && !attached) {
+                if (i + 1 >= argc) {
+                    reason = "option " + arg + " needs an argument";
+                    return false;
+                }
+                value = argv[++i];
+            }
+            rule->apply(options, value);
         } else if (LooksLikeOption(arg)) {
             reason = "unknown option \"" + arg + "\" (see stackcalc --help)";
             return false;
@@ -125,16 +173,25 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& reason) 
         }
     }
     options.tokens.assign(argv + i, argv + argc);
+    // One argument with blanks is a whole program: stackcalc '2 3 + 4 x'.
+    if (options.tokens.size() == 1 && options.tokens[0].find_first_of(" \t\n") != std::string::npos) {
+        options.tokens = SplitProgram(options.tokens[0]);
+    }
     if (!endOfOptions) {
-        // An option among the tokens is a mistake, except as the text of Input.
+        // An option among the tokens is a mistake, except as the argument
+        // of a word that takes one (Type --5, Input -x, SetPrecision -3).
         for (std::size_t t = 0; t < options.tokens.size(); ++t) {
             const std::string& arg = options.tokens[t];
-            bool inputText = t > 0 && (Lower(options.tokens[t - 1]) == "input" || Lower(options.tokens[t - 1]) == "mpinput");
-            if (!inputText && LooksLikeOption(arg)) {
+            bool argument = t > 0 && TakesArgument(Lower(options.tokens[t - 1]));
+            if (!argument && LooksLikeOption(arg)) {
                 reason = "option \"" + arg + "\" after the tokens: options come first (stackcalc [OPTION ...] [TOKEN ...])";
                 return false;
             }
         }
+    }
+    if (options.hasProgram && options.hasFile) {
+        reason = "-e and -f both give the program: use one";
+        return false;
     }
     return true;
 }
@@ -171,6 +228,16 @@ std::string PluginPath(const Options& options) {
     return DefaultPluginPath();
 }
 
+// $XDG_CONFIG_HOME/stackcalc/init, else ~/.config/stackcalc/init; empty
+// when there is no home.
+std::string InitPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') return std::string(config) + "/stackcalc/init";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return "";
+    return std::string(home) + "/.config/stackcalc/init";
+}
+
 // Results that could not be written: one message and status 2.
 int FinishOutput(int status) {
     errno = 0;
@@ -179,138 +246,6 @@ int FinishOutput(int status) {
         return UsageError(std::string("cannot write the results to standard output: ") + std::strerror(error));
     }
     return status;
-}
-
-// ---- the interactive session ----
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-void OnInterrupt(int) { gInterrupted = 1; }
-
-// Tab completion over the method names (without "MP"), aliases and keywords.
-std::vector<std::string>& CompletionWords() {
-    static std::vector<std::string> words;
-    return words;
-}
-
-char* CompletionCandidate(const char* text, int state) {
-    static std::size_t next = 0;
-    if (state == 0) next = 0;
-    std::size_t length = std::strlen(text);
-    const std::vector<std::string>& words = CompletionWords();
-    while (next < words.size()) {
-        const std::string& word = words[next++];
-        if (strncasecmp(word.c_str(), text, length) == 0) return strdup(word.c_str());
-    }
-    return nullptr;
-}
-
-char** CompleteToken(const char* text, int, int) {
-    rl_attempted_completion_over = 1;
-    return rl_completion_matches(text, CompletionCandidate);
-}
-
-// $XDG_STATE_HOME/stackcalc/history, else ~/.local/state/stackcalc/history;
-// the folders are made when missing. Empty when there is no home.
-std::string HistoryPath() {
-    std::string base;
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') {
-        base = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || *home == '\0') return "";
-        base = std::string(home) + "/.local/state";
-    }
-    std::string dir = base + "/stackcalc";
-    for (std::size_t slash = 1; slash != std::string::npos; slash = dir.find('/', slash + 1)) {
-        mkdir(dir.substr(0, slash).c_str(), 0700);
-    }
-    mkdir(dir.c_str(), 0700);
-    return dir + "/history";
-}
-
-std::string* gLine = nullptr;
-bool gEnded = false;
-
-void TakeLine(char* line) {
-    rl_callback_handler_remove();
-    if (line == nullptr) {
-        gEnded = true;
-        return;
-    }
-    gLine = new std::string(line);
-    std::free(line);
-}
-
-int RunInteractive(HostRuntime& runtime, Session& session, bool keepHistory) {
-    for (const HostMethod& m : runtime.Methods()) CompletionWords().push_back(WithoutPrefix(m.signature.name));
-    for (const Alias& a : Aliases()) CompletionWords().push_back(a.word);
-    for (const std::string& word : Keywords()) CompletionWords().push_back(word);
-    rl_readline_name = "stackcalc";
-    rl_attempted_completion_function = CompleteToken;
-    rl_catch_signals = 0;
-
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: select returns at once
-    sigaction(SIGINT, &action, nullptr);
-    session.WatchInterrupts(&gInterrupted);
-    session.SetMessageStyle(MessageStyle::kNamed);
-
-    std::string historyFile = keepHistory ? HistoryPath() : "";
-    stifle_history(kHistoryLines);
-    if (!historyFile.empty()) read_history(historyFile.c_str());
-
-    PrintLine("stackcalc " STACKCALC_VERSION ": type help for the words, quit or Ctrl-D to leave");
-    std::fflush(stdout);
-    std::string prompt = session.Prompt();
-    rl_callback_handler_install(prompt.c_str(), TakeLine);
-    // Ctrl-C at the prompt: drop the line typed so far and prompt anew.
-    auto dropLine = [] {
-        gInterrupted = 0;
-        rl_free_line_state();
-        rl_callback_sigcleanup();
-        rl_replace_line("", 0);
-        rl_crlf();
-        rl_on_new_line();
-        rl_redisplay();
-    };
-    while (!gEnded) {
-        fd_set in;
-        FD_ZERO(&in);
-        FD_SET(STDIN_FILENO, &in);
-        int ready = select(STDIN_FILENO + 1, &in, nullptr, nullptr, nullptr);
-        if (ready < 0) {
-            if (errno != EINTR) break;
-            if (gInterrupted) dropLine();
-            continue;
-        }
-        rl_callback_read_char();
-        if (gLine == nullptr) {
-            if (gInterrupted) dropLine();  // it came while the key was being read
-            continue;
-        }
-        std::unique_ptr<std::string> line(gLine);
-        gLine = nullptr;
-        if (line->find_first_not_of(" \t") != std::string::npos) {
-            add_history(line->c_str());
-            if (!historyFile.empty()) append_history(1, historyFile.c_str());
-        }
-        gInterrupted = 0;
-        RunResult result;
-        bool goOn = session.HandleLine(*line, result);
-        if (result.status == kExitUsage) PrintMessage("stackcalc: " + result.error);
-        std::fflush(stdout);
-        if (!goOn) break;
-        prompt = session.Prompt();
-        rl_callback_handler_install(prompt.c_str(), TakeLine);
-    }
-    if (gEnded) PrintLine("");  // Ctrl-D: leave the shell's prompt on a line of its own
-    rl_callback_handler_remove();
-    if (!historyFile.empty()) history_truncate_file(historyFile.c_str(), kHistoryLines);
-    return session.AnyMessage() ? kExitMessages : kExitClean;
 }
 
 }  // namespace
@@ -363,12 +298,19 @@ int main(int argc, char** argv) {
     std::vector<std::string> prefixTokens;
     if (options.hasPrecision) prefixTokens = {"MPSetPrecision", std::to_string(digits)};
     if (options.degrees) prefixTokens.push_back("MPSetDegreeMode");
+    std::vector<std::string> programTokens = options.hasProgram ? SplitProgram(options.program) : std::vector<std::string>();
+    programTokens.insert(programTokens.end(), options.tokens.begin(), options.tokens.end());
     TokenListSource prefix(prefixTokens);
-    TokenListSource arguments(options.tokens);
+    TokenListSource arguments(programTokens);
 
-    bool fromStdin = options.hasFile ? options.file == "-" : options.tokens.empty() && !isatty(0);
+    // Standard input holds the program, or with --each the numbers.
+    bool fromStdin = options.hasFile ? options.file == "-" : programTokens.empty() && !isatty(0) && !options.each;
+    if (options.each && options.hasFile && options.file == "-") {
+        runtime.Unload();
+        return UsageError("--each reads its numbers from standard input: the program comes from -e, -f FILE or the tokens");
+    }
     std::unique_ptr<StreamSource> file;
-    if (fromStdin && stdinClosed) {
+    if ((fromStdin || options.each) && stdinClosed) {
         runtime.Unload();
         return UsageError(std::string("cannot read standard input: ") + std::strerror(EBADF));
     }
@@ -378,21 +320,54 @@ int main(int argc, char** argv) {
         runtime.Unload();
         return UsageError(reason);
     }
-    bool interactive = !options.hasFile && !fromStdin && options.tokens.empty();
+    const bool interactive = !options.hasFile && !fromStdin && programTokens.empty() && !options.each;
 
     session.StopAtFirstMessage(options.strict);
+    session.SetMessageStyle(MessageStyle::kWithLocation);
+    if (interactive) session.KeepForUndo(true);
+    RunResult setup = session.Run(prefix, DisplayRule::kNever);
+    if (setup.status == kExitUsage) {
+        runtime.Unload();
+        return UsageError(setup.error);
+    }
+    std::unique_ptr<StreamSource> init;
+    const std::string initPath = options.noInit ? "" : InitPath();
+    if (!initPath.empty() && access(initPath.c_str(), F_OK) == 0) {
+        if (!StreamSource::Open(initPath, init, reason)) {
+            runtime.Unload();
+            return UsageError(reason + " (--no-init skips it)");
+        }
+        RunResult ran = session.Run(*init, DisplayRule::kNever);
+        if (ran.status == kExitUsage) {
+            runtime.Unload();
+            return UsageError(ran.error + " (--no-init skips " + initPath + ")");
+        }
+        status = ran.status;
+    }
+
     if (interactive) {
-        RunResult setup = session.Run(prefix, DisplayRule::kNever);
-        status = setup.status == kExitUsage ? UsageError(setup.error)
-                                            : RunInteractive(runtime, session, !options.noHistory);
+        int ended = RunInteractive(runtime, session, !options.noHistory);
+        status = status != kExitClean ? status : ended;
+    } else if (options.each) {
+        std::vector<std::string> tokens;
+        if (file) {  // the program of -f FILE, read whole: it runs many times
+            for (SourceToken token; file->Next(token);) tokens.push_back(token.text);
+            if (!file->Error().empty()) {
+                runtime.Unload();
+                return UsageError(file->Error());
+            }
+        }
+        tokens.insert(tokens.end(), programTokens.begin(), programTokens.end());
+        std::vector<std::string> each = prefixTokens;
+        int ran = RunEachLine(runtime, session, each, tokens, std::cin, PrintLine, PrintMessage);
+        status = ran == kExitUsage ? kExitUsage : std::max(status, ran);
     } else {
-        if (options.hasFile) session.SetMessageStyle(MessageStyle::kWithLocation);
-        std::vector<ProgramSource*> parts = {&prefix};
+        std::vector<ProgramSource*> parts;
         if (file) parts.push_back(file.get());
         parts.push_back(&arguments);
         ChainSource program(parts);
         RunResult result = session.Run(program);
-        status = result.status == kExitUsage ? UsageError(result.error) : result.status;
+        status = result.status == kExitUsage ? UsageError(result.error) : std::max(status, result.status);
     }
     status = FinishOutput(status);
     runtime.Unload();

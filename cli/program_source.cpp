@@ -43,6 +43,7 @@ bool TokenListSource::Next(SourceToken& token) {
     token.text = tokens_[next_++];
     token.file = nullptr;
     token.line = 0;
+    token.position = static_cast<long>(next_);
     return true;
 }
 
@@ -111,6 +112,7 @@ bool StreamSource::Next(SourceToken& token) {
     }
     token.text.clear();
     token.file = &name_;
+    token.position = 0;
     for (;;) {
         if (pos_ == end_ && !Fill()) break;
         char c = buffer_[pos_++];

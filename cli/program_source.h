@@ -14,11 +14,13 @@
 #include <vector>
 
 // One token and where it was written: `file` is null for tokens of the
-// command line or of a prompt line; `line` counts from 1 in a file.
+// command line or of a prompt line; `line` counts from 1 in a file;
+// `position` counts the tokens of a list from 1 (0 in a file).
 struct SourceToken {
     std::string text;
     const std::string* file = nullptr;
     long line = 0;
+    long position = 0;
 };
 
 class ProgramSource {

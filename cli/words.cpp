@@ -61,7 +61,7 @@ bool IsWholeNumber(std::string_view token) {
 
 const std::vector<Alias>& Aliases() {
     static const std::vector<Alias> aliases = {
-        {"+", "Add"},          {"-", "Subtract"},       {"*", "Multiply"},      {"/", "Divide"},
+        {"+", "Add"},          {"-", "Subtract"},       {"*", "Multiply"},      {"x", "Multiply"},      {"/", "Divide"},
         {"^", "yTox"},         {"pow", "yTox"},         {"swap", "Interchangexy"},
         {"chs", "ChangeSignx"}, {"neg", "ChangeSignx"}, {"sqrt", "sqrtx"},      {"sq", "sqrx"},
         {"inv", "oneOverx"},   {"exp", "eTox"},         {"ln", "Lnx"},          {"log", "logTenx"},
@@ -71,14 +71,105 @@ const std::vector<Alias>& Aliases() {
     return aliases;
 }
 
+const std::unordered_map<std::string, std::string>& AliasIndex() {
+    static const std::unordered_map<std::string, std::string> index = [] {
+        std::unordered_map<std::string, std::string> built;
+        for (const Alias& a : Aliases()) built.emplace(Lower(a.word), Lower(a.method));
+        return built;
+    }();
+    return index;
+}
+
 bool IsQuitWord(std::string_view lowerToken) {
     return lowerToken == "quit" || lowerToken == "exit" || lowerToken == "q";
 }
 
 const std::vector<std::string>& Keywords() {
-    static const std::vector<std::string> words = {"Type", "Input", "Stack", "sto", "rcl", "help",
-                                                   "quit", "exit"};
+    static const std::vector<std::string> words = {"Type", "Input", "Stack", "show", "digits", "sto", "rcl",
+                                                   "def", "help", "undo", "quit", "exit"};
     return words;
+}
+
+const std::vector<BuiltinWordInfo>& BuiltinWords() {
+    static const std::vector<BuiltinWordInfo> words = {
+        {"e", BuiltinWord::kE, "push e, the base of natural logarithms (1 eTox)", {"eTox", "Input", nullptr}},
+        {"abs", BuiltinWord::kAbs, "x := |x| (ChangeSignx, then CmpxToZero, and ChangeSignx again when x < 0)",
+         {"ChangeSignx", "CmpxToZero", nullptr}},
+        {"drop", BuiltinWord::kDrop, "drop x: the stack moves down, the top becomes 0 (Clearx RollD)",
+         {"Clearx", "RollD", nullptr}},
+        {"dup", BuiltinWord::kDup,
+         "push a copy of x; the next number pushes again (Enter, then ChangeSignx twice; Enter alone lets "
+         "the next number replace the copy)",
+         {"Enter", "ChangeSignx", nullptr}},
+        {"over", BuiltinWord::kOver, "push a copy of y (Interchangexy Enter RollD Interchangexy RollU)",
+         {"Interchangexy", "Enter", "RollD", "RollU"}},
+        {"clear", BuiltinWord::kClear, "all seven levels := 0; the memories stay (Clearx and RollD, seven times)",
+         {"Clearx", "RollD", nullptr}},
+    };
+    return words;
+}
+
+const BuiltinWordInfo* FindBuiltinWord(std::string_view lowerName) {
+    for (const BuiltinWordInfo& w : BuiltinWords()) {
+        if (lowerName == w.name) return &w;
+    }
+    return nullptr;
+}
+
+std::string MeaningOf(std::string_view lowerToken) {
+    struct Meaning {
+        const char* word;
+        const char* means;
+    };
+    static const Meaning kMeanings[] = {
+        {"gamma", "xFactorial (gamma(x) = (x-1)!)"},
+        {"tgamma", "xFactorial (gamma(x) = (x-1)!)"},
+        {"lgamma", "LnxFactorial (ln gamma(x) = ln (x-1)!)"},
+        {"lngamma", "LnxFactorial (ln gamma(x) = ln (x-1)!)"},
+        {"gammaln", "LnxFactorial (ln gamma(x) = ln (x-1)!)"},
+        {"factorial", "! (xFactorial)"},
+        {"duplicate", "dup, or Enter"},
+        {"mul", "* or x (Multiply)"},
+        {"times", "* or x (Multiply)"},
+        {"plus", "+ (Add)"},
+        {"sum", "+ (Add)"},
+        {"sub", "- (Subtract)"},
+        {"minus", "- (Subtract)"},
+        {"div", "/ (Divide)"},
+        {"recip", "inv (oneOverx)"},
+        {"reciprocal", "inv (oneOverx)"},
+        {"power", "^ (yTox)"},
+        {"square", "sq (sqrx)"},
+        {"root", "sqrt (sqrtx)"},
+        {"negate", "neg (ChangeSignx)"},
+        {"log10", "log (logTenx)"},
+        {"exp10", "TenTox"},
+        {"arcsin", "Asin"},
+        {"arccos", "Acos"},
+        {"arctan", "Atan"},
+        {"pop", "drop"},
+        {"roll", "RollD or RollU"},
+        {"rot", "RollD or RollU"},
+        {"store", "sto A (StoA ... StoD)"},
+        {"recall", "rcl A (RclA ... RclD)"},
+        {"clr", "clear (all levels), clx (x only)"},
+        {"ei", "ExpInt (E_n(x))"},
+        {"expint", "ExpInt (E_n(x))"},
+        {"hyp1f1", "Kummer (M(a, b, x))"},
+        {"hyp2f1", "Hypergeometric (2F1(a, b; c; x))"},
+        {"print", "Output, or show"},
+        {"view", "Stack, or show"},
+    };
+    for (const Meaning& m : kMeanings) {
+        if (lowerToken == m.word) return m.means;
+    }
+    return "";
+}
+
+bool TakesArgument(std::string_view lowerToken) {
+    if (lowerToken.size() > 2 && lowerToken.compare(0, 2, "mp") == 0) lowerToken.remove_prefix(2);
+    return lowerToken == "type" || lowerToken == "input" || lowerToken == "setprecision" || lowerToken == "sto" ||
+           lowerToken == "rcl" || lowerToken == "digits";
 }
 
 std::string WithoutPrefix(const std::string& name) {
@@ -119,8 +210,10 @@ const std::vector<MethodHelp>& MethodHelps() {
         {"Subtract", kArith, "y - x", "y, x", "", false},
         {"Multiply", kArith, "y * x", "y, x", kRange, false},
         {"Divide", kArith, "y / x", "y, x", "x = 0; a result beyond the number range", false},
-        {"Input", kEntry, "enter the next token as a number text, verbatim", "TEXT",
-         "a text that is not a number", false},
+        {"Input", kEntry,
+         "enter the next token as a number text, verbatim; the engine takes the longest number at its "
+         "start (Input 12abc enters 12) and shows the text as given",
+         "TEXT", "a text that begins with no number (bad entry number!, when the entry is used)", false},
         {"Type0", kEntry, "type the digit 0", "", "more than 255 keys", false},
         {"Type1", kEntry, "type the digit 1", "", "more than 255 keys", false},
         {"Type2", kEntry, "type the digit 2", "", "more than 255 keys", false},

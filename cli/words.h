@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // `text` in lower case, written into `out` (reused, so a loop allocates once).
@@ -32,6 +33,29 @@ struct Alias {
     const char* method;
 };
 const std::vector<Alias>& Aliases();
+// Lower-case alias -> lower-case method name (without "MP").
+const std::unordered_map<std::string, std::string>& AliasIndex();
+
+// The words stackcalc builds from registered methods.
+enum class BuiltinWord { kE, kAbs, kDrop, kDup, kOver, kClear };
+struct BuiltinWordInfo {
+    const char* name;
+    BuiltinWord word;
+    const char* does;              // what `help NAME` says
+    const char* methods[4];        // the registered methods it runs (without "MP"), null-ended
+};
+const std::vector<BuiltinWordInfo>& BuiltinWords();
+// The word of that lower-case name; null when there is none.
+const BuiltinWordInfo* FindBuiltinWord(std::string_view lowerName);
+
+// A word that people reach for by its meaning rather than its spelling
+// ("gamma", "mul") and what stackcalc calls it: "xFactorial (gamma(x) =
+// (x-1)!)". Empty when the lower-case token has none.
+std::string MeaningOf(std::string_view lowerToken);
+
+// Whether the token after this one (in lower case) is always its argument,
+// whatever it looks like: Type, Input, SetPrecision, sto, rcl, digits.
+bool TakesArgument(std::string_view lowerToken);
 
 // The words that end a session ("quit", "exit", "q").
 bool IsQuitWord(std::string_view lowerToken);

@@ -279,12 +279,20 @@ TEST_F(FakeSessionTest, SuggestsTheClosestNames) {
     EXPECT_EQ(bessel, (Lines{"BesselJ", "BesselY"}));
 }
 
+// A query's result replaces the display at the end, unless something that
+// changes x ran after the last query: then the display follows as well.
 TEST_F(FakeSessionTest, QueriesPrintTheirResultsAndReplaceTheDisplay) {
-    EXPECT_EQ(CallsOf({"GetPrecision", "IsItRadianMode", "Enter"}), (Lines{"Enter"}));
+    EXPECT_EQ(CallsOf({"Enter", "GetPrecision", "IsItRadianMode", "SetPrecision", "20"}),
+              (Lines{"Enter", "SetPrecision(20)"}));
     EXPECT_EQ(last.out, (Lines{"16", "true"}));
 
-    EXPECT_EQ(CallsOf({"Input", "x y", "Output", "Enter"}), (Lines{"Input(x y)", "Output", "Enter"}));
+    EXPECT_EQ(CallsOf({"Input", "x y", "Output"}), (Lines{"Input(x y)", "Output"}));
     EXPECT_EQ(last.out, (Lines{"x y"}));
+
+    EXPECT_EQ(CallsOf({"GetPrecision", "IsItRadianMode", "Enter"}), (Lines{"Enter", "Output"}));
+    EXPECT_EQ(last.out, (Lines{"16", "true", "0"}));
+    EXPECT_EQ(CallsOf({"Input", "x y", "Output", "Enter"}), (Lines{"Input(x y)", "Output", "Enter", "Output"}));
+    EXPECT_EQ(last.out, (Lines{"x y", "x y"}));
     EXPECT_EQ(runtime.LiveStrings(), 0u);
 }
 

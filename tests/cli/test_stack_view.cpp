@@ -33,7 +33,8 @@ Lines WithoutViews(const RunResult& r) {
 // Words that reach every part of the entry state the view must restore:
 // numbers (one the engine refuses, leaving an empty display), typed keys,
 // Enter and Clearx (which disable the lift), refusals, a pending entry at a
-// precision other than the one x was shown at, the angle mode and queries.
+// precision other than the one x was shown at, the angle mode and queries,
+// and the host's own words, which run several methods each.
 const char* const kWords[] = {
     "0", "2", "-1.5", "3e2", "1e-5", "7", "0.5", "1e999999999", "Input 2", "Input abc", "Input 0",
     "Type 12", "Type 1e", "Type -", "Type .5", "Type e5", "Type 0", "Type 1e999999999",
@@ -43,6 +44,7 @@ const char* const kWords[] = {
     "SetPrecision 1", "SetPrecision 5", "SetPrecision 16", "SetPrecision 40", "SetPrecision 0",
     "SetDegreeMode", "SetRadianMode",
     "Output", "GetPrecision", "CmpxToZero", "CmpxToy", "CmpxToA", "CmpxToC", "IsItRadianMode",
+    "e", "abs", "drop", "dup", "over", "clear",
 };
 
 // Reads the whole state at the end: the lift (does 9 replace x?), typing

@@ -1,6 +1,7 @@
 // The stackcalc program as a user runs it: a separate process that loads the
-// built plug-in, with its stdout, stderr and exit status checked. One case
-// drives the interactive mode through a pseudo-terminal.
+// built plug-in, with its stdout, stderr and exit status checked. The
+// StackcalcTerminalTest cases drive the interactive mode through a
+// pseudo-terminal.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -123,7 +124,8 @@ private:
 };
 
 // The environment of this process with STACKCALC_PLUGIN removed or set, a
-// dumb terminal, and `extra` ("NAME=value", in place of NAME's own) added.
+// dumb terminal, no start-up file (a user's own would change the results)
+// and `extra` ("NAME=value", in place of NAME's own) added.
 std::vector<std::string> ChildEnvironment(const char* pluginVariable, const Lines& extra = {}) {
     auto replaced = [&](const char* e) {
         for (const std::string& x : extra) {
@@ -134,12 +136,16 @@ std::vector<std::string> ChildEnvironment(const char* pluginVariable, const Line
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::strncmp(*e, "STACKCALC_PLUGIN=", 17) != 0 && std::strncmp(*e, "TERM=", 5) != 0 &&
-            std::strncmp(*e, "XDG_STATE_HOME=", 15) != 0 && !replaced(*e)) {
+            std::strncmp(*e, "XDG_STATE_HOME=", 15) != 0 && std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 &&
+            !replaced(*e)) {
             env.emplace_back(*e);
         }
     }
     if (pluginVariable != nullptr) env.push_back(std::string("STACKCALC_PLUGIN=") + pluginVariable);
     env.push_back("TERM=dumb");
+    const bool ownConfig = std::any_of(extra.begin(), extra.end(),
+                                       [](const std::string& x) { return x.compare(0, 16, "XDG_CONFIG_HOME=") == 0; });
+    if (!ownConfig) env.push_back("XDG_CONFIG_HOME=/nonexistent/stackcalc-tests");
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }
@@ -295,27 +301,34 @@ TEST(StackcalcProgramTest, ReadsProgramsFromStdinAndFiles) {
     EXPECT_EQ(r.out, "0.33333333333333333333\n");
 }
 
-TEST(StackcalcProgramTest, MessagesAreTheEngineTextsWithTheirPlaceInAFile) {
+// Each message is the engine's text, after the token that raised it and
+// where that token was written, on one line.
+TEST(StackcalcProgramTest, MessagesAreTheEngineTextsAfterTheirTokenAndPlace) {
     Finished r = Stackcalc({"1", "Enter", "0", "Divide"});
-    EXPECT_EQ(r.err, "cannot divide by zero!\n");
+    EXPECT_EQ(r.err, "Divide (token 4): cannot divide by zero!\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(SplitLines(r.out).size(), 1u);
+    r = Stackcalc({"1", "0", "/", "2", "+"});  // the script goes on after the message
+    EXPECT_EQ(r.err, "/ (token 3): cannot divide by zero!\n");
+    EXPECT_EQ(r.out, "2\n");
+    r = Stackcalc({"-e", "1 0 /"});
+    EXPECT_EQ(r.err, "/ (token 3): cannot divide by zero!\n");
 
     r = Stackcalc({"SetPrecision", "0", "GetPrecision"});  // the engine's own refusal
-    EXPECT_EQ(r.err, "bad precision!\n");
+    EXPECT_EQ(r.err, "SetPrecision (token 1): bad precision!\n");
     EXPECT_EQ(r.out, "16\n");
     EXPECT_EQ(r.status, 1);
 
     TempFile file("2 Enter\n# nothing here\n  0 Divide -1\n\nsqrtx 4 sqrtx\n");
     r = Stackcalc({"-f", file.Path()});
-    EXPECT_EQ(r.err, file.Path() + ":3: Divide\ncannot divide by zero!\n" + file.Path() +
-                         ":5: sqrtx\ncannot take square root of a negative number!\n");
+    EXPECT_EQ(r.err, file.Path() + ":3: Divide: cannot divide by zero!\n" + file.Path() +
+                         ":5: sqrtx: cannot take square root of a negative number!\n");
     EXPECT_EQ(r.out, "2\n");
     EXPECT_EQ(r.status, 1);
 
     // --strict stops at the first message: nothing after it runs or prints.
     r = Stackcalc({"--strict", "-f", file.Path()});
-    EXPECT_EQ(r.err, file.Path() + ":3: Divide\ncannot divide by zero!\n");
+    EXPECT_EQ(r.err, file.Path() + ":3: Divide: cannot divide by zero!\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
     r = Stackcalc({"--strict", "2", "sqrtx"});
@@ -487,6 +500,90 @@ TEST(StackcalcProgramTest, PluginOptionWinsOverTheVariable) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// One program in one argument: -e, or a lone argument with blanks; x
+// multiplies where the shell would glob *.
+TEST(StackcalcProgramTest, OneArgumentProgramsAndTheWordsAfterOptions) {
+    struct Case {
+        Lines args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"-e", "2 3 + 4 x"}, "20\n"},
+        {{"2 3 + 4 x"}, "20\n"},
+        {{"-p", "5", "-e", "1 Enter 3 /"}, "0.33333\n"},
+        {{"-e", "2 3 +", "4", "x"}, "20\n"},       // the tokens after -e follow it
+        {{"3", "4", "x"}, "12\n"},
+        {{"Input", " 4 2", "Enter", "Add"}, "8\n"},  // beside other tokens, an argument is one token
+    };
+    for (const Case& c : cases) {
+        Finished r = Stackcalc(c.args);
+        EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args) << r.err;
+        EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args) << r.err;
+    }
+    // The word after Type, Input and SetPrecision is theirs, however it looks:
+    // the engine answers, not the option parser.
+    Finished r = Stackcalc({"Type", "--5"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "Output (the display at the end): bad entry number!\n");
+    r = Stackcalc({"SetPrecision", "-3", "GetPrecision"});
+    EXPECT_EQ(r.err, "SetPrecision (token 1): bad precision!\n");
+    EXPECT_EQ(r.out, "16\n");
+    r = Stackcalc({"1", "Input", "-x"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    r = Stackcalc({"-e", "1", "-f", "/dev/null"});
+    EXPECT_EQ(r.status, 2);
+}
+
+// --each: one line of results for each line of standard input, each from the
+// plug-in as loaded: memory A would add up the numbers if the state leaked.
+TEST(StackcalcProgramTest, EachLineRunsTheProgramAfresh) {
+    Finished r = Stackcalc({"--each", "-e", "RclA Add StoA"}, "1\n2\n\n  3  \n");
+    EXPECT_EQ(r.out, "1\n2\n\n3\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    r = Stackcalc({"-p", "5", "--degrees", "--each", "-e", "IsItRadianMode sin"}, "30\n90\n");
+    EXPECT_EQ(r.out, "false 0.5\nfalse 1\n");  // a query, then the display after sin
+
+    r = Stackcalc({"--each", "-e", "inv"}, "4\nabc\n0\n");
+    EXPECT_EQ(r.out, "0.25\n\n0\n");
+    EXPECT_EQ(r.err, "stackcalc: standard input:2: bad number \"abc\"\n"
+                     "standard input:3: inv (token 2): cannot divide by zero!\n");
+    EXPECT_EQ(r.status, 1);
+
+    TempFile program("Enter Multiply\n");
+    r = Stackcalc({"--each", "-f", program.Path()}, "3\n");
+    EXPECT_EQ(r.out, "9\n");
+    r = Stackcalc({"--each", "-e", "nosuch"}, "3\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+}
+
+// The start-up file is read before the program unless --no-init; a broken
+// one is a usage error that names it.
+TEST(StackcalcProgramTest, StartUpFileDefinesWords) {
+    TempDir config;
+    const std::string dir = config.Path() + "/stackcalc";
+    mkdir(dir.c_str(), 0700);
+    std::ofstream(dir + "/init") << "# my words\ndef half 2 / ;\ndef quarter\n  half half ;\n";
+    Launch launch = WithArgs({"10", "quarter"});
+    launch.env = {"XDG_CONFIG_HOME=" + config.Path()};
+    Finished r = Stackcalc(launch);
+    EXPECT_EQ(r.out, "2.5\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    launch.args = {"--no-init", "10", "quarter"};
+    r = Stackcalc(launch);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown token \"quarter\""), std::string::npos) << r.err;
+
+    std::ofstream(dir + "/init") << "def half 2 / \n";
+    launch.args = {"10"};
+    r = Stackcalc(launch);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir + "/init:1: def \"half\" has no \";\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--no-init"), std::string::npos) << r.err;
+}
+
 TEST(StackcalcPluginTest, ExportsOnlyREALPluginMain) {
     Finished r = RunProgram("/usr/bin/nm", {"-D", "--defined-only", STACKCALC_PLUGIN_PATH});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -518,14 +615,14 @@ public:
 
     // Starts stackcalc with `args` and the extra environment `env`; false,
     // with the reason, when no pseudo-terminal can be opened.
-    bool Start(const Lines& args, const Lines& env, std::string& why) {
+    bool Start(const Lines& args, const Lines& env, std::string& why, unsigned short rows = 50) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
             why = std::string("no pseudo-terminal can be opened: ") + std::strerror(errno);
             return false;
         }
         winsize size{};
-        size.ws_row = 50;
+        size.ws_row = rows;
         size.ws_col = 250;  // wide enough that readline need not scroll the lines typed here
         ioctl(master_, TIOCSWINSZ, &size);
         std::string slaveName = ptsname(master_);
@@ -563,7 +660,9 @@ public:
                 mark_ = at + text.size();
                 return true;
             }
-            if (std::chrono::steady_clock::now() > deadline || !ReadSome(100)) return false;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            // Quiet for a while (a long method) or closed: look again until the deadline.
+            if (!ReadSome(100)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
@@ -740,6 +839,95 @@ TEST(StackcalcTerminalTest, HistoryPersistsCappedInTheStateDirectory) {
         EXPECT_EQ(t.Finish(), 0) << t.Shown();
     }
     EXPECT_EQ(ReadFile(history), before);
+}
+
+// A fresh install has a state folder and no history file yet: the first
+// session must make it.
+TEST(StackcalcTerminalTest, HistoryStartsOnAFreshInstall) {
+    TempDir state;
+    std::string why;
+    {
+        Terminal t;
+        if (!t.Start({}, {"XDG_STATE_HOME=" + state.Path()}, why)) GTEST_SKIP() << why;
+        ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+        t.Type("2 3 +\n");
+        ASSERT_TRUE(t.WaitFor("x: 5\n[RAD 16] ")) << t.Shown();
+        t.Type("\x04");
+        EXPECT_EQ(t.Finish(), 0) << t.Shown();
+    }
+    EXPECT_EQ(ReadFile(state.Path() + "/stackcalc/history"), "2 3 +\n");
+}
+
+// A method that runs for long shows how long so far; a second Ctrl-C ends
+// the session at once, with status 130 and the history kept.
+TEST(StackcalcTerminalTest, LongMethodShowsProgressAndASecondCtrlCEndsTheSession) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "interrupts in this harness are unreliable under AddressSanitizer";
+    TempDir state;
+    Terminal t;
+    std::string why;
+    if (!t.Start({}, {"XDG_STATE_HOME=" + state.Path()}, why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(t.WaitFor("[RAD 16] ")) << t.Shown();
+    // Gauss's 2F1 near x = 1 at 10000 digits runs for most of a minute.
+    const std::string line = "SetPrecision 10000 0.3 Enter 0.4 Enter 0.7 Enter 0.99 Hypergeometric";
+    t.Type(line + "\n");
+    ASSERT_TRUE(t.WaitFor("Hypergeometric at 10000 digits: 1 s", 20)) << t.Shown();
+    ASSERT_TRUE(t.WaitFor("Hypergeometric at 10000 digits: 2 s", 20)) << t.Shown();
+    t.Type("\x03");
+    ASSERT_TRUE(t.WaitFor("Ctrl-C again ends the session")) << t.Shown();
+    auto second = std::chrono::steady_clock::now();
+    t.Type("\x03");
+    EXPECT_EQ(t.Finish(), 130) << t.Shown();
+    EXPECT_LT(std::chrono::steady_clock::now() - second, std::chrono::seconds(5));
+    EXPECT_EQ(ReadFile(state.Path() + "/stackcalc/history"), line + "\n");
+}
+
+// An empty line is Enter, undo goes back a line, the view fits each level
+// to the terminal's width and show gives x in full; help longer than the
+// screen goes through the pager.
+TEST(StackcalcTerminalTest, EnterUndoShowAndThePager) {
+    TempDir state;
+    Terminal t;
+    std::string why;
+    if (!t.Start({"--no-history", "-p", "20"}, {"XDG_STATE_HOME=" + state.Path(), "PAGER=sed s/^/paged:/"}, why, 30)) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(t.WaitFor("[RAD 20] ")) << t.Shown();
+    t.Type("7\n");
+    ASSERT_TRUE(t.WaitFor("entry: 7\n[RAD 20] ")) << t.Shown();
+    t.Type("\n");  // Enter
+    ASSERT_TRUE(t.WaitFor("y: 7\nx: 7\n[RAD 20] ")) << t.Shown();
+    t.Type("Multiply\n");
+    ASSERT_TRUE(t.WaitFor("y: 0\nx: 49\n[RAD 20] ")) << t.Shown();
+    t.Type("undo\n");
+    ASSERT_TRUE(t.WaitFor("y: 7\nx: 7\n[RAD 20] ")) << t.Shown();
+    t.Type("undo\n");
+    ASSERT_TRUE(t.WaitFor("y: 0\nx: 0\nentry: 7\n[RAD 20] ")) << t.Shown();  // -p 20 ran again too
+
+    // A word of one's own at the prompt; its messages name it.
+    t.Type("def half 2 / ;\n");
+    ASSERT_TRUE(t.WaitFor("[RAD 20] ")) << t.Shown();
+    t.Type("half\n");
+    ASSERT_TRUE(t.WaitFor("x: 3.5\n[RAD 20] ")) << t.Shown();
+    t.Type("def nought 0 / ; nought\n");
+    ASSERT_TRUE(t.WaitFor("nought: cannot divide by zero!\n")) << t.Shown();
+
+    t.Type("SetPrecision 30000 2 sqrtx\n");
+    ASSERT_TRUE(t.WaitFor("[RAD 30000] ")) << t.Shown();
+    const std::string view = t.Last();
+    EXPECT_NE(view.find("x: 1.41421356237309504880"), std::string::npos) << view.substr(0, 600);
+    EXPECT_NE(view.find("\u2026(30000 digits)\n"), std::string::npos) << view.substr(0, 600);
+    EXPECT_LT(view.size(), 1500u);  // four short lines, not thousands
+    t.Type("show\n");
+    ASSERT_TRUE(t.WaitFor("[RAD 30000] ", 20)) << t.Shown().substr(0, 600);
+    EXPECT_GT(t.Last().size(), 30000u);
+
+    t.Type("help\n");
+    ASSERT_TRUE(t.WaitFor("paged:Methods (help NAME for one):")) << t.Shown().substr(t.Shown().size() - 600);
+    ASSERT_TRUE(t.WaitFor("[RAD 30000] ")) << t.Shown();
+    t.Type("help Add\n");  // short: no pager
+    ASSERT_TRUE(t.WaitFor("\nAdd: y + x\n")) << t.Shown();
+    t.Type("q\n");
+    EXPECT_EQ(t.Finish(), 1) << t.Shown();  // nought's message
 }
 
 }  // namespace

@@ -37,4 +37,16 @@ TEST(ManPageTest, RunningTextNeverStartsARequest) {
     }
 }
 
+// Running text after an entry is a paragraph of its own, not the entry's
+// text (the query paragraph once read as part of "quit"), and the examples
+// are entries with the command in bold.
+TEST(ManPageTest, ParagraphsAfterEntriesAndExamplesStandApart) {
+    const std::string page = ManPage("1");
+    EXPECT_NE(page.find("\n.PP\nQuery methods"), std::string::npos);
+    const std::size_t examples = page.find("\n.SH EXAMPLES\n");
+    ASSERT_NE(examples, std::string::npos);
+    EXPECT_NE(page.find("\n.TP\n.B stackcalc \\-e '2 3 + 4 x'\n", examples), std::string::npos)
+        << page.substr(examples, 300);
+}
+
 }  // namespace

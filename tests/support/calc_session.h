@@ -23,6 +23,7 @@
 //   calc.Methods()        the registered methods, in registration order
 //   calc.Stack(all)       the stack view (t, z, y, x; all seven with `all`),
 //                         which leaves the calculator as it was
+//   calc.Host()           the Session itself, for its settings (view width, undo)
 #ifndef STACKCALC_TESTS_SUPPORT_CALC_SESSION_H
 #define STACKCALC_TESTS_SUPPORT_CALC_SESSION_H
 
@@ -50,6 +51,7 @@ public:
     const std::vector<HostMethod>& Methods() const { return runtime_.Methods(); }
     std::vector<std::string> Stack(bool all = true) { return session_.StackLines(all); }
     int32_t PluginVersion() const { return runtime_.PluginVersion(); }
+    Session& Host() { return session_; }
 
 private:
     std::string CallWith(const std::string& method, ParamKind param, const std::string& text);
