@@ -24,6 +24,7 @@
 #include "cli/session.h"
 #include "cli/usage.h"
 #include "cli/words.h"
+#include "web/web_host.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ struct Options {
     bool hasFile = false;
     std::string file;
     std::vector<std::string> tokens;
+    bool web = false;
+    bool hasPort = false;
+    std::string port;
+    bool noBrowser = false;
 };
 
 void PrintLine(const std::string& line) {
@@ -114,6 +119,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& reason) 
         } else if (arg.compare(0, 9, "--plugin=") == 0) {
             options.plugin = arg.substr(9);
             options.hasPlugin = true;
+        } else if (arg == "--web") {
+            options.web = true;
+        } else if (arg == "--port") {
+            if (!value(arg, options.port)) return false;
+            options.hasPort = true;
+        } else if (arg == "--no-browser") {
+            options.noBrowser = true;
         } else if (arg == "-f" || arg == "--file") {
             if (!value(arg, options.file)) return false;
             options.hasFile = true;
@@ -364,6 +376,21 @@ int main(int argc, char** argv) {
     if (options.hasPrecision) prefixTokens = {"MPSetPrecision", std::to_string(digits)};
     if (options.degrees) prefixTokens.push_back("MPSetDegreeMode");
     TokenListSource prefix(prefixTokens);
+
+    if (options.web) {
+        WebHostOptions web;
+        web.openBrowser = !options.noBrowser;
+        if (!options.tokens.empty() || options.hasFile) {
+            status = UsageError("--web takes no tokens and no -f FILE: the page is the program");
+        } else if (options.hasPort && !ParsePort(options.port, web.port)) {
+            status = UsageError("option --port needs a port from 0 to 65535, not \"" + options.port + "\"");
+        } else {
+            RunResult setup = session.Run(prefix, DisplayRule::kNever);
+            status = setup.status == kExitUsage ? UsageError(setup.error) : RunWebHost(runtime, session, web);
+        }
+        runtime.Unload();
+        return status;
+    }
     TokenListSource arguments(options.tokens);
 
     bool fromStdin = options.hasFile ? options.file == "-" : options.tokens.empty() && !isatty(0);

@@ -9,6 +9,7 @@ namespace {
 const char kUsage[] =
     "usage: stackcalc [OPTION ...] [TOKEN ...]\n"
     "       stackcalc --list | --help [NAME] | --version\n"
+    "       stackcalc --web [--port N] [--no-browser] [-p DIGITS] [--degrees]\n"
     "\n"
     "Runs the tokens on the calculator plug-in, in order, as a reverse-Polish\n"
     "calculator does. Without tokens it reads them from standard input, or, on a\n"
@@ -24,6 +25,10 @@ const char kUsage[] =
     "  --plugin PATH    the plug-in to load (else $STACKCALC_PLUGIN, else\n"
     "                   libstackcalc.so beside this program, or where it is\n"
     "                   installed)\n"
+    "  --web            serve a keypad page for the calculator on 127.0.0.1 (any\n"
+    "                   free port, or --port N), print its address with its access\n"
+    "                   token and open it in the browser (not with --no-browser);\n"
+    "                   Ctrl-C stops it\n"
     "  --list           print the plug-in's method declarations in registration order\n"
     "  --help [NAME]    this text, or what one method or alias does\n"
     "  --version        print the version\n"
