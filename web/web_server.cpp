@@ -79,6 +79,7 @@ WebServer::WebServer(HostRuntime& runtime, Session& session, std::string token)
     httplib::Server& server = impl_->server;
     server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server.set_payload_max_length(kMaxBody);
+    server.set_tcp_nodelay(true);  // an answer is written in parts: no waiting for acknowledgements between them
 
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         res.set_header("Cache-Control", "no-store");
