@@ -103,7 +103,8 @@ bool CheckKey(const HostRuntime& runtime, const json& item, std::size_t index, K
 
 }  // namespace
 
-CalculatorApi::CalculatorApi(HostRuntime& runtime, Session& session) : runtime_(runtime), session_(session) {
+CalculatorApi::CalculatorApi(HostRuntime& runtime, Session& session, std::function<void()> atThreadEnd)
+    : runtime_(runtime), session_(session), atThreadEnd_(std::move(atThreadEnd)) {
     session_.EchoTo(nullptr, nullptr);  // the replies carry the lines and messages
     thread_ = std::thread([this] { RunCalls(); });
     OnCalculator([this] {
@@ -138,7 +139,10 @@ void CalculatorApi::RunCalls() {
         {
             std::unique_lock<std::mutex> lock(queueLock_);
             queued_.wait(lock, [this] { return quit_ || !queue_.empty(); });
-            if (queue_.empty()) return;
+            if (queue_.empty()) {
+                if (atThreadEnd_) atThreadEnd_();
+                return;
+            }
             work = std::move(queue_.front());
             queue_.pop_front();
         }

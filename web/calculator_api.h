@@ -42,7 +42,10 @@ class CalculatorApi {
 public:
     // Starts the calculator thread, which takes over the plug-in: from now
     // on only that thread calls it. `session` must be bound to `runtime`.
-    CalculatorApi(HostRuntime& runtime, Session& session);
+    // `atThreadEnd` runs on that thread as it ends: a program that links the
+    // engine itself releases the engine's per-thread caches there (Arb keeps
+    // its caches per thread).
+    CalculatorApi(HostRuntime& runtime, Session& session, std::function<void()> atThreadEnd = {});
     // Finishes the call running and the requests waiting, then ends the thread.
     ~CalculatorApi();
     CalculatorApi(const CalculatorApi&) = delete;
@@ -74,6 +77,7 @@ private:
     std::condition_variable queued_;
     std::deque<std::function<void()>> queue_;
     bool quit_ = false;
+    std::function<void()> atThreadEnd_;
     std::atomic<bool> running_{false};
     std::atomic<long long> startedNs_{0};
     long long serial_ = 0;  // calculator thread only

@@ -1,5 +1,7 @@
 #include "web/web_server.h"
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -68,18 +70,27 @@ std::string NewAccessToken() {
 }
 
 struct WebServer::Impl {
-    Impl(HostRuntime& runtime, Session& session) : api(runtime, session) {}
+    Impl(HostRuntime& runtime, Session& session, std::function<void()> atThreadEnd)
+        : api(runtime, session, std::move(atThreadEnd)) {}
     CalculatorApi api;
     httplib::Server server;
     std::atomic<bool> listenEnded{false};
 };
 
-WebServer::WebServer(HostRuntime& runtime, Session& session, std::string token)
-    : impl_(std::make_unique<Impl>(runtime, session)), token_(std::move(token)) {
+WebServer::WebServer(HostRuntime& runtime, Session& session, std::string token, std::function<void()> atThreadEnd)
+    : impl_(std::make_unique<Impl>(runtime, session, std::move(atThreadEnd))), token_(std::move(token)) {
     httplib::Server& server = impl_->server;
     server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server.set_payload_max_length(kMaxBody);
-    server.set_tcp_nodelay(true);  // an answer is written in parts: no waiting for acknowledgements between them
+    server.set_tcp_nodelay(true);
+    // The library's default shares the port with any other socket of this
+    // user that asks (SO_REUSEPORT), which would let another program take
+    // half the requests; a port in use is refused instead. SO_REUSEADDR only
+    // lets a restart take the port of a server just ended.
+    server.set_socket_options([](int socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });  // an answer is written in parts: no waiting for acknowledgements between them
 
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         res.set_header("Cache-Control", "no-store");

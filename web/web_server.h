@@ -9,6 +9,7 @@
 #define STACKCALC_WEB_WEB_SERVER_H
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,7 +24,8 @@ std::string NewAccessToken();
 
 class WebServer {
 public:
-    WebServer(HostRuntime& runtime, Session& session, std::string token);
+    // `atThreadEnd` as for CalculatorApi.
+    WebServer(HostRuntime& runtime, Session& session, std::string token, std::function<void()> atThreadEnd = {});
     ~WebServer();
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <sys/wait.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -20,6 +21,7 @@
 
 #include "cli/host_runtime.h"
 #include "cli/session.h"
+#include "gamma/special_kernel.h"
 #include "plugin/plugin_main.h"
 #include "web/calculator_api.h"
 #include "web/web_server.h"
@@ -38,7 +40,9 @@ protected:
         runtime_.Attach(&REALPluginMain);
         session_ = std::make_unique<Session>(runtime_);
         if (!setup.empty()) session_->Run(setup, DisplayRule::kNever);
-        server_ = std::make_unique<WebServer>(runtime_, *session_, kToken);
+        // The engine is linked in: its caches on the calculator thread are
+        // released as that thread ends.
+        server_ = std::make_unique<WebServer>(runtime_, *session_, kToken, [] { ReleaseSpecialCaches(); });
         std::string reason;
         ASSERT_TRUE(server_->Start(0, reason)) << reason;
     }
@@ -378,6 +382,40 @@ TEST_F(WebServerTest, AClientLeavingDuringALongCallDoesNotStopTheServer) {
     auto [status, after] = Press(R"({"keys": ["Clearx"]})");
     EXPECT_EQ(status, 200);
     EXPECT_EQ(after["levels"][0], "0");
+}
+
+}  // namespace
+
+namespace {
+
+// stackcalc --web refuses what it cannot serve with a usage error (status 2)
+// and exits at once: the port already taken here is the fixture server's.
+TEST_F(WebServerTest, StackcalcWebRefusesWhatItCannotServe) {
+    StartServer();
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--web --port 65536", "stackcalc: option --port needs a port from 0 to 65535, not \"65536\""},
+        {"--web --port 80x", "stackcalc: option --port needs a port from 0 to 65535, not \"80x\""},
+        {"--web --port", "stackcalc: option --port needs an argument"},
+        {"--web 2 Enter", "stackcalc: --web takes no tokens and no -f FILE: the page is the program"},
+        {"--web --no-browser --port " + std::to_string(server_->Port()),
+         "stackcalc: cannot listen on 127.0.0.1:" + std::to_string(server_->Port()) + " (in use?)"},
+    };
+    for (const Case& c : cases) {
+        // timeout: a server that started after all must not hold the test
+        const std::string command = "timeout 20 " + std::string(STACKCALC_CLI_PATH) + " " + c.arguments + " 2>&1 </dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+        int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.arguments << ": " << status;
+        EXPECT_EQ(output, c.message + "\n") << c.arguments;
+    }
 }
 
 }  // namespace
