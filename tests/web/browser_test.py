@@ -9,12 +9,15 @@ its driver or Selenium is not installed.
     python3 tests/web/browser_test.py build/stackcalc build
 """
 
+import json
 import os
 import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
+import urllib.request
 
 STACKCALC, ARTIFACTS = sys.argv[1], sys.argv[2]
 
@@ -53,6 +56,15 @@ CHROMIUM_FLAGS = [
 ]
 
 
+def post_keys(address, keys):
+    """Runs keys as another client of the same server."""
+    base, token = address.split("/?token=")
+    request = urllib.request.Request(base + "/api/keys", data=json.dumps({"keys": keys}).encode(), headers={
+        "Content-Type": "application/json", "Origin": base, "X-StackCalc-Token": token})
+    with urllib.request.urlopen(request, timeout=60) as reply:
+        reply.read()
+
+
 def start_server():
     server = subprocess.Popen([STACKCALC, "--web", "--no-browser"], stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, text=True)
@@ -76,7 +88,7 @@ def main():
     try:
         # The page draws the stack anew on each reply: an element found just
         # before may be gone.
-        wait = WebDriverWait(driver, 20, ignored_exceptions=[StaleElementReferenceException])
+        wait = WebDriverWait(driver, 20, poll_frequency=0.1, ignored_exceptions=[StaleElementReferenceException])
 
         def text(element_id):
             return driver.find_element(By.ID, element_id).text
@@ -180,6 +192,20 @@ def main():
         wait.until(lambda d: text("level-x").startswith("3.588556586494817292365965"))
         if driver.find_element(By.ID, "busy").is_displayed():
             failures.append("the running sign stays after the call")
+
+        # a key pressed while another client's long call runs waits, and says
+        # so: two of those calls, about two seconds
+        other = threading.Thread(target=post_keys, args=(address, [
+            "Type3", "TypeDecimalPoint", "Type7", "Enter", "Type1", "Type0", "Type0", "ExpInt"] * 2))
+        other.start()
+        time.sleep(0.3)
+        key("Interchangexy")
+        try:
+            wait.until(lambda d: re.fullmatch(r"waiting for another call… \d+\.\d s", text("busy-text")))
+        except Exception:
+            failures.append("a key behind another call showed %r" % text("busy-text"))
+        other.join()
+        wait.until(lambda d: not d.find_element(By.ID, "busy").is_displayed())
     finally:
         driver.quit()
         server.terminate()

@@ -42,19 +42,25 @@ function api(path, keys) {
   });
 }
 
-// Shows "computing" with the seconds so far once a request takes over half a second.
+// Shows "computing" with the seconds so far once a request takes over half a
+// second; while the server is busy with a call that began before this request
+// was sent (another page's), it says that this one waits.
 function watchBusy() {
   const started = performance.now();
+  const elapsed = () => (performance.now() - started) / 1000;
   const busy = el('busy');
+  let waiting = false;
   const tick = () => {
-    const seconds = (performance.now() - started) / 1000;
-    if (seconds >= 0.5) {
-      busy.hidden = false;
-      el('busy-text').textContent = 'computing… ' + seconds.toFixed(1) + ' s';
-    }
+    const seconds = elapsed();
+    if (seconds < 0.5) return;
+    busy.hidden = false;
+    el('busy-text').textContent = (waiting ? 'waiting for another call… ' : 'computing… ') + seconds.toFixed(1) + ' s';
   };
   const timer = setInterval(tick, 100);
-  return () => { clearInterval(timer); busy.hidden = true; };
+  const poll = setInterval(() => {
+    api('/api/busy').then((b) => { waiting = b.busy && b.seconds > elapsed() + 0.1; }).catch(() => {});
+  }, 400);
+  return () => { clearInterval(timer); clearInterval(poll); busy.hidden = true; };
 }
 
 function send(keys) {
