@@ -139,18 +139,18 @@ void CalculatorApi::RunCalls() {
         {
             std::unique_lock<std::mutex> lock(queueLock_);
             queued_.wait(lock, [this] { return quit_ || !queue_.empty(); });
-            if (queue_.empty()) {
-                if (atThreadEnd_) atThreadEnd_();
-                return;
+            if (!queue_.empty()) {
+                work = std::move(queue_.front());
+                queue_.pop_front();
             }
-            work = std::move(queue_.front());
-            queue_.pop_front();
         }
+        if (!work) break;  // asked to quit, and every request answered
         startedNs_.store(NowNs());
         running_.store(true);
         work();
         running_.store(false);
     }
+    if (atThreadEnd_) atThreadEnd_();
 }
 
 ApiReply CalculatorApi::OnCalculator(std::function<ApiReply()> work) {

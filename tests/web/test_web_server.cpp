@@ -218,13 +218,11 @@ TEST_F(WebServerTest, RefusedRequestsChangeNothing) {
     for (const Case& c : cases) {
         httplib::Client client = Client();
         httplib::Headers headers = {{"Origin", Origin()}};
+        // A case's header replaces the page's; an empty one leaves it out.
+        if (c.headers.count("X-StackCalc-Token") != 0) client.set_default_headers({});
         for (const auto& [name, value] : c.headers) {
             headers.erase(name);
-            headers.emplace(name, value);
-        }
-        if (c.headers.count("X-StackCalc-Token") != 0) {
-            // replaces the client's default header
-            client.set_default_headers({});
+            if (!value.empty()) headers.emplace(name, value);
         }
         auto res = client.Post(c.path, headers, c.body, c.contentType);
         ASSERT_TRUE(res) << c.what;
