@@ -154,6 +154,24 @@ def main():
         key("Divide")
         shows("level-x", TWO_THIRDS_50)
 
+        # one click copies the whole number
+        driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": address.split("/?")[0], "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        click(".level-x .copy")
+        copied = driver.execute_async_script(
+            "const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('refused: ' + e));")
+        if copied != TWO_THIRDS_50:
+            failures.append("the copy button copied %r" % copied)
+
+        # Backspace takes back the last key typed; Escape clears the entry
+        body.send_keys("12")
+        shows("entry", "12\u258c")
+        body.send_keys(Keys.BACKSPACE)
+        shows("entry", "1\u258c")
+        body.send_keys(Keys.ESCAPE)
+        shows("entry", "")
+        shows("level-x", TWO_THIRDS_50)
+
         # a refusal shows its message beside the display
         for press in ("0", "Enter", "0", "Divide"):
             digit(press) if press == "0" else key(press)
