@@ -185,6 +185,12 @@ def main():
         shows("level-x", "0")
         shows("level-z", TWO_THIRDS_50)
 
+        # the three levels above t on request
+        click("#more-levels")
+        shows("level-5", "1.e5")  # pushed up by the two Enters since it was typed
+        shows("level-7", "0")
+        click("#more-levels")
+
         # a phone-sized window: nothing wider than the screen
         viewport(390, 844, True)
         shows("level-z", TWO_THIRDS_50)
