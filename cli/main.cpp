@@ -24,6 +24,7 @@
 #include "cli/session.h"
 #include "cli/usage.h"
 #include "cli/words.h"
+#include "web/web_host.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ struct Options {
     bool each = false;
     bool noInit = false;
     std::vector<std::string> tokens;
+    bool web = false;
+    bool hasPort = false;
+    std::string port;
+    bool noBrowser = false;
 };
 
 void PrintLine(const std::string& line) {
@@ -89,6 +94,13 @@ const std::vector<OptionRule>& OptionRules() {
         {{"--no-history"}, false, [](Options& o, const std::string&) { o.noHistory = true; }},
         {{"--no-init"}, false, [](Options& o, const std::string&) { o.noInit = true; }},
         {{"--each"}, false, [](Options& o, const std::string&) { o.each = true; }},
+        {{"--web"}, false, [](Options& o, const std::string&) { o.web = true; }},
+        {{"--no-browser"}, false, [](Options& o, const std::string&) { o.noBrowser = true; }},
+        {{"--port"}, true,
+         [](Options& o, const std::string& v) {
+             o.port = v;
+             o.hasPort = true;
+         }},
         {{"-p", "--precision"}, true,
          [](Options& o, const std::string& v) {
              o.precision = v;
@@ -301,6 +313,21 @@ int main(int argc, char** argv) {
     std::vector<std::string> programTokens = options.hasProgram ? SplitProgram(options.program) : std::vector<std::string>();
     programTokens.insert(programTokens.end(), options.tokens.begin(), options.tokens.end());
     TokenListSource prefix(prefixTokens);
+
+    if (options.web) {
+        WebHostOptions web;
+        web.openBrowser = !options.noBrowser;
+        if (!options.tokens.empty() || options.hasFile || options.hasProgram || options.each) {
+            status = UsageError("--web takes no tokens and no -f FILE: the page is the program");
+        } else if (options.hasPort && !ParsePort(options.port, web.port)) {
+            status = UsageError("option --port needs a port from 0 to 65535, not \"" + options.port + "\"");
+        } else {
+            RunResult setup = session.Run(prefix, DisplayRule::kNever);
+            status = setup.status == kExitUsage ? UsageError(setup.error) : RunWebHost(runtime, session, web);
+        }
+        runtime.Unload();
+        return status;
+    }
     TokenListSource arguments(programTokens);
 
     // Standard input holds the program, or with --each the numbers.
