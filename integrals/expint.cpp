@@ -46,6 +46,8 @@ constexpr slong kFractionCheckSteps = 32;
 // the recurrences (a few bits per thousand steps) eat into.
 constexpr slong kFractionGuardBits = 32;
 
+}  // namespace
+
 // out := a ball holding E_n(x) e^x from the continued fraction, accurate to
 // `accuracy` bits; false when successive convergents have not come that close
 // after the step limit (out is then the wide bracket).
@@ -94,6 +96,8 @@ bool ExpIntFraction(arb_t out, const arb_t n, const arb_t x, slong accuracy) {
     return false;
 }
 
+namespace {
+
 // True when the continued fraction is expected to reach `accuracy` bits
 // within its step limit: two steps form one step of the even contraction
 // e^x E_n(x) = 1/(x + n - 1 n/(x + n + 2 - 2 (n+1)/(x + n + 4 - ...))), whose
@@ -118,6 +122,8 @@ bool FractionConverges(double n, double x, slong accuracy) { return FractionStep
 // grows the error of E_k by x / k at most.
 constexpr int32_t kSeriesOrder = 64;
 constexpr double kSeriesArgument = 32;
+
+}  // namespace
 
 // out := E_n(x) for 1 <= n <= kSeriesOrder and 0 < x <= kSeriesArgument.
 bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong prec) {
@@ -147,6 +153,8 @@ bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong p
     }
     return true;
 }
+
+namespace {
 
 // Above 1000 digits a call may take about a minute, kHighPrecisionWork in
 // the units below (about a nanosecond each).
