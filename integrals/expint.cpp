@@ -125,11 +125,22 @@ constexpr double kSeriesArgument = 32;
 
 }  // namespace
 
+// The bits the recurrence loses on the way from E_1(x) to E_n(x): each step
+// k < x multiplies the relative error by about x / k, since E_k and E_(k+1)
+// are both about e^-x / x there (E_7(31.5) lost 22 bits without them).
+slong RecurrenceLoss(int32_t n, double x) {
+    double bits = 0;
+    for (int32_t k = 1; k < n && k < x; ++k) bits += std::log2(x / k);
+    return static_cast<slong>(std::ceil(bits));
+}
+
 // out := E_n(x) for 1 <= n <= kSeriesOrder and 0 < x <= kSeriesArgument.
 bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong prec) {
     // E_1(x) is about e^-x / x against gamma + ln x of about 1: the series
-    // and the constants carry the bits of that cancellation.
-    const slong wide = prec + static_cast<slong>(1.45 * NTL::to_double(xValue)) + 8;
+    // and the constants carry the bits of that cancellation, and those the
+    // recurrence loses.
+    const double xd = NTL::to_double(xValue);
+    const slong wide = prec + static_cast<slong>(1.45 * xd) + 8 + RecurrenceLoss(n, xd);
     FractionList upper(2);
     FractionList lower(3);
     upper.SetRatio(0, 1, 1);
