@@ -43,6 +43,10 @@ KernelStatus BesselEvaluate(NTL::RR& result, BesselKind kind, const NTL::RR& nu,
 // to the working precision unless the status says otherwise.
 KernelStatus SphericalYUpward(NTL::RR& result, long n, const NTL::RR& x);
 
+// The ball of SphericalYUpward, for its tests: out := y_n(x), n >= 0, x > 0
+// (xd = x as a double), at about `prec` bits.
+void UpwardBall(arb_t out, long n, const arb_t x, double xd, slong prec);
+
 // The work of SphericalYUpward at `prec` bits, in the units of
 // BesselEvaluationWork.
 double SphericalYUpwardWork(long n, const NTL::RR& x, long prec);

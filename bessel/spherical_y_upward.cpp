@@ -65,6 +65,8 @@ bool RatioAtLeastOne(const arb_t cur, const arb_t prev) {
     return arf_cmpabs(c, p) >= 0;
 }
 
+}  // namespace
+
 // out := y_n(x) as a ball at about `prec` bits.
 void UpwardBall(arb_t out, long n, const arb_t x, double xd, slong prec) {
     const UpwardPlan plan = PlanUpward(static_cast<double>(n), xd);
@@ -106,6 +108,8 @@ void UpwardBall(arb_t out, long n, const arb_t x, double xd, slong prec) {
     }
     arb_set_round(out, product.get(), prec);
 }
+
+namespace {
 
 // ln x for any x > 0 of the calculator (below the double range too).
 double NaturalLog(const RR& x) {

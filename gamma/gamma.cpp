@@ -93,6 +93,8 @@ KernelStatus ShiftedGamma(RR& result, const RR& x) {
 // Most terms of the Taylor series of ln Gamma(1 + x) summed for a small x.
 constexpr long kMaxSeriesTerms = 8;
 
+}  // namespace
+
 // The number of terms of -gamma x + sum (-1)^k zeta(k)/k x^k that give ln
 // Gamma(1 + x) to prec bits for 0 < x < 2^magnitude: the tail after x^K is
 // below 2 x^(K + 1), a share 4 x^K of the first term. 0 when more than
@@ -136,6 +138,8 @@ void SmallLogGamma(arb_t out, const arb_t x, long terms, slong prec) {
     arb_clear(term);
     arb_clear(tail);
 }
+
+namespace {
 
 // The guard bits ln Gamma(x + 1) needs from its first evaluation. Near its
 // zeros at x = 0 and x = 1 the value is about the distance d to the zero while

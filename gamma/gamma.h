@@ -19,6 +19,13 @@ KernelStatus GammaRR(NTL::RR& result, const NTL::RR& x);
 // length of v!; above ExponentLimit the factorial or beta value is refused.
 NTL::RR FactorialSizeEstimate(const NTL::RR& v);
 
+// The series route of the log-factorial, for its tests: the number of terms
+// of -gamma x + sum (-1)^k zeta(k)/k x^k that give ln Gamma(1 + x) to prec
+// bits for 0 < x < 2^magnitude (0 when more than 8 would be needed), and
+// out := that sum with a bound on the rest, for 0 < x < 1/2.
+long LogGammaSeriesTerms(long magnitude, slong prec);
+void SmallLogGamma(arb_t out, const arb_t x, long terms, slong prec);
+
 // Host methods.
 void MPxFactorial();
 void MPLnxFactorial();

@@ -46,6 +46,8 @@ constexpr slong kFractionCheckSteps = 32;
 // the recurrences (a few bits per thousand steps) eat into.
 constexpr slong kFractionGuardBits = 32;
 
+}  // namespace
+
 // out := a ball holding E_n(x) e^x from the continued fraction, accurate to
 // `accuracy` bits; false when successive convergents have not come that close
 // after the step limit (out is then the wide bracket).
@@ -94,6 +96,8 @@ bool ExpIntFraction(arb_t out, const arb_t n, const arb_t x, slong accuracy) {
     return false;
 }
 
+namespace {
+
 // True when the continued fraction is expected to reach `accuracy` bits
 // within its step limit: two steps form one step of the even contraction
 // e^x E_n(x) = 1/(x + n - 1 n/(x + n + 2 - 2 (n+1)/(x + n + 4 - ...))), whose
@@ -119,11 +123,24 @@ bool FractionConverges(double n, double x, slong accuracy) { return FractionStep
 constexpr int32_t kSeriesOrder = 64;
 constexpr double kSeriesArgument = 32;
 
+}  // namespace
+
+// The bits the recurrence loses on the way from E_1(x) to E_n(x): each step
+// k < x multiplies the relative error by about x / k, since E_k and E_(k+1)
+// are both about e^-x / x there (E_7(31.5) lost 22 bits without them).
+slong RecurrenceLoss(int32_t n, double x) {
+    double bits = 0;
+    for (int32_t k = 1; k < n && k < x; ++k) bits += std::log2(x / k);
+    return static_cast<slong>(std::ceil(bits));
+}
+
 // out := E_n(x) for 1 <= n <= kSeriesOrder and 0 < x <= kSeriesArgument.
 bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong prec) {
     // E_1(x) is about e^-x / x against gamma + ln x of about 1: the series
-    // and the constants carry the bits of that cancellation.
-    const slong wide = prec + static_cast<slong>(1.45 * NTL::to_double(xValue)) + 8;
+    // and the constants carry the bits of that cancellation, and those the
+    // recurrence loses.
+    const double xd = NTL::to_double(xValue);
+    const slong wide = prec + static_cast<slong>(1.45 * xd) + 8 + RecurrenceLoss(n, xd);
     FractionList upper(2);
     FractionList lower(3);
     upper.SetRatio(0, 1, 1);
@@ -147,6 +164,8 @@ bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong p
     }
     return true;
 }
+
+namespace {
 
 // Above 1000 digits a call may take about a minute, kHighPrecisionWork in
 // the units below (about a nanosecond each).

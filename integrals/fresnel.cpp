@@ -33,6 +33,8 @@ constexpr const char* kNoValue = "number is too large in absolute value!";
 // evaluation precision up front.
 constexpr long kFresnelGuardBits = 16;
 
+}  // namespace
+
 // |x| >= 2^(m-1) with m >= 1: |S(x) - 1/2| and |C(x) - 1/2| are below
 // f(x) + g(x) < 1/(pi |x|) + 1/(pi^2 |x|^3) < 2^-m, so out := sign(x) (1/2 +- 2^-m).
 void FresnelLimit(arb_t out, const RR& x, long m) {
@@ -61,6 +63,8 @@ void FresnelSmall(arb_t out, const arb_t x, long m, bool sine, slong prec) {
     mag_clear(tail);
 }
 
+namespace {
+
 // The power series S(x) = (pi x^3 / 6) 1F2(3/4; 3/2, 7/4; w) and
 // C(x) = x 1F2(1/4; 1/2, 5/4; w), w = -pi^2 x^4 / 16, alternates with terms
 // up to about e^(pi x^2 / 2): it is used while those cost at most as many
@@ -69,6 +73,8 @@ bool SeriesPays(const RR& x, slong prec) {
     const double xd = NTL::to_double(NTL::abs(x));
     return xd < 64 && 2.27 * xd * xd <= static_cast<double>(prec);
 }
+
+}  // namespace
 
 bool FresnelSeries(arb_t out, const arb_t x, bool sine, slong prec) {
     FractionList upper(1);
@@ -104,6 +110,8 @@ bool FresnelSeries(arb_t out, const arb_t x, bool sine, slong prec) {
     arb_mul(out, out, factor.get(), prec);
     return true;
 }
+
+namespace {
 
 KernelStatus FresnelRR(RR& result, const RR& x, bool sine) {
     const Ball z(x);

@@ -349,6 +349,8 @@ bool BeyondExactRange(const RR& v) {
     return !NTL::IsZero(v) && v.exponent() + NTL::NumBits(v.mantissa()) < -kExactBits;
 }
 
+}  // namespace
+
 // out := 2F1(a, b; c; x) for such an a, c > 0 and x != 0, as 1 +- 2 |a|
 // (2F1(1, |b|; c; |x|) - 1): |(a)_k| <= |a| (k - 1)! k^|a| / Gamma(1 + |a|)
 // by Wendel's inequality and |(b)_k| <= (|b|)_k, so the terms after the
@@ -386,8 +388,6 @@ bool GaussNearOne(arb_t out, const RR& a, const RR& b, const RR& c, const RR& x,
     mag_clear(bound);
     return true;
 }
-
-}  // namespace
 
 KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR& x) {
     const Ball ba(a), bb(b), bc(c), bx(x);

@@ -34,4 +34,9 @@ bool GaussTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const 
 // not concerned).
 bool GaussTooLongAtHighPrecision(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
 
+// A route of GaussRR, for its tests: out := 2F1(a, b; c; x) for c > 0 and
+// x != 0 as 1 with a rigorous bound on the rest, meant for an a too close to
+// 0 to be taken exactly; false when the bounding series cannot be summed.
+bool GaussNearOne(arb_t out, const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x, slong prec);
+
 #endif

@@ -14,7 +14,7 @@
 
 namespace {
 
-// Every declaration the plug-in may register, in table order.
+// Every declaration the plug-in registers, in table order.
 const char* const kDeclarations[] = {
     "MPSetRadianMode", "MPSetDegreeMode", "MPIsItRadianMode() As Boolean", "MPEnter", "MPAdd",
     "MPSubtract", "MPMultiply", "MPDivide", "MPInput(inputString as String)", "MPType0", "MPType1",
@@ -32,31 +32,18 @@ const char* const kDeclarations[] = {
     "MPCmpxToB() As Integer", "MPCmpxToC() As Integer", "MPCmpxToD() As Integer",
 };
 
-// Methods of the calculator core and the elementary functions, which this
-// build must register.
-const char* const kBuilt[] = {"MPSetRadianMode", "MPEnter", "MPInput(inputString as String)",
-                              "MPOutput() as String", "MPSetPrecision(userPrec as integer)",
-                              "MPCmpxToD() As Integer", "MPsqrtx", "MPyTox", "MPAtanh", "MPsin",
-                              "MPAtan", "MPTenTox", "MPlogTenx"};
-
 TEST(Plugin, RegistersInTableOrderWithExactDeclarations) {
     CalcSession session;
     std::vector<std::string> registered;
     for (const HostMethod& m : session.Methods()) registered.push_back(m.declaration);
-    ASSERT_EQ(registered.size(), MethodCount());
-    // The registrations are the table's declarations, in its order, without
-    // repeats or unknown texts.
-    std::size_t next = 0;
-    for (const std::string& d : registered) {
-        while (next < std::size(kDeclarations) && d != kDeclarations[next]) ++next;
-        ASSERT_LT(next, std::size(kDeclarations)) << "out of order or unknown: " << d;
-        ++next;
+    // Every declaration, each text exactly, in the table's order.
+    const std::vector<std::string> expected(std::begin(kDeclarations), std::end(kDeclarations));
+    ASSERT_EQ(MethodCount(), expected.size());
+    EXPECT_EQ(registered, expected);
+    for (std::size_t i = 0; i < MethodCount(); ++i) {
+        EXPECT_EQ(std::string(MethodTable()[i].declaration), expected[i]) << i;
+        EXPECT_EQ(MethodTable()[i].setterFunction, nullptr) << i;
     }
-    for (const char* d : kBuilt)
-        EXPECT_NE(std::find(registered.begin(), registered.end(), d), registered.end()) << d;
-    EXPECT_EQ(registered.front(), "MPSetRadianMode");
-    EXPECT_EQ(registered.back(), "MPCmpxToD() As Integer");
-    for (std::size_t i = 0; i < MethodCount(); ++i) EXPECT_EQ(MethodTable()[i].setterFunction, nullptr);
 }
 
 // A host with only the entry points the plug-in cannot do without.

@@ -66,8 +66,17 @@ def k_integral(nu, x):
     def integrand(t):
         return (mp.exp(nu * t - x * mp.cosh(t) - peak) + mp.exp(-nu * t - x * mp.cosh(t) - peak)) / 2
 
-    points = [0] + [t0 + k * width for k in range(-60, 61, 4) if t0 + k * width > 0] + [t0 + 200 * width, t0 + 2]
-    return mp.quad(integrand, points) * mp.exp(peak)
+    # In increasing order, and on to where the integrand lies below the
+    # precision: with a width above 1/100 (orders below the integral's use)
+    # t0 + 200 width lies beyond t0 + 2, and the segment between them was
+    # integrated backwards.
+    points = sorted([t0 + k * width for k in range(-60, 61, 4) if t0 + k * width > 0] + [t0 + 200 * width, t0 + 2])
+    end = points[-1]
+    while nu * end - x * mp.cosh(end) - peak > -(mp.prec + 20) * mp.log(2):
+        end *= 2
+    if end > points[-1]:
+        points.append(end)
+    return mp.quad(integrand, [0] + points) * mp.exp(peak)
 
 
 # Above this order mpmath's besselk does not converge even with the larger

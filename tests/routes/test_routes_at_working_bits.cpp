@@ -1,0 +1,229 @@
+// The special functions' own routes, each called directly at the precision it
+// runs at and measured in units of the last bit (ulp) of that precision
+// against exact values from tools/make_reference.py
+// (tests/data/special_routines.txt). Through the display a ball that is too
+// narrow, or a midpoint off by many of the working bits, would hide behind
+// the 1.7 p bits that the shown digits leave out; here the ball must hold the
+// exact value and reach within a few ulps of it.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <arb.h>
+
+#include <NTL/RR.h>
+
+#include "bessel/bessel.h"
+#include "core/number_tests.h"
+#include "core/precision_guard.h"
+#include "gamma/gamma.h"
+#include "kernels/special_kernel.h"
+#include "integrals/expint.h"
+#include "integrals/fresnel.h"
+#include "integrals/hypergeometric.h"
+#include "kernels/rational_series.h"
+#include "support/exact_rows.h"
+
+namespace {
+
+using NTL::RR;
+using Arguments = std::vector<RR>;
+
+// Numerators and denominators of the series parameters up to this many bits,
+// as the families take them.
+constexpr long kParameterBits = 1 << 20;
+
+// A route that gives a ball at `prec` bits.
+using BallRoute = std::function<void(arb_t out, const Arguments& a, slong prec)>;
+
+struct RouteUnderTest {
+    std::size_t arity;
+    BallRoute call;
+    // The farthest the ball may reach from the exact value, in ulps of the
+    // route's precision: a route that promises its precision reaches within
+    // a few, one that sums several terms at that precision within a few for
+    // each; HUGE_VAL for a bound that is meant to be wide (only the enclosure
+    // is tested).
+    double ulps;
+    // The series that may cancel promise their precision relative to the
+    // larger of the value and 1: ulps are counted at that magnitude.
+    bool atLeastOne = false;
+};
+
+void Require(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(what);
+}
+
+void SetParameter(FractionList& list, std::size_t i, const RR& v) {
+    Require(list.SetExact(i, v, kParameterBits), "parameter not taken exactly");
+}
+
+void RationalSeriesOf(arb_t out, const Arguments& upperValues, const Arguments& lowerValues, const RR& z,
+                      slong prec) {
+    FractionList upper(upperValues.size());
+    FractionList lower(lowerValues.size() + 1);
+    bool positive = z > 0;
+    for (std::size_t i = 0; i < upperValues.size(); ++i) {
+        SetParameter(upper, i, upperValues[i]);
+        positive = positive && upperValues[i] > 0;
+    }
+    for (std::size_t i = 0; i < lowerValues.size(); ++i) {
+        SetParameter(lower, i, lowerValues[i]);
+        positive = positive && lowerValues[i] > 0;
+    }
+    lower.SetRatio(lowerValues.size(), 1, 1);
+    const Ball zBall(z);
+    Require(RationalSeries(out, upper, lower, zBall.get(), Log2Abs(z), positive, prec), "series refused");
+}
+
+int32_t SmallOrder(const RR& n) {
+    int32_t order = 0;
+    Require(IsSmallInteger(n, order), "order not an integer");
+    return order;
+}
+
+BallRoute Fresnel(bool sine, int form) {
+    return [sine, form](arb_t out, const Arguments& a, slong prec) {
+        const Ball x(a[0]);
+        const long m = BinaryMagnitude(a[0]);
+        if (form == 0) {
+            Require(m > prec, "not in the limit's region");
+            FresnelLimit(out, a[0], m);
+        } else if (form == 1) {
+            Require(4 * m < -prec, "not in the small-x region");
+            FresnelSmall(out, x.get(), m, sine, prec);
+        } else {
+            Require(FresnelSeries(out, x.get(), sine, prec), "series refused");
+        }
+    };
+}
+
+const std::map<std::string, RouteUnderTest>& Routes() {
+    static const std::map<std::string, RouteUnderTest> routes = {
+        {"RationalSeries1F1",
+         {3, [](arb_t out, const Arguments& a, slong prec) { RationalSeriesOf(out, {a[0]}, {a[1]}, a[2], prec); },
+          4.0}},
+        {"RationalSeries2F1",
+         {4,
+          [](arb_t out, const Arguments& a, slong prec) { RationalSeriesOf(out, {a[0], a[1]}, {a[2]}, a[3], prec); },
+          4.0, true}},
+        {"GaussNearOne",
+         {4,
+          [](arb_t out, const Arguments& a, slong prec) {
+              Require(GaussNearOne(out, a[0], a[1], a[2], a[3], prec), "bound refused");
+          },
+          HUGE_VAL}},
+        {"ExpIntFraction",
+         {2,
+          [](arb_t out, const Arguments& a, slong prec) {
+              const Ball n(a[0]), x(a[1]);
+              Require(ExpIntFraction(out, n.get(), x.get(), prec), "fraction did not converge");
+          },
+          4.0}},
+        {"ExpIntSeries",
+         {2,
+          [](arb_t out, const Arguments& a, slong prec) {
+              const Ball x(a[1]);
+              Require(ExpIntSeries(out, SmallOrder(a[0]), x.get(), a[1], prec), "series refused");
+          },
+          4.0}},
+        {"FresnelSLimit", {1, Fresnel(true, 0), 2.0}},
+        {"FresnelCLimit", {1, Fresnel(false, 0), 2.0}},
+        {"FresnelSSmall", {1, Fresnel(true, 1), 4.0}},
+        {"FresnelCSmall", {1, Fresnel(false, 1), 4.0}},
+        {"FresnelSSeries", {1, Fresnel(true, 2), 16.0}},
+        {"FresnelCSeries", {1, Fresnel(false, 2), 16.0}},
+        {"SmallLogGamma",
+         {1,
+          [](arb_t out, const Arguments& a, slong prec) {
+              const long terms = LogGammaSeriesTerms(BinaryMagnitude(a[0]), prec);
+              Require(terms > 0, "not in the series' region");
+              const Ball x(a[0]);
+              SmallLogGamma(out, x.get(), terms, prec);
+          },
+          16.0}},
+        {"UpwardBall",
+         {2,
+          [](arb_t out, const Arguments& a, slong prec) {
+              const Ball x(a[1]);
+              UpwardBall(out, SmallOrder(a[0]), x.get(), NTL::to_double(a[1]), prec);
+          },
+          4.0}},
+    };
+    return routes;
+}
+
+// An upper bound, in ulps of `bits`-bit numbers at the binary magnitude
+// `magnitude`, on how far the ball reaches from the exact value.
+double ReachInUlps(const arb_t ball, const RR& expected, long bits, long magnitude) {
+    Ball difference(expected);
+    arb_sub(difference.get(), ball, difference.get(), ARF_PREC_EXACT);
+    arf_t bound;
+    arf_init(bound);
+    arb_get_abs_ubound_arf(bound, difference.get(), 64);
+    arf_mul_2exp_si(bound, bound, bits - magnitude);
+    const double ulps = arf_get_d(bound, ARF_RND_UP);
+    arf_clear(bound);
+    return ulps;
+}
+
+// The exact value as a ball: the expected value, rounded to 64 bits more than
+// the route's, with a radius covering that rounding.
+void ExactBall(arb_t out, const RR& expected, long bits) {
+    ArbFromRR(out, expected);
+    mag_set_ui_2exp_si(arb_radref(out), 1, BinaryMagnitude(expected) - bits - 64);
+}
+
+TEST(SpecialRoutes, BallsHoldTheExactValueWithinTheirUlps) {
+    const std::vector<ExactRow> rows = LoadExactRows("special_routines.txt");
+    ASSERT_FALSE(rows.empty());
+    std::map<std::string, double> worst;
+    for (const ExactRow& row : rows) {
+        if (row.name == "GaussPower") continue;  // a value, not a ball: below
+        const auto found = Routes().find(row.name);
+        ASSERT_NE(found, Routes().end()) << row.source;
+        ASSERT_EQ(found->second.arity, row.arguments.size()) << row.source;
+        Ball value, exact;
+        {
+            PrecisionGuard guard(row.bits);
+            ASSERT_NO_THROW(found->second.call(value.get(), row.arguments, row.bits)) << row.source;
+        }
+        ExactBall(exact.get(), row.expected, row.bits);
+        EXPECT_TRUE(arb_overlaps(value.get(), exact.get())) << "the ball misses the exact value: " << row.source;
+        const long magnitude = found->second.atLeastOne ? std::max(BinaryMagnitude(row.expected), 1L)
+                                                        : BinaryMagnitude(row.expected);
+        const double ulps = ReachInUlps(value.get(), row.expected, row.bits, magnitude);
+        EXPECT_LE(ulps, found->second.ulps) << row.source;
+        worst[row.name] = std::max(worst[row.name], ulps);
+    }
+    for (const auto& [name, ulps] : worst) std::cout << "  " << name << ": reaches at most " << ulps << " ulp\n";
+}
+
+// Gauss's function with b = c is (1 - x)^-a, formed from 1 - x, which is
+// exact at the working precision, and rounded once from a certified ball.
+TEST(SpecialRoutes, GaussPowerFormNearOneWithinOneAndAHalfUlps) {
+    std::size_t count = 0;
+    for (const ExactRow& row : LoadExactRows("special_routines.txt")) {
+        if (row.name != "GaussPower") continue;
+        ++count;
+        RR value;
+        {
+            PrecisionGuard guard(row.bits);
+            const RR b(0.75);
+            ASSERT_EQ(GaussRR(value, row.arguments[0], b, b, row.arguments[1]), KernelStatus::kCertified)
+                << row.source;
+        }
+        EXPECT_LE(ErrorInUlps(value, row.expected, row.bits), 1.5) << row.source;
+    }
+    EXPECT_GT(count, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+"""Exact values for the special functions' own routes at the precisions they
+run at: the rational hypergeometric series, Gauss's power form near x = 1 and
+its bound for an a next to 0, E_n's continued fraction and small-order series,
+the Fresnel limit, small-x and series forms, the series of ln Gamma(1 + x)
+near 0 and the upward recurrence of spherical y.
+
+Each value comes from mpmath's own function (never from the route's method),
+at far more bits than the route keeps, and is confirmed at more bits again.
+The rows are written to tests/data/special_routines.txt; the format is the one
+of elementary_routines.txt.
+"""
+
+from mpmath import mp, mpf
+
+# This module adds a table of its own and no display tables.
+TABLES = {}
+
+ROUTE_BITS = [64, 250, 1000]
+
+# Bits of the expected value beyond the route's precision.
+EXPECTED_EXTRA_BITS = 64
+
+
+def _binary(value):
+    sign, man, exp, _ = value._mpf_
+    if man == 0:
+        return "0p0"
+    return "%s%dp%d" % ("-" if sign else "", man, exp)
+
+
+def _held(text, bits):
+    with mp.workprec(bits):
+        return +mpf(text)
+
+
+class _Arg:
+    """An argument given exactly by a callable of the precision in bits."""
+
+    def __init__(self, make, label):
+        self.make = make
+        self.label = label
+
+
+def _power_of_two_times(c, shift, label):
+    """c 2^shift(bits), exact."""
+    return _Arg(lambda bits: mpf(c) * mpf(2) ** shift(bits), label)
+
+
+def _one_minus_ulp(label):
+    """1 - 2^-(bits - 2): (1 - x)^-a needs every bit of x."""
+    def make(bits):
+        with mp.workprec(bits):
+            return 1 - mpf(2) ** (2 - bits)
+    return _Arg(make, label)
+
+
+def _scaled_expint(n, x):
+    """e^x E_n(x); mpmath's expint of a large n + x cancels about n + x bits
+    (at 264 bits E_256(300.25) came out as 3.4e36), which are added here."""
+    with mp.workprec(mp.prec + int(n + x)):
+        value = mp.exp(x) * mp.expint(n, x)
+    return +value
+
+
+def _fresnel(f):
+    """f(x) with the 2 log2 |x| bits that reducing pi x^2 / 2 takes."""
+    def compute(x):
+        with mp.workprec(mp.prec + 2 * max(0, int(mp.log(abs(x), 2)))):
+            value = f(x)
+        return +value
+    return compute
+
+
+def _spherical_y(n, x):
+    return mp.sqrt(mp.pi / (2 * x)) * mp.bessely(n + mpf(1) / 2, x)
+
+
+def _log_gamma_near_one(x):
+    # 1 + x exactly, whatever the bits of x.
+    with mp.workprec(mp.prec + max(0, -int(mp.log(abs(x), 2))) + 64):
+        value = mp.loggamma(1 + x)
+    return +value
+
+
+def _small_log_gamma_fits(bits, x):
+    """The series route takes x when its terms fit: (bits + 42) / |m| <= 8,
+    m the binary magnitude of x, at the route's bits plus the kernel's 32 guard
+    bits."""
+    m = int(mp.floor(mp.log(abs(x), 2))) + 1
+    return m < -1 and (bits + 32 + 10 + (-m) - 1) // (-m) <= 8
+
+
+# name, mpmath callable of the arguments, cases (each a list of argument
+# texts rounded to the route's bits, or exact _Arg values), and a filter of
+# (bits, arguments) for routes that hold only in part of their domain.
+ROUTES = [
+    ("RationalSeries1F1", lambda a, b, z: mp.hyp1f1(a, b, z),
+     [["0.5", "1.5", "-2"], ["1", "2", "-50"], ["0.25", "3.5", "10"], ["-3.5", "2.25", "7.5"]], None),
+    ("RationalSeries2F1", lambda a, b, c, z: mp.hyp2f1(a, b, c, z),
+     [["0.5", "1.5", "2.5", "0.3"], ["1", "1", "2", "-0.5"], ["-3", "2", "0.5", "0.4"],
+      ["40.5", "-20.25", "10", "0.45"], ["0.1", "0.2", "0.3", "1e-30"]], None),
+    ("GaussPower", lambda a, x: (1 - x) ** (-a),
+     [["2.5", "0.9999999"], ["-3", "-0.9999999"], ["7", "0.5"], ["0.3333", _one_minus_ulp("1-2^-(p-2)")],
+      ["-1.75", _one_minus_ulp("1-2^-(p-2)")]], None),
+    ("GaussNearOne", lambda a, b, c, x: mp.hyp2f1(a, b, c, x),
+     [[_power_of_two_times(1, lambda bits: -100, "2^-100"), "17", "9.5", "0.5"],
+      [_power_of_two_times(-3, lambda bits: -200, "-3*2^-200"), "-2.5", "0.75", "-0.9"],
+      [_power_of_two_times(1, lambda bits: -(bits + 80), "2^-(p+80)"), "0.5", "1.5", "0.99"]], None),
+    ("ExpIntFraction", _scaled_expint,
+     [["256", "0.5"], ["256", "300.25"], ["1000.5", "2"], ["1000.5", "1500"], ["5000", "1.5"]], None),
+    ("ExpIntSeries", lambda n, x: mp.expint(n, x),
+     [["1", "1e-5"], ["1", "0.5"], ["2", "3"], ["7", "31.5"], ["64", "12.25"]], None),
+    ("FresnelSLimit", _fresnel(mp.fresnels),
+     [[_power_of_two_times(3, lambda bits: bits + 1, "3*2^(p+1)")],
+      [_power_of_two_times(-5, lambda bits: bits + 20, "-5*2^(p+20)")]], None),
+    ("FresnelCLimit", _fresnel(mp.fresnelc),
+     [[_power_of_two_times(3, lambda bits: bits + 1, "3*2^(p+1)")],
+      [_power_of_two_times(-5, lambda bits: bits + 20, "-5*2^(p+20)")]], None),
+    ("FresnelSSmall", _fresnel(mp.fresnels),
+     [[_power_of_two_times(5, lambda bits: -(bits // 4) - 5, "5*2^-(p/4+5)")], ["-1e-300"]], None),
+    ("FresnelCSmall", _fresnel(mp.fresnelc),
+     [[_power_of_two_times(5, lambda bits: -(bits // 4) - 5, "5*2^-(p/4+5)")], ["1e-300"]], None),
+    ("FresnelSSeries", _fresnel(mp.fresnels), [["0.5"], ["1"], ["-1.5"], ["3.25"], ["1e-5"]], None),
+    ("FresnelCSeries", _fresnel(mp.fresnelc), [["0.5"], ["1"], ["-1.5"], ["3.25"], ["1e-5"]], None),
+    ("SmallLogGamma", _log_gamma_near_one,
+     [["1e-6"], ["3e-12"], ["1e-30"], ["1e-300"]], lambda bits, args: _small_log_gamma_fits(bits, args[0])),
+    ("UpwardBall", _spherical_y,
+     [["0", "0.5"], ["1", "3.7"], ["5", "0.125"], ["50", "3.7"], ["50", "40.25"], ["5", "40.25"],
+      ["1000", "1.5"], ["1000", "900.5"]], None),
+]
+
+
+def _route_value(compute, args, bits):
+    """compute(args) rounded to bits + EXPECTED_EXTRA_BITS, evaluated at 200
+    and at 400 + bits / 2 more bits; both must agree."""
+    results = []
+    for more in (200, 400 + bits // 2):
+        with mp.workprec(bits + more):
+            value = compute(*args)
+        with mp.workprec(bits + EXPECTED_EXTRA_BITS):
+            results.append(+value)
+    if results[0] != results[1]:
+        raise ValueError("unstable reference value at %d bits: %s" % (bits, args))
+    return results[0]
+
+
+def routes_table(version):
+    lines = [
+        "# The special functions' own routes at the precisions they run at, in units of their last bit",
+        "# generated by tools/make_reference.py (tools/reference/routes.py) with mpmath %s" % version,
+        "# route bits argument... expected; numbers are exact, MANpEXP = MAN * 2^EXP; arguments are",
+        "# rounded to the route's bits, the expected value is the exact one rounded to bits + %d bits"
+        % EXPECTED_EXTRA_BITS,
+        "# (evaluated at 200 more bits and confirmed at more again)",
+    ]
+    for name, compute, case_list, fits in ROUTES:
+        for case in case_list:
+            for bits in ROUTE_BITS:
+                args = [a.make(bits) if isinstance(a, _Arg) else _held(a, bits) for a in case]
+                if fits is not None and not fits(bits, args):
+                    continue
+                expected = _route_value(compute, args, bits)
+                labels = [a.label if isinstance(a, _Arg) else a for a in case]
+                lines.append("%s %d %s %s  # %s" % (name, bits, " ".join(_binary(a) for a in args),
+                                                     _binary(expected), " ".join(labels)))
+    return "\n".join(lines) + "\n"
+
+
+EXTRA_TABLES = {
+    "special_routines.txt": lambda version, shown: routes_table(version),
+}
