@@ -47,6 +47,15 @@ KernelStatus SphericalYUpward(NTL::RR& result, long n, const NTL::RR& x);
 // BesselEvaluationWork.
 double SphericalYUpwardWork(long n, const NTL::RR& x, long prec);
 
+// result := y_n(x) for integers n > x > 0 by its ascending series, where 4n is
+// well above x^2, certified to the working precision unless the status says
+// otherwise.
+KernelStatus SphericalYSeries(NTL::RR& result, long n, const NTL::RR& x);
+
+// The work of SphericalYSeries at `prec` bits, in the units of
+// BesselEvaluationWork; infinite where the series does not fit.
+double SphericalYSeriesWork(long n, const NTL::RR& x, long prec);
+
 // True when |y_n(x)|, n > x > 0, lies clearly beyond the number range by
 // the leading term of its uniform expansion.
 bool SphericalYBeyondRange(long n, const NTL::RR& x);

@@ -206,6 +206,10 @@ SphericalBessely rad 20000 18888.94
 SphericalBessely rad 820000 18888.94    # 18889 oscillating steps, then the ratios
 SphericalBessely rad 100000 1000
 SphericalBessely rad 1000000 1
+SphericalBessely rad 60 2.5             # 4n far above x^2: the ascending series
+SphericalBessely rad 5000 30
+SphericalBessely rad 1000 100           # its terms rise for a few steps first
+SphericalBessely rad 820000 41000       # and for 512 steps here
 SphericalBesseli rad 0 2
 SphericalBesseli rad 5 30
 SphericalBesselk rad 0 2
@@ -243,6 +247,8 @@ SphericalBesselj rad 2 5
 SphericalBessely rad 3 2.5
 SphericalBessely rad 20000 18888.94
 SphericalBessely rad 100000 1000
+SphericalBessely rad 60 2.5
+SphericalBessely rad 1000 100
 SphericalBesseli rad 5 30
 SphericalBesselk rad 3 2
 ZeroBesselJ rad 0 2.4
