@@ -135,6 +135,9 @@ BesselJ rad 3 -2
 BesselJ rad 2 -2
 BesselJ rad 0 40                # at the 16-digit switch
 BesselJ rad 0 40.001
+BesselJ rad 0 39                # Hankel's expansion at 16 digits
+BesselY rad 0 41
+BesselJ rad 0 40.058425764627827447839081287384033203125  # next to a zero: the expansion certifies nothing
 BesselJ rad 0.5 50              # sqrt(2/(pi x)) sin x
 BesselJ rad 100 541             # just above the switch
 BesselJ rad 100 539
