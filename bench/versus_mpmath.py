@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""Times StackCalc's methods beside mpmath on the same operands, in one run.
+"""Times StackCalc's methods beside the bare Arb or MPFR call and mpmath on the
+same operands, in one run.
 
 Every bench/versus/<family>.py defines CASES, a list of
-(method, operands, mpmath_expression): the operands are decimal strings pushed
-in order (the last one ends in x); the expression is evaluated with `mp`
-(mpmath.mp at mp.dps = P) and `mpf` in scope. Each case runs at every
-precision of --digits, through the method's registered function pointer
-(tools/method_timer, which loads the plug-in as a host does) and in mpmath,
-and the table shows both medians and the ratio mpmath / StackCalc.
+(method, bare, operands, mpmath_expression): the operands are decimal strings
+pushed in order (the last one ends in x); bare names the Arb or MPFR call that
+computes the same value (one of tools/method_timer.cpp's table, or "-"); the
+expression is evaluated with `mp` (mpmath.mp at mp.dps = P) and `mpf` in
+scope. Each case runs at every precision of --digits, through the method's
+registered function pointer (tools/method_timer, which attaches the plug-in as
+a host does), as the bare call at the engine's width (five bits a digit) plus
+the fewest guard bits of 16, 32, 64, ... that certify it, and in mpmath. The
+table shows the three medians, the kernel's overhead (ours / bare), the ratio
+mpmath / ours, and the certification rounds per kernel call; the closing lines
+give the lowest ratio and the average rounds over the cases.
 
     python3 bench/versus_mpmath.py [--build build] [--digits 16,100,1000] [--only MPerf]
 """
@@ -69,28 +75,42 @@ def main():
     only = set(filter(None, args.only.split(",")))
     cases = load_cases(only)
     timer = os.path.join(args.build, "method_timer")
-    plugin = os.path.join(args.build, "libstackcalc.so")
-    lines = ["%d %s %s" % (d, method, " ".join(operands)) for method, operands, _ in cases for d in digits]
-    ours = subprocess.run([timer, plugin], input="\n".join(lines) + "\n", capture_output=True, text=True,
+    lines = ["%d %s %s %s" % (d, method, bare, " ".join(operands)) for method, bare, operands, _ in cases for d in digits]
+    ours = subprocess.run([timer], input="\n".join(lines) + "\n", capture_output=True, text=True,
                           check=True).stdout.splitlines()
-    print("%-20s %-28s %6s %12s %12s %8s" % ("method", "operands", "digits", "StackCalc", "mpmath", "ratio"))
+    row = "%-20s %-24s %6s %10s %10s %5s %10s %7s %8s %6s"
+    print(row % ("method", "operands", "digits", "StackCalc", "bare", "guard", "mpmath", "ov", "ratio", "rounds"))
     worst = None
+    rounds = []
     at = 0
-    for method, operands, expression in cases:
+    for method, bare, operands, expression in cases:
         for d in digits:
             result = ours[at]
             at += 1
             theirs = time_mpmath(expression, d)
+            shown = " ".join(operands)[:24]
             if result.startswith("refused"):
-                print("%-20s %-28s %6d %12s %12s %8s" % (method, " ".join(operands), d, result[:12], show(theirs), "-"))
+                print(row % (method, shown, d, result[:10], "", "", show(theirs), "", "-", ""))
                 continue
-            seconds = float(result) * 1e-9
+            seconds, bare_ns, guard, per_call = result.split()
+            seconds = float(seconds) * 1e-9
             ratio = theirs / seconds
             worst = ratio if worst is None else min(worst, ratio)
-            print("%-20s %-28s %6d %12s %12s %7.1fx" % (method, " ".join(operands)[:28], d, show(seconds),
-                                                         show(theirs), ratio))
+            bare_shown, overhead = "-", "-"
+            if bare_ns != "-":
+                bare_seconds = float(bare_ns) * 1e-9
+                bare_shown = show(bare_seconds)
+                overhead = "%.2fx" % (seconds / bare_seconds)
+            if per_call != "-":
+                rounds.append(float(per_call))
+                per_call = "%.2f" % float(per_call)
+            print(row % (method, shown, d, show(seconds), bare_shown, guard, show(theirs), overhead,
+                         "%.1fx" % ratio, per_call), flush=True)
     if worst is not None:
         print("\nlowest ratio: %.1fx" % worst)
+    if rounds:
+        print("certification rounds per kernel call, averaged over %d cases: %.2f (highest %.2f)" %
+              (len(rounds), statistics.mean(rounds), max(rounds)))
     return 0
 
 

@@ -51,6 +51,24 @@ void UpwardBall(arb_t out, long n, const arb_t x, double xd, slong prec);
 // BesselEvaluationWork.
 double SphericalYUpwardWork(long n, const NTL::RR& x, long prec);
 
+// result := y_n(x) for integers n > x > 0 by its ascending series, where 4n is
+// well above x^2, certified to the working precision unless the status says
+// otherwise.
+KernelStatus SphericalYSeries(NTL::RR& result, long n, const NTL::RR& x);
+
+// The work of SphericalYSeries at `prec` bits, in the units of
+// BesselEvaluationWork; infinite where the series does not fit.
+double SphericalYSeriesWork(long n, const NTL::RR& x, long prec);
+
+// True when Hankel's expansion of J_0 and Y_0 at x reaches the working
+// precision, which is at most 400 bits.
+bool HankelOrderZeroFits(const NTL::RR& x);
+
+// result := J_0(x) or Y_0(x) (kind kJ or kY) by Hankel's expansion, x > 0,
+// where HankelOrderZeroFits: kCertified, or kCapped for a value it could not
+// certify (near a zero), which the caller takes from BesselEvaluate instead.
+KernelStatus HankelOrderZero(NTL::RR& result, BesselKind kind, const NTL::RR& x);
+
 // True when |y_n(x)|, n > x > 0, lies clearly beyond the number range by
 // the leading term of its uniform expansion.
 bool SphericalYBeyondRange(long n, const NTL::RR& x);

@@ -3,7 +3,8 @@
 // (bessel/bessel_kernel.cpp), which certifies them to the working precision
 // in every region: the ascending series for small x, the asymptotic expansion
 // for large x, and Y of integer order by Arb's limit form, which needs no
-// numerical derivative. The methods reduce negative integer orders and
+// numerical derivative; J_0 and Y_0 of moderate x at low precision take
+// Hankel's expansion (bessel/hankel_order_zero.cpp). The methods reduce negative integer orders and
 // negative arguments of integer order by J_-n = (-1)^n J_n, Y_-n = (-1)^n Y_n
 // and J_n(-x) = (-1)^n J_n(x), exactly. A large negative non-integer order,
 // whose series Arb bounds only past its order, is refused before it starts.
@@ -18,6 +19,19 @@ using NTL::RR;
 namespace {
 
 bool IsOdd(int32_t n) { return (n % 2) != 0; }
+
+// J or Y of order `order` at x > 0: Hankel's expansion for order 0 where it
+// reaches the precision and certifies, else the kernel's regions.
+KernelStatus CylinderValue(RR& result, BesselKind kind, const RR& order, const RR& x) {
+    if (NTL::IsZero(order) && HankelOrderZeroFits(x)) {
+        RR value;
+        if (HankelOrderZero(value, kind, x) == KernelStatus::kCertified) {
+            NTL::swap(result, value);
+            return KernelStatus::kCertified;
+        }
+    }
+    return BesselEvaluate(result, kind, order, x);
+}
 
 }  // namespace
 
@@ -37,7 +51,7 @@ void MPBesselJ() {
         // that would take longer than a call may (from -y = 63246 on, up
         // to 1000 digits).
         if (NegativeOrderSeriesTooCostly(BesselKind::kJ, order, NTL::abs(in.x))) return Outcome::Refuse(CostlyValueMessage());
-        const KernelStatus status = BesselEvaluate(result, BesselKind::kJ, order, NTL::abs(in.x));
+        const KernelStatus status = CylinderValue(result, BesselKind::kJ, order, NTL::abs(in.x));
         bool negate = integer && n < 0 && IsOdd(n);
         if (integer && in.x < 0 && IsOdd(n)) negate = !negate;
         if (negate) NTL::negate(result, result);
@@ -58,7 +72,7 @@ void MPBesselY() {
         if (BesselEvaluationWork(BesselKind::kY, order, in.x, RR::precision()) > BesselWorkBudget())
             return Outcome::Refuse(kNoValue);
         if (NegativeOrderSeriesTooCostly(BesselKind::kY, order, in.x)) return Outcome::Refuse(CostlyValueMessage());
-        const KernelStatus status = BesselEvaluate(result, BesselKind::kY, order, in.x);
+        const KernelStatus status = CylinderValue(result, BesselKind::kY, order, in.x);
         if (negativeInteger && IsOdd(n)) NTL::negate(result, result);
         return BesselOutcome(status, true);
     });

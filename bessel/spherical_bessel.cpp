@@ -4,9 +4,11 @@
 // the value is certified as a whole: the same regions as the cylinder
 // functions (bessel/bessel_kernel.cpp), where half-integer orders make the
 // asymptotic expansions finite sums; y of an order above its argument comes
-// from the upward recurrence (bessel/spherical_y_upward.cpp) where that fits
-// the budget. These methods never show the precision warning; their size
-// messages are the short forms for j and i.
+// from its ascending series (bessel/spherical_y_series.cpp) or the upward
+// recurrence (bessel/spherical_y_upward.cpp). These methods never show the
+// precision warning; their size messages are the short forms for j and i.
+#include <algorithm>
+
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
@@ -45,8 +47,10 @@ bool SeriesOfNegativeOrderFails(int32_t n, double x) {
     return order >= 12.0 * x && 0.25 * x * x > order;
 }
 
-// y_n(x) for an order above the argument: the upward recurrence where it fits
-// the budget, else the kernel's 0F1 form where that was seen to give values.
+// y_n(x) for an order above the argument: the ascending series where the order
+// is far enough above the argument for it to be the cheaper, else the upward
+// recurrence where it fits the budget, else the kernel's 0F1 form where that
+// was seen to give values.
 Outcome SphericalYAboveArgument(RR& result, int32_t n, const RR& x) {
     // Either route would only find that at the end (16 s for y_820000(1e-300)
     // at 30000 digits).
@@ -54,7 +58,10 @@ Outcome SphericalYAboveArgument(RR& result, int32_t n, const RR& x) {
     const long prec = RR::precision();
     const double budget = BesselWorkBudget();
     KernelStatus status = KernelStatus::kNoValue;
-    if (SphericalYUpwardWork(n, x, prec) <= budget) {
+    const double upward = SphericalYUpwardWork(n, x, prec);
+    if (SphericalYSeriesWork(n, x, prec) < std::min(upward, budget)) {
+        status = SphericalYSeries(result, n, x);
+    } else if (upward <= budget) {
         status = SphericalYUpward(result, n, x);
     } else {
         if (SeriesOfNegativeOrderFails(n, NTL::to_double(x))) return Outcome::Refuse(kNoValue);

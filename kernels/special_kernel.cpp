@@ -114,6 +114,11 @@ long EffortCap(std::initializer_list<std::reference_wrapper<const RR>> operands)
     return cap;
 }
 
+SpecialKernelStatistics& KernelStatistics() {
+    thread_local SpecialKernelStatistics statistics;
+    return statistics;
+}
+
 KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capBits, long firstGuardBits) {
     const long wp = RR::precision();
     const long firstGuard = firstGuardBits > 0 ? firstGuardBits : kFirstGuardBits;
@@ -121,7 +126,10 @@ KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capB
     Ball best;  // the last finite ball
     Ball trial;
     bool finite = false;
+    SpecialKernelStatistics& statistics = KernelStatistics();
+    ++statistics.calls;
     for (long guard = firstGuard;; guard = std::min(2 * guard, cap - wp)) {
+        ++statistics.evaluations;
         evaluate(trial.get(), wp + guard);
         if (arb_is_finite(trial.get())) {
             arb_swap(best.get(), trial.get());

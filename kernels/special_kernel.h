@@ -92,6 +92,15 @@ inline constexpr const char* kTooLongAtThisPrecision =
 KernelStatus SpecialEvaluate(NTL::RR& result, const BallFunction& evaluate, long capBits = 0,
                              long firstGuardBits = 0);
 
+// What the kernel did on this thread since it started, for benchmarks and
+// tests only: no computation reads these counts. evaluations / calls is the
+// average number of certification rounds of a SpecialEvaluate call.
+struct SpecialKernelStatistics {
+    long calls = 0;        // SpecialEvaluate calls
+    long evaluations = 0;  // evaluations of their functions, one a round
+};
+SpecialKernelStatistics& KernelStatistics();
+
 // True for the statuses that stored a value.
 inline bool Stored(KernelStatus s) { return s == KernelStatus::kCertified || s == KernelStatus::kCapped; }
 

@@ -1,18 +1,43 @@
 // Times host methods through the function pointers the plug-in registers, as
-// a host calls them. Reads lines "DIGITS METHOD OPERAND..." from standard
-// input (operands pushed in order, the last one ends in x) and prints, for
-// each, the median time of one call in nanoseconds, or "refused: MESSAGE".
-// The operands are put back before every call, outside the timed region.
+// a host calls them, beside the bare Arb or MPFR call that computes the same
+// value. Reads lines "DIGITS METHOD BARE OPERAND..." from standard input
+// (operands pushed in order, the last one ends in x; BARE names a bare call
+// of the table below, or "-" for none) and prints, for each, "OURS BARE GUARD
+// ROUNDS": the median time of one call in nanoseconds, the median time of the
+// bare call ("-" for none) at the engine's width plus GUARD bits, and the
+// average certification rounds of the kernel's calls ("-" where the method
+// made none); or "refused: MESSAGE". The operands are put back before every
+// call, outside the timed region.
 //
-//   build/method_timer path/to/libstackcalc.so < cases
+// The bare call takes the operands as the calculator holds them (rounded to
+// the working precision) and runs at the working precision plus the fewest
+// guard bits of 16, 32, 64, ... that certify the working precision: the
+// cost of one evaluation by an oracle that knew the guard beforehand. MPFR's
+// correctly rounded functions need no guard.
+//
+// The plug-in is linked in and attached as a host attaches a loaded one, so
+// that the kernel's statistics are those of the timed calls.
+//
+//   build/method_timer < cases
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <arb.h>
+#include <arb_hypgeom.h>
+#include <mpfr.h>
+
+#include <NTL/RR.h>
+
 #include "cli/host_runtime.h"
+#include "kernels/special_kernel.h"
+#include "plugin/plugin_main.h"
 
 namespace {
 
@@ -20,6 +45,151 @@ const HostMethod* Named(HostRuntime& runtime, const std::string& name) {
     for (const HostMethod& m : runtime.Methods())
         if (m.signature.name == name) return &m;
     return nullptr;
+}
+
+// The median of repeated runs of `once`: at least 5 (1 when one run takes
+// over 2 s), and until 0.2 s have passed.
+double MedianNanoseconds(const std::function<void()>& prepare, const std::function<void()>& once,
+                         const std::function<bool()>& failed) {
+    std::vector<double> samples;
+    double total = 0;
+    while (samples.size() < 5 || (total < 0.2 && samples.size() < 200000)) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        once();
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        if (failed()) return -1;
+        samples.push_back(ns);
+        total += ns * 1e-9;
+        if (ns > 2e9) break;
+    }
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+
+// A bare call: out := f(args) at prec bits.
+using ArbCall = std::function<void(arb_t out, const std::vector<std::unique_ptr<Ball>>& args, slong prec)>;
+
+// out := sqrt(pi / (2x)) f_(n+1/2)(x), a spherical function from its cylinder one.
+void Spherical(arb_t out, void (*f)(arb_t, const arb_t, const arb_t, slong), const arb_t n, const arb_t x,
+               slong prec) {
+    Ball order, factor;
+    arb_set_d(order.get(), 0.5);
+    arb_add(order.get(), order.get(), n, prec);
+    f(out, order.get(), x, prec);
+    arb_const_pi(factor.get(), prec);
+    arb_div(factor.get(), factor.get(), x, prec);
+    arb_mul_2exp_si(factor.get(), factor.get(), -1);
+    arb_sqrt(factor.get(), factor.get(), prec);
+    arb_mul(out, out, factor.get(), prec);
+}
+
+// The bare calls of bench/versus/*.py, by name, operands in push order.
+const std::map<std::string, ArbCall>& ArbCalls() {
+    using Args = std::vector<std::unique_ptr<Ball>>;
+    static const std::map<std::string, ArbCall> calls = {
+        {"gamma1", [](arb_t out, const Args& a, slong prec) {
+             arb_add_ui(out, a[0]->get(), 1, prec);
+             arb_hypgeom_gamma(out, out, prec);
+         }},
+        {"lgamma1", [](arb_t out, const Args& a, slong prec) {
+             arb_add_ui(out, a[0]->get(), 1, prec);
+             arb_hypgeom_lgamma(out, out, prec);
+         }},
+        {"ibeta", [](arb_t out, const Args& a, slong prec) {
+             arb_hypgeom_beta_lower(out, a[0]->get(), a[1]->get(), a[2]->get(), 0, prec);
+         }},
+        {"erf", [](arb_t out, const Args& a, slong prec) { arb_hypgeom_erf(out, a[0]->get(), prec); }},
+        {"erfc", [](arb_t out, const Args& a, slong prec) { arb_hypgeom_erfc(out, a[0]->get(), prec); }},
+        {"fresnel_s", [](arb_t out, const Args& a, slong prec) {
+             arb_hypgeom_fresnel(out, nullptr, a[0]->get(), 1, prec);
+         }},
+        {"fresnel_c", [](arb_t out, const Args& a, slong prec) {
+             arb_hypgeom_fresnel(nullptr, out, a[0]->get(), 1, prec);
+         }},
+        {"expint", [](arb_t out, const Args& a, slong prec) {
+             arb_hypgeom_expint(out, a[0]->get(), a[1]->get(), prec);
+         }},
+        {"1f1", [](arb_t out, const Args& a, slong prec) {
+             arb_hypgeom_1f1(out, a[0]->get(), a[1]->get(), a[2]->get(), 0, prec);
+         }},
+        {"2f1", [](arb_t out, const Args& a, slong prec) {
+             arb_hypgeom_2f1(out, a[0]->get(), a[1]->get(), a[2]->get(), a[3]->get(), 0, prec);
+         }},
+        {"bessel_j", [](arb_t out, const Args& a, slong prec) {
+             arb_hypgeom_bessel_j(out, a[0]->get(), a[1]->get(), prec);
+         }},
+        {"bessel_y", [](arb_t out, const Args& a, slong prec) {
+             arb_hypgeom_bessel_y(out, a[0]->get(), a[1]->get(), prec);
+         }},
+        {"bessel_i", [](arb_t out, const Args& a, slong prec) {
+             arb_hypgeom_bessel_i(out, a[0]->get(), a[1]->get(), prec);
+         }},
+        {"bessel_k", [](arb_t out, const Args& a, slong prec) {
+             arb_hypgeom_bessel_k(out, a[0]->get(), a[1]->get(), prec);
+         }},
+        {"sph_j", [](arb_t out, const Args& a, slong prec) {
+             Spherical(out, arb_hypgeom_bessel_j, a[0]->get(), a[1]->get(), prec);
+         }},
+        {"sph_y", [](arb_t out, const Args& a, slong prec) {
+             Spherical(out, arb_hypgeom_bessel_y, a[0]->get(), a[1]->get(), prec);
+         }},
+        {"sph_i", [](arb_t out, const Args& a, slong prec) {
+             Spherical(out, arb_hypgeom_bessel_i, a[0]->get(), a[1]->get(), prec);
+         }},
+        {"sph_k", [](arb_t out, const Args& a, slong prec) {
+             Spherical(out, arb_hypgeom_bessel_k, a[0]->get(), a[1]->get(), prec);
+         }},
+    };
+    return calls;
+}
+
+using MpfrCall = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+const std::map<std::string, MpfrCall>& MpfrCalls() {
+    static const std::map<std::string, MpfrCall> calls = {
+        {"sqrt", mpfr_sqrt}, {"exp", mpfr_exp}, {"log", mpfr_log}, {"sin", mpfr_sin}, {"atan", mpfr_atan},
+    };
+    return calls;
+}
+
+// The operand text as the calculator holds it at the working precision.
+std::unique_ptr<Ball> Operand(const std::string& text) {
+    NTL::RR value;
+    std::istringstream in(text);
+    in >> value;
+    return std::make_unique<Ball>(value);
+}
+
+// "NANOSECONDS GUARD" of the bare call, or "- -".
+std::string TimeBare(const std::string& name, const std::vector<std::string>& operands) {
+    const long wp = NTL::RR::precision();
+    std::vector<std::unique_ptr<Ball>> args;
+    for (const std::string& text : operands) args.push_back(Operand(text));
+    const auto mpfr = MpfrCalls().find(name);
+    if (mpfr != MpfrCalls().end() || name == "pow") {
+        mpfr_t x, y, r;
+        mpfr_inits2(wp, x, y, r, static_cast<mpfr_ptr>(nullptr));
+        arf_get_mpfr(x, arb_midref(args[0]->get()), MPFR_RNDN);  // exact: the operands have wp bits
+        if (args.size() > 1) arf_get_mpfr(y, arb_midref(args[1]->get()), MPFR_RNDN);
+        const double ns = MedianNanoseconds([] {}, [&] {
+            if (name == "pow") mpfr_pow(r, x, y, MPFR_RNDN);
+            else mpfr->second(r, x, MPFR_RNDN);
+        }, [] { return false; });
+        mpfr_clears(x, y, r, static_cast<mpfr_ptr>(nullptr));
+        return std::to_string(ns) + " 0";
+    }
+    const auto arb = ArbCalls().find(name);
+    if (arb == ArbCalls().end()) return "- -";
+    Ball out;
+    long guard = 16;
+    for (; guard < 2 * wp + 256; guard *= 2) {
+        arb->second(out.get(), args, wp + guard);
+        if (arb_rel_accuracy_bits(out.get()) >= wp) break;
+    }
+    const double ns = MedianNanoseconds([] {}, [&] { arb->second(out.get(), args, wp + guard); },
+                                        [] { return false; });
+    return std::to_string(ns) + " " + std::to_string(guard);
 }
 
 struct Timer {
@@ -35,49 +205,50 @@ struct Timer {
         }
     }
 
-    // The median of repeated calls: at least 5, and until 0.2 s have passed.
+    // "NANOSECONDS ROUNDS" of the method, or "refused: MESSAGE".
     std::string Time(const HostMethod& method, const std::vector<std::string>& operands) {
-        std::vector<double> samples;
-        double total = 0;
-        while (samples.size() < 5 || (total < 0.2 && samples.size() < 200000)) {
-            Push(operands);
-            runtime.TakeMessages();
-            const auto start = std::chrono::steady_clock::now();
-            runtime.Call(method);
-            const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-            for (const std::string& message : runtime.TakeMessages())
-                if (message.find("precision may be less") == std::string::npos &&
-                    message.find("Precision may be less") == std::string::npos)
-                    return "refused: " + message;
-            samples.push_back(ns);
-            total += ns * 1e-9;
-        }
-        std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-        return std::to_string(samples[samples.size() / 2]);
+        std::string refusal;
+        const SpecialKernelStatistics before = KernelStatistics();
+        const double ns = MedianNanoseconds(
+            [&] {
+                Push(operands);
+                runtime.TakeMessages();
+            },
+            [&] { runtime.Call(method); },
+            [&] {
+                for (const std::string& message : runtime.TakeMessages())
+                    if (message.find("precision may be less") == std::string::npos &&
+                        message.find("Precision may be less") == std::string::npos)
+                        refusal = "refused: " + message;
+                return !refusal.empty();
+            });
+        if (!refusal.empty()) return refusal;
+        const SpecialKernelStatistics& after = KernelStatistics();
+        const long calls = after.calls - before.calls;
+        const std::string rounds =
+            calls == 0 ? "-" : std::to_string(static_cast<double>(after.evaluations - before.evaluations) /
+                                              static_cast<double>(calls));
+        return std::to_string(ns) + " " + rounds;
     }
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: method_timer PLUGIN < cases\n";
+int main(int argc, char**) {
+    if (argc != 1) {
+        std::cerr << "usage: method_timer < cases\n";
         return 2;
     }
     HostRuntime& runtime = HostRuntime::Instance();
-    std::string reason;
-    if (!runtime.Load(argv[1], reason)) {
-        std::cerr << reason << "\n";
-        return 2;
-    }
+    runtime.Attach(&REALPluginMain);
     Timer timer{runtime, Named(runtime, "MPInput"), Named(runtime, "MPEnter"), Named(runtime, "MPStoA")};
     const HostMethod* setPrecision = Named(runtime, "MPSetPrecision");
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream in(line);
         int digits = 0;
-        std::string name;
-        in >> digits >> name;
+        std::string name, bare;
+        in >> digits >> name >> bare;
         std::vector<std::string> operands;
         for (std::string operand; in >> operand;) operands.push_back(operand);
         const HostMethod* method = Named(runtime, name);
@@ -86,7 +257,14 @@ int main(int argc, char** argv) {
             continue;
         }
         runtime.Call(*setPrecision, {}, digits);
-        std::cout << timer.Time(*method, operands) << std::endl;
+        const std::string ours = timer.Time(*method, operands);
+        if (ours.rfind("refused", 0) == 0) {
+            std::cout << ours << std::endl;
+            continue;
+        }
+        // "OURS BARE GUARD ROUNDS"
+        const std::size_t space = ours.find(' ');
+        std::cout << ours.substr(0, space) << " " << TimeBare(bare, operands) << ours.substr(space) << std::endl;
     }
     return 0;
 }

@@ -97,10 +97,10 @@ const CheckCase kSphericalChecks[] = {
     // The order test comes before the zero-argument results.
     {"12000000 Enter 0", "SphericalBesselj", nullptr, "y is too large!"},
     {"12000000 Enter 1", "SphericalBessely", nullptr, kOrderTooLarge},
-    // Beyond the upward recurrence's budget y takes the 0F1 form, except
-    // where that was seen to run for seconds to no value (n >= 12 x with
-    // x^2 / 4 > n): refused there before it starts.
-    {"820000 Enter 41000", "SphericalBessely", nullptr, kNoValue},
+    // Beyond the upward recurrence's budget: the ascending series, whose
+    // positive terms rise for x^2 / (4n) steps and then fall (the 0F1 form ran
+    // for seconds to no value there), and the 0F1 form.
+    {"820000 Enter 41000", "SphericalBessely", nullptr, nullptr},
     {"400000 Enter 40000", "SphericalBessely", nullptr, nullptr},
     // A value of y clearly beyond the number range is refused before either
     // route runs (y_820000(1e-300) took 16 s to that at 30000 digits); one

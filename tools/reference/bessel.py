@@ -144,6 +144,9 @@ BesselJ rad 3 -2
 BesselJ rad 2 -2
 BesselJ rad 0 40                # at the 16-digit switch
 BesselJ rad 0 40.001
+BesselJ rad 0 39                # Hankel's expansion at 16 digits
+BesselY rad 0 41
+BesselJ rad 0 40.058425764627827447839081287384033203125  # next to a zero: the expansion certifies nothing
 BesselJ rad 0.5 50              # sqrt(2/(pi x)) sin x
 BesselJ rad 100 541             # just above the switch
 BesselJ rad 100 539
@@ -215,6 +218,10 @@ SphericalBessely rad 20000 18888.94
 SphericalBessely rad 820000 18888.94    # 18889 oscillating steps, then the ratios
 SphericalBessely rad 100000 1000
 SphericalBessely rad 1000000 1
+SphericalBessely rad 60 2.5             # 4n far above x^2: the ascending series
+SphericalBessely rad 5000 30
+SphericalBessely rad 1000 100           # its terms rise for a few steps first
+SphericalBessely rad 820000 41000       # and for 512 steps here
 SphericalBesseli rad 0 2
 SphericalBesseli rad 5 30
 SphericalBesselk rad 0 2
@@ -252,6 +259,8 @@ SphericalBesselj rad 2 5
 SphericalBessely rad 3 2.5
 SphericalBessely rad 20000 18888.94
 SphericalBessely rad 100000 1000
+SphericalBessely rad 60 2.5
+SphericalBessely rad 1000 100
 SphericalBesseli rad 5 30
 SphericalBesselk rad 3 2
 ZeroBesselJ rad 0 2.4
