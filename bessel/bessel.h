@@ -9,6 +9,7 @@
 #include <NTL/RR.h>
 
 #include "core/frame.h"
+#include "kernels/kernel_outcome.h"
 #include "kernels/special_kernel.h"
 
 // Host methods: order in register y, argument (or guess) in x.
@@ -30,6 +31,7 @@ enum class BesselKind { kJ, kY, kI, kK };
 struct BesselEffort {
     bool spherical = false;  // sqrt(pi / (2x)) times the function
     long capBits = 0;        // highest evaluation precision beyond the extra bits (0: the kernel's default)
+    long leastCappedBits = 0;  // right bits a value at the cap must carry (0: the shown digits' bits)
 };
 
 // result := f_nu(x) for x > 0 (any real nu; nu >= 0 is not required for K),
@@ -116,8 +118,10 @@ bool BesselArgumentTooLarge(const NTL::RR& x);
 // exp(|x|) leaves the number range: I and K refuse such arguments.
 bool ExponentialOfArgumentTooLarge(const NTL::RR& x);
 
-// The frame's outcome for a stored Bessel value: a refusal when nothing could
-// be stored, the precision warning for an uncertified value when `warn`.
+// The frame's outcome for a Bessel value by the kernel's one rule
+// (KernelOutcome): a capped value is stored with the precision warning when
+// `warn`, and refused like a call without a value by the methods that show
+// no warning.
 Outcome BesselOutcome(KernelStatus status, bool warn);
 
 // J and I at x = 0 (result := the value, or a refusal): 1 for order 0, 0 for
@@ -125,10 +129,8 @@ Outcome BesselOutcome(KernelStatus status, bool warn);
 Outcome AtZeroArgument(NTL::RR& result, const NTL::RR& order, bool integerOrder);
 
 // The messages shared by the Bessel methods.
-inline constexpr const char* kPrecisionWarning = "precision may be less then requested!";
 inline constexpr const char* kOrderTooLarge = "y is too large in absolute value!";
 inline constexpr const char* kArgumentTooLarge = "x is too large in absolute value!";
-inline constexpr const char* kOutOfRange = "would give overflow or underflow!";
 inline constexpr const char* kNoValue = "cannot compute this value!";
 inline constexpr const char* kZeroArgumentNegativeOrder =
     "x cannot equal 0 if y is negative and not an integer!";

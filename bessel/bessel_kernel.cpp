@@ -11,7 +11,7 @@
 // and I_nu (cancelling about log2(I/K) bits). Where neither fits (order and
 // argument both large and close), Arb integrates, which is allowed only up to
 // about 340 digits; a value needing more than 131072 extra bits is refused,
-// and so is a value capped without one right digit.
+// and so is a value capped without the right bits its shown digits need.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -40,10 +40,6 @@ constexpr double kSeriesBudget = 4e9;
 // The highest precision at which Arb's integral for I and K is used (about
 // half a second).
 constexpr double kIntegrationBits = 1700.0;
-
-// A value stopped at the effort cap is shown (with the precision warning)
-// only when its ball holds at least this many right bits, one decimal digit.
-constexpr long kLeastShownBits = 4;
 
 // Below this argument the series of J and Y is always the cheaper; Arb sums
 // the series of Y when x < 16 or 2x < prec.
@@ -365,7 +361,6 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
     const Ball argument(x);
     bool outOfRange = false;
     bool overBudget = false;
-    long accuracy = 0;  // of the last finite ball, the one the kernel keeps
     RR value;
     const KernelStatus status = SpecialEvaluate(
         value,
@@ -385,15 +380,12 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
                 outOfRange = true;
                 arb_zero(out);
             }
-            if (arb_is_finite(out)) accuracy = arb_rel_accuracy_bits(out);
         },
-        effort.capBits);
+        effort.capBits, 0, effort.leastCappedBits);
     if (outOfRange || (status == KernelStatus::kNoValue && EstimateOutOfRange(kind, estimate)))
         return KernelStatus::kOutOfRange;
-    // A midpoint without a single right digit is no value to show, even with
-    // the precision warning.
-    if (overBudget || (status == KernelStatus::kCapped && accuracy < kLeastShownBits)) return KernelStatus::kNoValue;
-    if (status == KernelStatus::kCertified || status == KernelStatus::kCapped) NTL::swap(result, value);
+    if (overBudget) return KernelStatus::kNoValue;
+    if (Stored(status)) NTL::swap(result, value);
     return status;
 }
 
@@ -522,13 +514,7 @@ bool ExponentialOfArgumentTooLarge(const RR& x) {
 }
 
 Outcome BesselOutcome(KernelStatus status, bool warn) {
-    switch (status) {
-        case KernelStatus::kCertified: return Outcome::Done();
-        case KernelStatus::kCapped: return warn ? Outcome::DoneWithWarning(kPrecisionWarning) : Outcome::Done();
-        case KernelStatus::kOutOfRange: return Outcome::Refuse(kOutOfRange);
-        case KernelStatus::kNoValue: break;
-    }
-    return Outcome::Refuse(kNoValue);
+    return KernelOutcome(status, warn ? kPrecisionWarning : nullptr, kNoValue);
 }
 
 Outcome AtZeroArgument(RR& result, const RR& order, bool integerOrder) {

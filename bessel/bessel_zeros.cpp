@@ -45,10 +45,12 @@ constexpr double kEvaluationOverhead = 1e6;
 // F_nu(r) with enough absolute accuracy for a Newton step: certified to the
 // working precision relative to itself, or failing that evaluated with 64
 // bits beyond it, which next to a zero still places the step to the last
-// bit. False when no value could be had.
+// bit; a value there needs only one right decimal digit (4 bits), never
+// shown. False when no value could be had.
 bool NewtonValue(RR& value, BesselKind kind, const RR& nu, const RR& r) {
     BesselEffort effort;
     effort.capBits = RR::precision() + 64;
+    effort.leastCappedBits = 4;
     const KernelStatus status = BesselEvaluate(value, kind, nu, r, effort);
     return Stored(status);
 }

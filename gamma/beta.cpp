@@ -19,14 +19,13 @@
 
 #include "core/frame.h"
 #include "core/number_tests.h"
+#include "kernels/kernel_outcome.h"
 #include "gamma/gamma.h"
 
 using NTL::RR;
 
 namespace {
 
-constexpr const char* kLessThenRequested = "precision may be less then requested!";
-constexpr const char* kOverflow = "would give overflow or underflow!";
 
 void BallBeta(arb_t out, const arb_t a, const arb_t b, slong prec) {
     arb_t gb, gab;
@@ -75,18 +74,6 @@ void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong
     arb_clear(power);
 }
 
-Outcome MethodOutcome(KernelStatus status) {
-    switch (status) {
-    case KernelStatus::kCertified:
-        return Outcome::Done();
-    case KernelStatus::kCapped:
-        return Outcome::DoneWithWarning(kLessThenRequested);
-    case KernelStatus::kOutOfRange:
-    case KernelStatus::kNoValue:
-        break;
-    }
-    return Outcome::Refuse(kOverflow);
-}
 
 // Arb's bound on the hypergeometric sum of the incomplete function widens
 // with the precision for operands with full mantissas (about 25 bits at
@@ -179,7 +166,7 @@ void MPBeta() {
         if (a <= 0) return Outcome::Refuse("a number must be greater than zero!");
         if (TooLarge(b)) return Outcome::Refuse("b number is too large!");
         if (TooLarge(a)) return Outcome::Refuse("a number is too large!");
-        return MethodOutcome(BetaRR(r, a, b));
+        return KernelOutcome(BetaRR(r, a, b), kPrecisionWarning, kOverflowMessage);
     });
 }
 
@@ -199,6 +186,6 @@ void MPiBeta() {
             return Outcome::Done();
         }
         if (!IncompleteBetaAffordable(a, b, x)) return Outcome::Refuse("a and b are too large for this x at this precision!");
-        return MethodOutcome(IncompleteBetaRR(r, a, b, x));
+        return KernelOutcome(IncompleteBetaRR(r, a, b, x), kPrecisionWarning, kOverflowMessage);
     });
 }

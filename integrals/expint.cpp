@@ -180,7 +180,7 @@ KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
     const Ball s(n);
     const Ball z(x);
     if (NTL::IsZero(n)) {
-        return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+        return SpecialEvaluate(result, [&](arb_t out, slong prec) {
             arb_neg(out, z.get());
             arb_exp(out, out, prec);
             arb_div(out, out, z.get(), prec);
@@ -191,7 +191,7 @@ KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
     const bool largeOrder = n >= kFractionOrder;
     const double nd = NTL::to_double(n);
     const double xd = NTL::to_double(x);
-    return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
         if (seriesOrder && ExpIntSeries(out, order, z.get(), x, prec)) return;
         if (largeOrder && FractionConverges(nd, xd, prec) && ExpIntFraction(out, s.get(), z.get(), prec)) {
             Ball e;
@@ -216,7 +216,7 @@ void MPExpInt() {
         if (NTL::IsZero(x)) {
             // 1 / (n - 1), rounded once.
             const Ball s(n);
-            return KernelOutcome(FamilyEvaluate(r,
+            return KernelOutcome(SpecialEvaluate(r,
                                                  [&](arb_t out, slong prec) {
                                                      arb_sub_ui(out, s.get(), 1, prec);
                                                      arb_inv(out, out, prec);

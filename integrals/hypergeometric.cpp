@@ -227,7 +227,7 @@ KernelStatus KummerRR(RR& result, const RR& a, const RR& b, const RR& x) {
         return KernelStatus::kCertified;
     }
     const Ball ba(a), bb(b), bx(x), minusX(-x);
-    return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
         if (a == b) {
             arb_exp(out, bx.get(), prec);
             return;
@@ -406,7 +406,7 @@ KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR
     // An upper parameter next to 0 (the other one takes its place in the bound).
     const RR* tiny = BeyondExactRange(a) ? &a : (BeyondExactRange(b) ? &b : nullptr);
     const bool nearOne = tiny != nullptr && c > 0 && !NTL::IsZero(x);
-    return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
         if (power != nullptr) {
             arb_sub_ui(out, bx.get(), 1, prec);
             arb_neg(out, out);

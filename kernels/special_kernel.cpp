@@ -9,6 +9,7 @@
 #include "kernels/special_kernel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <gmp.h>
@@ -105,6 +106,14 @@ bool AboveFastPrecision() {
     return calc.precisionDigits > kFastDigits;
 }
 
+long ShownDigitsBits() {
+    // log2(10) as the ratio 3.3219... of bits to decimal digits, rounded up.
+    const auto bitsOf = [](double digits) { return static_cast<long>(std::ceil(digits * 3.3219280948873623)); };
+    const long shown = bitsOf(static_cast<double>(calc.precisionDigits));
+    const long carried = bitsOf(static_cast<double>(RR::precision()) / static_cast<double>(kBitsPerDigit));
+    return std::min(shown, carried);
+}
+
 long DefaultEffortCap() { return 2 * RR::precision() + kCapSlackBits; }
 
 long EffortCap(std::initializer_list<std::reference_wrapper<const RR>> operands) {
@@ -114,7 +123,8 @@ long EffortCap(std::initializer_list<std::reference_wrapper<const RR>> operands)
     return cap;
 }
 
-KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capBits, long firstGuardBits) {
+KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capBits, long firstGuardBits,
+                             long leastCappedBits) {
     const long wp = RR::precision();
     const long firstGuard = firstGuardBits > 0 ? firstGuardBits : kFirstGuardBits;
     const long cap = std::max(capBits > 0 ? capBits : DefaultEffortCap(), wp + firstGuard);
@@ -131,8 +141,12 @@ KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capB
         if (wp + guard >= cap) break;
     }
     if (!finite) return KernelStatus::kNoValue;
+    const bool certified = Certifies(best.get(), wp);
+    // A wide ball's midpoint, in range or not, says nothing about the value.
+    const long least = leastCappedBits > 0 ? leastCappedBits : ShownDigitsBits();
+    if (!certified && arb_rel_accuracy_bits(best.get()) < least) return KernelStatus::kUnresolved;
     if (!RRFromArb(result, best.get())) return KernelStatus::kOutOfRange;
-    return Certifies(best.get(), wp) ? KernelStatus::kCertified : KernelStatus::kCapped;
+    return certified ? KernelStatus::kCertified : KernelStatus::kCapped;
 }
 
 void ReleaseSpecialCaches() { flint_cleanup(); }

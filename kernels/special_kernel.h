@@ -12,9 +12,16 @@
 //   }, EffortCap({in.y, in.x}));
 //
 // The cap depends only on the working precision and the operands, never on
-// time, so the same call always does the same work. A value whose ball keeps
-// containing zero (a true zero, or a value far below the precision the cap
-// allows to resolve) ends at the cap with kCapped and its midpoint stored.
+// time, so the same call always does the same work.
+//
+// One rule decides what a ball at the cap is worth, for every special
+// function: a value that carries at least the right bits its shown digits
+// need (ShownDigitsBits) is stored as kCapped, for the method's warning; one
+// that carries fewer is kUnresolved and nothing is stored, because its shown
+// digits would be wrong beyond the last one or two and a warning cannot mend
+// that. A ball that keeps containing zero (a true zero that Arb cannot prove,
+// or a value far below what the cap resolves) is kUnresolved. The methods turn
+// a status into their outcome through KernelOutcome (kernels/kernel_outcome.h).
 #ifndef STACKCALC_KERNELS_SPECIAL_KERNEL_H
 #define STACKCALC_KERNELS_SPECIAL_KERNEL_H
 
@@ -52,10 +59,18 @@ bool RRFromArb(NTL::RR& result, const arb_t ball);
 
 enum class KernelStatus {
     kCertified,   // the stored value carries the working precision
-    kCapped,      // the effort cap was reached: the midpoint is stored uncertified
+    kCapped,      // the effort cap was reached with the shown digits' bits: the midpoint is stored uncertified
+    kUnresolved,  // the effort cap was reached with fewer right bits than that: nothing stored
     kOutOfRange,  // the value lies outside the number range: nothing stored
     kNoValue,     // no finite ball at any precision up to the cap: nothing stored
 };
+
+// The right bits a value stopped at the effort cap must carry to be stored:
+// those its shown digits need, ceil(P log2 10) for the calculator's P digits.
+// A routine working below the calculator's precision (a Newton step at a
+// lowered precision) needs only the digits its own precision carries,
+// ceil(p log2 10 / 5) for p bits.
+long ShownDigitsBits();
 
 // Computes the function as a ball at `prec` bits into `out`.
 using BallFunction = std::function<void(arb_t out, slong prec)>;
@@ -87,10 +102,15 @@ inline constexpr const char* kTooLongAtThisPrecision =
 // capBits bounds the evaluation precision (0: DefaultEffortCap()); the first
 // evaluation runs at the working precision plus firstGuardBits (0: 32) guard
 // bits in any case, so a function whose balls are known to widen by a share
-// of the precision can start with that many and save the retries.
-// On kOutOfRange and kNoValue result is unchanged.
+// of the precision can start with that many and save the retries. A value at
+// the cap is stored when it has ShownDigitsBits() right bits; a routine that
+// takes the value for a step of its own rather than to show it (a Newton step
+// next to a zero, where the relative accuracy is poor but the absolute one
+// places the step) names its own floor in leastCappedBits (0: the shown
+// digits' bits). Only kCertified and kCapped store a value; on the others
+// result is unchanged.
 KernelStatus SpecialEvaluate(NTL::RR& result, const BallFunction& evaluate, long capBits = 0,
-                             long firstGuardBits = 0);
+                             long firstGuardBits = 0, long leastCappedBits = 0);
 
 // True for the statuses that stored a value.
 inline bool Stored(KernelStatus s) { return s == KernelStatus::kCertified || s == KernelStatus::kCapped; }

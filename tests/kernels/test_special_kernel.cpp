@@ -13,6 +13,7 @@
 
 #include <NTL/RR.h>
 
+#include "core/calc_state.h"
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
 #include "kernels/special_kernel.h"
@@ -22,6 +23,19 @@ namespace {
 
 using NTL::RR;
 using NTL::ZZ;
+
+// The calculator's shown digits for a scope, without touching the working
+// precision.
+class ShownDigits {
+public:
+    explicit ShownDigits(int32_t digits) : saved_(calc.precisionDigits) { calc.precisionDigits = digits; }
+    ~ShownDigits() { calc.precisionDigits = saved_; }
+    ShownDigits(const ShownDigits&) = delete;
+    ShownDigits& operator=(const ShownDigits&) = delete;
+
+private:
+    int32_t saved_;
+};
 
 // A value with `bits` random mantissa bits (the top one set) times 2^exponent.
 RR RandomValue(std::mt19937_64& engine, long bits, long exponent, bool negative) {
@@ -118,19 +132,23 @@ TEST(SpecialKernelLoop, RaisesTheGuardUntilTheBallCertifies) {
         {0, KernelStatus::kCertified, {532}},
         {40, KernelStatus::kCertified, {532, 564}},
         {100, KernelStatus::kCertified, {532, 564, 628}},
-        // Never certifies below the cap 2 * 500 + 256.
-        {800, KernelStatus::kCapped, {532, 564, 628, 756, 1012, 1256}},
+        // Never certifies below the cap 2 * 500 + 256: at the cap 255 right
+        // bits are stored, more than the 54 that 16 shown digits need, and 5
+        // are not.
+        {1000, KernelStatus::kCapped, {532, 564, 628, 756, 1012, 1256}},
+        {1250, KernelStatus::kUnresolved, {532, 564, 628, 756, 1012, 1256}},
     };
+    const ShownDigits shown(16);
     for (const Case& c : cases) {
         std::vector<long> precisions;
-        RR result;
+        RR result(7);
         const KernelStatus status = SpecialEvaluate(result, [&](arb_t out, slong prec) {
             precisions.push_back(prec);
             LossyBall(out, 0.75, c.lost, prec);
         });
         EXPECT_EQ(status, c.status) << c.lost;
         EXPECT_EQ(precisions, c.precisions) << c.lost;
-        EXPECT_EQ(result, RR(0.75)) << c.lost;
+        EXPECT_EQ(result, RR(Stored(status) ? 0.75 : 7)) << c.lost;
     }
     // A first guard named by the caller replaces the 32 bits, and the
     // doubling starts from it.
@@ -147,7 +165,7 @@ TEST(SpecialKernelLoop, RaisesTheGuardUntilTheBallCertifies) {
     EXPECT_EQ(precisions, (std::vector<long>{600, 700}));
 }
 
-TEST(SpecialKernelLoop, BallsAroundZeroEndAtTheCapAndExactZeroAtOnce) {
+TEST(SpecialKernelLoop, BallsAroundZeroEndAtTheCapUnresolvedAndExactZeroAtOnce) {
     PrecisionGuard guard(30000 * 5);
     int calls = 0;
     long highest = 0;
@@ -160,7 +178,8 @@ TEST(SpecialKernelLoop, BallsAroundZeroEndAtTheCapAndExactZeroAtOnce) {
         mag_set_ui_2exp_si(arb_radref(out), 1, -prec);
         arf_set_ui_2exp_si(arb_midref(out), 1, -prec - 3);
     });
-    EXPECT_EQ(s, KernelStatus::kCapped);
+    EXPECT_EQ(s, KernelStatus::kUnresolved);
+    EXPECT_EQ(result, RR(1));
     EXPECT_EQ(highest, DefaultEffortCap());
     EXPECT_LE(calls, 16);
 
@@ -182,7 +201,9 @@ TEST(SpecialKernelLoop, NoFiniteBallAndOverflowLeaveTheResult) {
               KernelStatus::kNoValue);
     EXPECT_EQ(result, RR(5));
     EXPECT_LE(calls, 6);
-    // A value finite at a low precision and lost above it keeps the finite one.
+    // A value finite at a low precision and lost above it keeps the finite
+    // one (its 43 right bits are what 12 shown digits need).
+    const ShownDigits shown(12);
     EXPECT_EQ(SpecialEvaluate(result, [](arb_t out, slong prec) {
                   if (prec < 200) {
                       LossyBall(out, 2.5, 100, prec);
