@@ -53,8 +53,8 @@ double SphericalYUpwardWork(long n, const NTL::RR& x, long prec);
 // the leading term of its uniform expansion.
 bool SphericalYBeyondRange(long n, const NTL::RR& x);
 
-// An estimate of the work of one BesselEvaluate at `prec` bits, in terms
-// times bits of the sum the kernel takes (infinite where it integrates or
+// An estimate of the work of one BesselEvaluate at `prec` bits, in the work
+// units of kernels/effort.h (terms times bits of the sum the kernel takes) (infinite where it integrates or
 // refuses). It decides from the operands alone, before any evaluation.
 double BesselEvaluationWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
 
@@ -68,7 +68,7 @@ double BesselEvaluationWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x
 // with a = 8 10^6 ran 8 s to no value.
 double NegativeOrderSeriesWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
 
-// True when that work at the working precision exceeds BesselWorkBudget().
+// True when that work at the working precision exceeds CallBudget().
 bool NegativeOrderSeriesTooCostly(BesselKind kind, const NTL::RR& nu, const NTL::RR& x);
 
 // The refusal of a value whose work exceeds the budget: "cannot compute this
@@ -80,9 +80,6 @@ const char* CostlyValueMessage();
 // non-integer order grows faster than the precision there.
 bool BesselTooCostlyAtHighPrecision(BesselKind kind, const NTL::RR& nu, const NTL::RR& x);
 
-// The most work, in the units of BesselEvaluationWork, that one call may take
-// at the current precision: about 2 s up to 1000 digits, about 60 s above.
-double BesselWorkBudget();
 
 // root := a zero of J_nu or Y_nu (kind kJ or kY) by Newton's method from
 // x0 > 0; false when the iteration fails.
@@ -108,11 +105,9 @@ using NewtonStep = std::function<bool(NTL::RR& value, NTL::RR& slope, const NTL:
 // every step counts towards the 101.
 bool NewtonZero(NTL::RR& root, const NTL::RR& x0, const NewtonStep& valueAndSlope, long startBits = 0);
 
-// The two size tests of every Bessel method. GammaExponentTooLarge(v) is true
-// when |v E - 1.443 |v|| > ExponentLimit with E the binary magnitude of v (the
-// estimated bit length of v!); BesselArgumentTooLarge(x) is true for
+// The two size tests of every Bessel method: GammaExponentTooLarge of the
+// order (core/number_tests.h), and BesselArgumentTooLarge(x), true for
 // |x| >= 2^1001.
-bool GammaExponentTooLarge(const NTL::RR& v);
 bool BesselArgumentTooLarge(const NTL::RR& x);
 
 // exp(|x|) leaves the number range: I and K refuse such arguments.

@@ -27,8 +27,6 @@ using NTL::RR;
 
 namespace {
 
-constexpr double kLog2E = 1.4426950408889634;
-
 // Extra bits beyond this are not spent: a value that needs more (order and
 // argument both near a million and close to each other) is refused.
 constexpr double kMaxExtraBits = 131072.0;
@@ -44,9 +42,6 @@ constexpr double kIntegrationBits = 1700.0;
 // Below this argument the series of J and Y is always the cheaper; Arb sums
 // the series of Y when x < 16 or 2x < prec.
 constexpr double kJSeriesArgument = 16.0;
-
-// Values whose binary magnitude reaches this are outside the number range.
-constexpr slong kRangeExponent = kMagnitudeRange - 1;
 
 // True when the asymptotic expansion with terms prod (4a^2 - (2j-1)^2) / (8 j x)
 // falls below 2^-target before its terms turn and grow; `peak` is then the
@@ -316,13 +311,6 @@ void ApplySphericalFactor(arb_t out, const arb_t x, slong prec) {
     arb_clear(factor);
 }
 
-// True when the ball's midpoint lies outside the number range.
-bool MidpointOutOfRange(const arb_t value) {
-    const arf_struct* mid = arb_midref(value);
-    if (arf_is_zero(mid) || !arf_is_finite(mid)) return false;
-    return arf_cmpabs_2exp_si(mid, kRangeExponent) >= 0 || arf_cmpabs_2exp_si(mid, -kRangeExponent) < 0;
-}
-
 // True when |f_a(x)| lies far outside the number range by the uniform
 // estimates ln I ~ eta, ln K ~ -eta (and J, Y below the turning point like I
 // and K), so that a value Arb could not form is refused as out of range.
@@ -375,7 +363,7 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
             const slong evaluationPrec = prec + static_cast<slong>(plan.extra);
             EvaluateBall(out, kind, plan, order.get(), argument.get(), evaluationPrec);
             if (effort.spherical) ApplySphericalFactor(out, argument.get(), evaluationPrec);
-            if (MidpointOutOfRange(out)) {
+            if (MidpointOutsideRange(out)) {
                 // Ends the certification loop at once: an exact zero certifies.
                 outOfRange = true;
                 arb_zero(out);
@@ -391,14 +379,10 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
 
 namespace {
 
-// Above this precision in bits (1000 digits) the work of a series term grows
-// with the precision, and a non-integer order with a long mantissa costs the
-// gamma values of its 0F1 form.
-constexpr double kHighPrecisionBits = 5000.0;
-
-// The work of those gamma values at 150000 bits (30000 digits), measured for
-// an order of 0.3 at small arguments: J 22 s, I 40 s, Y 59 s, K 53-62 s. It
-// grows with the square of the precision.
+// The work of the gamma values of the 0F1 form of a long non-integer order at
+// 150000 bits (30000 digits), measured for an order of 0.3 at small
+// arguments: J 22 s, I 40 s, Y 59 s, K 53-62 s (BesselLongOrderGammaWork
+// scales it to other precisions).
 double GammaWorkAtFullPrecision(BesselKind kind) {
     switch (kind) {
         case BesselKind::kJ: return 2.4e10;
@@ -451,7 +435,7 @@ double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, lon
             terms += 0.25 * e.order;  // measured: J_-nu costs about nu / 4 terms even where they fall
         }
     }
-    if (bits <= kHighPrecisionBits) return terms * bits;
+    if (bits <= kFullTermBits) return terms * bits;
     // Above 1000 digits a series term multiplies full-precision numbers
     // (J_0.3(1e4) at 30000 digits: 73 s), and a long non-integer order adds
     // the gamma values of the 0F1 form. The terms of the expansion multiply
@@ -460,11 +444,10 @@ double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, lon
     // 14 s at 5000 digits, 25 s at 10000, over 120 s at 30000); Y then sums
     // the expansions of J_nu and J_-nu, with the bits sin(nu pi) cancels
     // (Y_1e-300(1e6): over 150 s).
-    if (expansion && LongNonIntegerOrder(nu)) return terms * bits * (bits / kHighPrecisionBits);
+    if (expansion && LongNonIntegerOrder(nu)) return SeriesTermsWork(terms, bits);
     if (expansion) return terms * bits;
-    const double scale = bits / 150000.0;
-    const double gamma = LongNonIntegerOrder(nu) ? GammaWorkAtFullPrecision(kind) * scale * scale : 0.0;
-    return terms * bits * (bits / kHighPrecisionBits) + gamma;
+    const double gamma = LongNonIntegerOrder(nu) ? BesselLongOrderGammaWork(GammaWorkAtFullPrecision(kind), bits) : 0.0;
+    return SeriesTermsWork(terms, bits) + gamma;
 }
 
 double NegativeOrderSeriesWork(BesselKind kind, const RR& nuGiven, const RR& x, long prec) {
@@ -484,24 +467,18 @@ double NegativeOrderSeriesWork(BesselKind kind, const RR& nuGiven, const RR& x, 
     // Above 1000 digits each term multiplies full-precision numbers, as in
     // BesselEvaluationWork.
     const double bits = std::max(target + plan.extra, 0.5 * e.order);
-    return e.order * bits * std::max(1.0, bits / kHighPrecisionBits);
+    return SeriesTermsWork(e.order, bits);
 }
 
 bool NegativeOrderSeriesTooCostly(BesselKind kind, const RR& nu, const RR& x) {
-    return NegativeOrderSeriesWork(kind, nu, x, RR::precision()) > BesselWorkBudget();
+    return NegativeOrderSeriesWork(kind, nu, x, RR::precision()) > CallBudget();
 }
 
 const char* CostlyValueMessage() { return AboveFastPrecision() ? kTooLongAtThisPrecision : kNoValue; }
 
 bool BesselTooCostlyAtHighPrecision(BesselKind kind, const RR& nu, const RR& x) {
     if (!AboveFastPrecision()) return false;
-    return BesselEvaluationWork(kind, nu, x, RR::precision()) > BesselWorkBudget();
-}
-
-bool GammaExponentTooLarge(const RR& v) {
-    const double e = static_cast<double>(BinaryMagnitude(NTL::abs(v)));
-    const RR t = v * e - 1.443 * NTL::abs(v);
-    return NTL::abs(t) > 266000000.0;
+    return BesselEvaluationWork(kind, nu, x, RR::precision()) > CallBudget();
 }
 
 bool BesselArgumentTooLarge(const RR& x) {
@@ -527,9 +504,4 @@ Outcome AtZeroArgument(RR& result, const RR& order, bool integerOrder) {
         return Outcome::Done();
     }
     return Outcome::Refuse(kZeroArgumentNegativeOrder);
-}
-
-double BesselWorkBudget() {
-    // About 2 s up to 1000 digits, about 60 s above.
-    return AboveFastPrecision() ? 6e10 : 2e9;
 }

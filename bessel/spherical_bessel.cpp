@@ -53,7 +53,7 @@ Outcome SphericalYAboveArgument(RR& result, int32_t n, const RR& x) {
     // at 30000 digits).
     if (SphericalYBeyondRange(n, x)) return Outcome::Refuse(kOverflowMessage);
     const long prec = RR::precision();
-    const double budget = BesselWorkBudget();
+    const double budget = CallBudget();
     KernelStatus status = KernelStatus::kNoValue;
     if (SphericalYUpwardWork(n, x, prec) <= budget) {
         status = SphericalYUpward(result, n, x);

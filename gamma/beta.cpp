@@ -80,8 +80,6 @@ void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong
 // 5000); starting with a share of the precision spares the retries.
 long IncompleteBetaGuardBits() { return 32 + RR::precision() / 64; }
 
-bool TooLarge(const RR& v) { return FactorialSizeEstimate(v) > ExponentLimit; }
-
 }  // namespace
 
 KernelStatus BetaRR(RR& result, const RR& a, const RR& b) {
@@ -164,8 +162,8 @@ void MPBeta() {
         const RR& b = in.x;
         if (b <= 0) return Outcome::Refuse("b number must be greater than zero!");
         if (a <= 0) return Outcome::Refuse("a number must be greater than zero!");
-        if (TooLarge(b)) return Outcome::Refuse("b number is too large!");
-        if (TooLarge(a)) return Outcome::Refuse("a number is too large!");
+        if (GammaExponentTooLarge(b)) return Outcome::Refuse("b number is too large!");
+        if (GammaExponentTooLarge(a)) return Outcome::Refuse("a number is too large!");
         return KernelOutcome(BetaRR(r, a, b), kPrecisionWarning, kOverflowMessage);
     });
 }
@@ -177,8 +175,8 @@ void MPiBeta() {
         const RR& x = in.x;
         if (a <= 0) return Outcome::Refuse("a number must be greater than zero!");
         if (b <= 0) return Outcome::Refuse("b number must be greater than zero!");
-        if (TooLarge(a)) return Outcome::Refuse("a number is too large!");
-        if (TooLarge(b)) return Outcome::Refuse("b number is too large!");
+        if (GammaExponentTooLarge(a)) return Outcome::Refuse("a number is too large!");
+        if (GammaExponentTooLarge(b)) return Outcome::Refuse("b number is too large!");
         if (x < 0) return Outcome::Refuse("x number cannot be negative!");
         if (x > 1) return Outcome::Refuse("x number cannot be greater than one!");
         if (IsZero(x)) {

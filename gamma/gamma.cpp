@@ -191,12 +191,6 @@ KernelStatus GammaRR(RR& result, const RR& x) {
         result, [&b](arb_t out, slong prec) { arb_hypgeom_gamma(out, b.get(), prec); }, EffortCap({x}));
 }
 
-RR FactorialSizeEstimate(const RR& v) {
-    const RR a = NTL::abs(v);
-    const RR L(static_cast<double>(BinaryMagnitude(a)));
-    return NTL::abs(v * L - 1.443 * a);
-}
-
 void MPxFactorial() {
     RunFunctionMethod(1, [](RR& r, const Operands& in) {
         const RR& v = in.x;
@@ -208,7 +202,7 @@ void MPxFactorial() {
         const bool small = IsSmallInteger(v, n);
         if (!small && n == 0) return Outcome::Refuse(kTooLarge);
         if (small && n < 0) return Outcome::Refuse("number cannot be a negative integer!");
-        if (FactorialSizeEstimate(v) > ExponentLimit) return Outcome::Refuse(kTooLarge);
+        if (GammaExponentTooLarge(v)) return Outcome::Refuse(kTooLarge);
         const KernelStatus status =
             small && n <= kProductLimit ? FactorialProduct(r, n) : ShiftedGamma(r, v);
         return KernelOutcome(status, kPrecisionWarning, kOverflowMessage);

@@ -15,9 +15,6 @@
 // certified (the midpoint is stored).
 KernelStatus GammaRR(NTL::RR& result, const NTL::RR& x);
 
-// |v L - 1.443 |v||, L = BinaryMagnitude(|v|): an estimate of the bit
-// length of v!; above ExponentLimit the factorial or beta value is refused.
-NTL::RR FactorialSizeEstimate(const NTL::RR& v);
 
 // Host methods.
 void MPxFactorial();

@@ -65,13 +65,9 @@ constexpr double kRationalKummerArgument = 64;
 constexpr double kPolynomialDegree = 10000;
 constexpr double kPolynomialWork = 1e8;
 
-// Above 1000 digits a call may take about a minute: kHighPrecisionWork in
-// terms times bits, where a term costs kHighPrecisionTermBits times more per
-// bit than at low precision, and a transformation's gamma functions cost
-// kTransformGammaWork at 30000 digits.
-constexpr double kHighPrecisionWork = 6e10;
-constexpr double kHighPrecisionTermBits = 5000;
-constexpr double kTransformGammaWork = 6e10;
+// Above 1000 digits a call may take about a minute, kSlowCallBudget; a term
+// there costs bits / kFullTermBits times more per bit than at low precision,
+// and a transformation's gamma functions cost GaussTransformGammaWork.
 
 // Coefficients of up to this many bits (every parameter at 16 digits, and
 // integers such as 888888888888888888) never make the rational series dear.
@@ -99,12 +95,12 @@ constexpr double kArbKummerRisingTerms = 1e5;
 
 namespace {
 
-// The work that one series may take, as SeriesWork counts it: under a second
-// and a half at any precision.
-constexpr double kSeriesWork = 2e9;
-// The same measure for Arb's asymptotic expansion, terms times bits times
-// (1 + parameter bits / 256).
-constexpr double kAsymptoticWork = 6e10;
+// The work that one series may take, as SeriesWork counts it: the fast
+// call's budget at any precision (measured under a second and a half).
+constexpr double kSeriesWork = kFastCallBudget;
+// The work Arb's asymptotic expansion may take, counted as terms times bits
+// times (1 + parameter bits / 256): the slow call's budget at any precision.
+constexpr double kAsymptoticWork = kSlowCallBudget;
 
 enum class KummerRoute {
     kOne,          // a = 0 or x = 0
@@ -441,8 +437,8 @@ double GaussArbWork(const RR& x, double bits) {
     for (double z : candidates)
         if (std::isfinite(z)) best = std::min(best, std::fabs(z));
     const double terms = bits / std::max(1.0, -std::log2(best));
-    double work = terms * bits * (bits / kHighPrecisionTermBits);
-    if (best < std::fabs(v)) work += kTransformGammaWork * (bits / 150000.0) * (bits / 150000.0);
+    double work = terms * bits * (bits / kFullTermBits);
+    if (best < std::fabs(v)) work += GaussTransformGammaWork(bits);
     return work;
 }
 
@@ -480,9 +476,9 @@ bool GaussTooLongAtHighPrecision(const RR& a, const RR& b, const RR& c, const RR
         // (2F1(-0.5, 100; 0.9999; 0.5) took 9 s at 10000 digits).
         const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
         const double cost = SeriesCost(upper, lower, Log2Abs(x), positive, RR::precision() + kFirstGuardBits);
-        return !(cost * (bits / kHighPrecisionTermBits) <= kHighPrecisionWork);
+        return !(cost * (bits / kFullTermBits) <= kSlowCallBudget);
     }
-    return GaussArbWork(x, bits) > kHighPrecisionWork;
+    return GaussArbWork(x, bits) > kSlowCallBudget;
 }
 
 void MPKummer() {

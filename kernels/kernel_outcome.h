@@ -11,7 +11,6 @@
 #include "core/frame.h"
 #include "kernels/special_kernel.h"
 
-inline constexpr const char* kOverflowMessage = "would give overflow or underflow!";
 inline constexpr const char* kPrecisionWarning = "precision may be less then requested!";
 
 // `capWarning` is shown after a capped value is stored; a method that shows

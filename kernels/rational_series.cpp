@@ -181,11 +181,6 @@ void FractionList::SetRatio(std::size_t i, long p, unsigned long q) {
     values_[i] = static_cast<double>(p) / static_cast<double>(q);
 }
 
-double Log2Abs(const NTL::RR& v) {
-    const long m = BinaryMagnitude(v);
-    return std::log2(std::fabs(NTL::to_double(v * NTL::power2_RR(-m)))) + static_cast<double>(m);
-}
-
 namespace {
 
 // The number of terms of a series and what its rest bound needs.

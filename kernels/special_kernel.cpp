@@ -84,7 +84,7 @@ bool RRFromArb(RR& result, const arb_t ball) {
         // |exponent| is far below LONG_MAX here: the mantissa has at most
         // the working precision's bits.
         inRange = exponent > -(1L << 50) && exponent < (1L << 50) &&
-                  std::labs(static_cast<long>(fmpz_bits(man)) + exponent) <= kMagnitudeRange;
+                  InMagnitudeRange(static_cast<long>(fmpz_bits(man)) + exponent);
     }
     if (inRange) {
         mpz_t m;
@@ -101,9 +101,12 @@ bool RRFromArb(RR& result, const arb_t ball) {
     return inRange;
 }
 
-bool AboveFastPrecision() {
-    constexpr int32_t kFastDigits = 1000;
-    return calc.precisionDigits > kFastDigits;
+bool MidpointOutsideRange(const arb_t ball) {
+    const arf_struct* mid = arb_midref(ball);
+    if (arf_is_zero(mid) || !arf_is_finite(mid)) return false;
+    // An arf's exponent is its binary magnitude: 2^(e-1) <= |mid| < 2^e.
+    const fmpz* exponent = ARF_EXPREF(mid);
+    return fmpz_fits_si(exponent) == 0 || !InMagnitudeRange(fmpz_get_si(exponent));
 }
 
 long ShownDigitsBits() {

@@ -32,6 +32,8 @@
 
 #include <NTL/RR.h>
 
+#include "kernels/effort.h"
+
 // An arb_t that clears itself.
 class Ball {
 public:
@@ -54,8 +56,14 @@ void ArbFromRR(arb_t out, const NTL::RR& x);
 // result := the midpoint of `ball` rounded to nearest (ties to even, as NTL
 // rounds) at the current RR working precision. False, leaving result
 // unchanged, when the midpoint is not finite or the rounded value lies
-// outside the calculator's magnitude range (|BinaryMagnitude| above 2^28 - 1).
+// outside the calculator's magnitude range (InMagnitudeRange).
 bool RRFromArb(NTL::RR& result, const arb_t ball);
+
+// True when the midpoint of `ball` is finite, not zero, and of a binary
+// magnitude outside the calculator's range: the test RRFromArb applies to the
+// rounded midpoint, for an evaluation that ends its loop early on such a
+// value.
+bool MidpointOutsideRange(const arb_t ball);
 
 enum class KernelStatus {
     kCertified,   // the stored value carries the working precision
@@ -89,14 +97,6 @@ long EffortCap(std::initializer_list<std::reference_wrapper<const NTL::RR>> oper
 
 // Guard bits of the first evaluation when the caller names none.
 constexpr long kFirstGuardBits = 32;
-
-// Up to 1000 digits every call answers within about two seconds; above that
-// a call may take about a minute, and the functions whose work grows fastest
-// with the precision refuse, before they start, a call that would take
-// longer, with kTooLongAtThisPrecision.
-bool AboveFastPrecision();
-inline constexpr const char* kTooLongAtThisPrecision =
-    "cannot compute this (it would take too long at this precision)!";
 
 // result := the function, certified to the working precision when possible.
 // capBits bounds the evaluation precision (0: DefaultEffortCap()); the first
