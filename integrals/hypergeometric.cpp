@@ -30,6 +30,7 @@
 #include "core/frame.h"
 #include "core/precision_guard.h"
 #include "core/number_tests.h"
+#include "kernels/kernel.h"
 #include "kernels/kernel_outcome.h"
 #include "kernels/rational_series.h"
 
@@ -481,15 +482,19 @@ bool GaussTooLongAtHighPrecision(const RR& a, const RR& b, const RR& c, const RR
     return GaussArbWork(x, bits) > kSlowCallBudget;
 }
 
+// The parameters and the argument are taken as the kernels take operands
+// (KernelOperand): the rational series reads them exactly, and one kept from
+// a higher precision would make its coefficients as long.
 void MPKummer() {
     RunFunctionMethod(3, [](RR& r, const Operands& in) {
         constexpr const char* kBadB = "y (b) cannot be an integer <= zero!";
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadB);
-        if (KummerTooCostly(in.z, in.y, in.x)) return Outcome::Refuse(kKummerTooCostly);
+        const RR a = KernelOperand(in.z), b = KernelOperand(in.y), x = KernelOperand(in.x);
+        if (KummerTooCostly(a, b, x)) return Outcome::Refuse(kKummerTooCostly);
         // Without a value: b a larger non-positive integer (a pole), or
         // parameters too large for the evaluation to bound.
-        const char* noValue = IsNonPositiveInteger(in.y) ? kBadB : kPrecisionWarning;
-        return KernelOutcome(KummerRR(r, in.z, in.y, in.x), kPrecisionWarning, noValue);
+        const char* noValue = IsNonPositiveInteger(b) ? kBadB : kPrecisionWarning;
+        return KernelOutcome(KummerRR(r, a, b, x), kPrecisionWarning, noValue);
     });
 }
 
@@ -498,11 +503,12 @@ void MPHypergeometric() {
         constexpr const char* kBadC = "y (c) cannot be an integer <= zero!";
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadC);
         if (NTL::abs(in.x) >= 1) return Outcome::Refuse("abs(x) must be < 1 !");
-        if (GaussTooCostly(in.t, in.z, in.y, in.x)) return Outcome::Refuse(kGaussTooCostly);
-        if (GaussTooLongAtHighPrecision(in.t, in.z, in.y, in.x)) return Outcome::Refuse(kTooLongAtThisPrecision);
+        const RR a = KernelOperand(in.t), b = KernelOperand(in.z), c = KernelOperand(in.y), x = KernelOperand(in.x);
+        if (GaussTooCostly(a, b, c, x)) return Outcome::Refuse(kGaussTooCostly);
+        if (GaussTooLongAtHighPrecision(a, b, c, x)) return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: c a larger non-positive integer (a pole), or
         // parameters too large for the evaluation to bound.
-        const char* noValue = IsNonPositiveInteger(in.y) ? kBadC : kNoConvergence;
-        return KernelOutcome(GaussRR(r, in.t, in.z, in.y, in.x), kNoConvergence, noValue);
+        const char* noValue = IsNonPositiveInteger(c) ? kBadC : kNoConvergence;
+        return KernelOutcome(GaussRR(r, a, b, c, x), kNoConvergence, noValue);
     });
 }

@@ -19,6 +19,7 @@
 #include "core/calc_state.h"
 #include "core/limb_view.h"
 #include "core/number_tests.h"
+#include "kernels/kernel.h"
 
 using NTL::RR;
 using NTL::ZZ;
@@ -45,7 +46,11 @@ Ball::Ball() { arb_init(value_); }
 
 Ball::Ball(const RR& x) {
     arb_init(value_);
-    ArbFromRR(value_, x);
+    if (NTL::NumBits(x.mantissa()) <= KernelOperandBits()) {
+        ArbFromRR(value_, x);
+    } else {
+        ArbFromRR(value_, KernelOperand(x));
+    }
 }
 
 Ball::~Ball() { arb_clear(value_); }

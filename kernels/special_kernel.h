@@ -1,9 +1,11 @@
 // The one special-function kernel of the engine. Every gamma-family function,
 // error function, integral, hypergeometric series and Bessel function is
 // evaluated by Arb as a ball (a midpoint with a rigorous error radius): the RR
-// operands enter exactly, the function is evaluated at the working precision
-// plus guard bits, and the guard is doubled until the ball certifies the
-// working precision or an effort cap is reached. The midpoint is then rounded
+// operands enter exactly (one kept from a higher precision rounded to the
+// working precision plus guard bits, as the MPFR kernel takes it), the
+// function is evaluated at the working precision plus guard bits, and the
+// guard is doubled until the ball certifies the working precision or an
+// effort cap is reached. The midpoint is then rounded
 // once to the working precision.
 //
 //   const Ball a(in.y), x(in.x);
@@ -38,7 +40,10 @@
 class Ball {
 public:
     Ball();                           // zero
-    explicit Ball(const NTL::RR& x);  // exactly x, radius zero
+    // KernelOperand(x), radius zero: exactly x when it has at most
+    // KernelOperandBits() bits, as every operand entered at the working
+    // precision has; one kept from a higher precision is rounded to them.
+    explicit Ball(const NTL::RR& x);
     ~Ball();
     Ball(const Ball&) = delete;
     Ball& operator=(const Ball&) = delete;

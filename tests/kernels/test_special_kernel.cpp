@@ -16,6 +16,8 @@
 #include "core/calc_state.h"
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
+#include "kernels/kernel.h"
+#include "kernels/kernel_mpfr.h"
 #include "kernels/special_kernel.h"
 #include "support/heap_in_use.h"
 
@@ -52,7 +54,8 @@ TEST(SpecialKernelPassage, RoundTripIsExactAndRoundingMatchesNtl) {
     for (long bits : {1L, 2L, 53L, 64L, 65L, 80L, 500L, 4000L, 50001L}) {
         for (long exponent : {-268435000L, -1000L, -64L, 0L, 1L, 63L, 5000L, 268000000L - 50001L}) {
             const RR v = RandomValue(engine, bits, exponent, (engine() & 1) != 0);
-            Ball ball(v);
+            Ball ball;
+            ArbFromRR(ball.get(), v);
             ASSERT_TRUE(arb_is_exact(ball.get()));
             {
                 PrecisionGuard wide(bits + 8);
@@ -68,6 +71,28 @@ TEST(SpecialKernelPassage, RoundTripIsExactAndRoundingMatchesNtl) {
                 NTL::conv(viaNtl, v);  // NTL's rounding to p bits
                 EXPECT_EQ(viaArb, viaNtl) << "bits " << bits << " exponent " << exponent << " p " << p;
             }
+        }
+    }
+}
+
+TEST(SpecialKernelPassage, OperandFromAHigherPrecisionIsRoundedAsTheMpfrKernelRoundsIt) {
+    std::mt19937_64 engine(20261226);
+    PrecisionGuard guard(80);
+    const long bits = KernelOperandBits();
+    for (long length : {bits, bits + 1, 150000L}) {
+        const RR v = RandomValue(engine, length, -length / 2, (engine() & 1) != 0);
+        const Ball ball(v);
+        const MpfrValue mpfr(v, bits);
+        RR viaArb, viaMpfr;
+        {
+            PrecisionGuard wide(length + 8);
+            ASSERT_TRUE(RRFromArb(viaArb, ball.get()));
+            ASSERT_TRUE(mpfr.ToRR(viaMpfr));
+        }
+        EXPECT_EQ(viaArb, viaMpfr) << length;
+        EXPECT_LE(NTL::NumBits(viaArb.mantissa()), bits) << length;
+        if (length == bits) {
+            EXPECT_EQ(viaArb, v);
         }
     }
 }
