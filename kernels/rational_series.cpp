@@ -2,8 +2,12 @@
 // and the bound on the rest come from the term ratio
 // r(k) = z prod (a_i + k) / prod (b_j + k): once a bound R < 1 holds for
 // every later ratio (see RatioBound), the rest is below |t(N)| / (1 - R). The
-// logarithms of the terms are followed in doubles, with 16 bits to spare; a
-// series that ends (an upper parameter an integer <= 0) needs no bound.
+// number of terms is planned in doubles, following the logarithms of the
+// terms with 16 bits to spare; the bound R is then formed again with every
+// operation rounded outwards (and the rest in Arb's magnitudes, which round
+// up), so that it is an upper bound by construction, and |t(N)| keeps the
+// planned logarithm with the error analysis written at RestBound. A series
+// that ends (an upper parameter an integer <= 0) needs no bound.
 #include "kernels/rational_series.h"
 
 #include <algorithm>
@@ -89,6 +93,102 @@ double RatioBound(const Values& upper, const Values& lower, double absZ, double 
     }
     largest = std::max(largest, PairedRatioBound(upper, lower, absZ, lo, HUGE_VAL));
     return std::min(whole, largest);
+}
+
+// Upper and lower bounds in doubles: every IEEE operation rounds to nearest,
+// so its exact result lies within half a unit of the last place of the one
+// it gives, and one step outwards bounds it.
+double Up(double x) { return std::nextafter(x, HUGE_VAL); }
+double Down(double x) { return std::nextafter(x, -HUGE_VAL); }
+
+// An upper bound of PairedRatioBound's value for the same pairing and
+// interval, with every operation rounded outwards: each parameter's double
+// lies within a unit of its last place of the parameter (a correctly rounded
+// quotient, or NTL's conversion), so Up(|a|) bounds |a| above and Down(b)
+// bounds b below; lo and hi are exact. absZ is an upper bound of |z|. A
+// value >= 1 (infinite) where a lower parameter plus lo is not certainly
+// positive.
+double PairedRatioUpper(const Values& upper, const Values& lower, const std::size_t* order, double absZ, double lo,
+                        double hi) {
+    double bound = absZ;
+    for (std::size_t j = 0; j < lower.size(); ++j) {
+        const double b = lower[order[j]];
+        const double below = Down(lo + Down(b));
+        if (!(below > 0)) return HUGE_VAL;
+        if (j < upper.size()) {
+            const double a = Up(std::fabs(upper[j]));
+            const double atLo = Up(Up(lo + a) / below);
+            const double atHi = std::isinf(hi) ? 1.0 : Up(Up(hi + a) / Down(hi + Down(b)));
+            // Both ends for every b: for b < 0 the ratio falls, so the end
+            // at hi adds nothing, and a b whose double has lost its sign to
+            // underflow is still bounded.
+            bound = Up(bound * std::max(atLo, atHi));
+        } else {
+            bound = Up(bound / below);
+        }
+    }
+    return bound;
+}
+
+// The smaller of the two pairings, as PairedRatioBound takes it.
+double PairedRatioUpper(const Values& upper, const Values& lower, double absZ, double lo, double hi) {
+    static constexpr std::size_t kIdentity[] = {0, 1, 2, 3};
+    static constexpr std::size_t kSwapped[] = {1, 0, 2, 3};
+    const double bound = PairedRatioUpper(upper, lower, kIdentity, absZ, lo, hi);
+    if (lower.size() != 2) return bound;
+    return std::min(bound, PairedRatioUpper(upper, lower, kSwapped, absZ, lo, hi));
+}
+
+// An upper bound on |r(k')| for every k' >= k, over the pieces RatioBound
+// takes (where the cuts fall does not matter for the bound: the pieces cover
+// [k, inf) whatever they are).
+double RatioUpper(const Values& upper, const Values& lower, double absZ, double k) {
+    const double whole = PairedRatioUpper(upper, lower, absZ, k, HUGE_VAL);
+    if (whole < 1 || absZ >= 1) return whole;
+    double reach = 0;
+    for (double v : upper) reach = std::max(reach, std::fabs(v));
+    for (double v : lower) reach = std::max(reach, std::fabs(v));
+    double largest = 0;
+    double lo = k;
+    while (lo <= 64 * reach && largest < 1) {
+        const double hi = 2 * lo + 1;
+        largest = std::max(largest, PairedRatioUpper(upper, lower, absZ, lo, hi));
+        lo = hi;
+    }
+    largest = std::max(largest, PairedRatioUpper(upper, lower, absZ, lo, HUGE_VAL));
+    return std::min(whole, largest);
+}
+
+// rest := an upper bound on the terms from t(terms) on, |t(terms)| / (1 - R),
+// from logTerm, the planned log2 |t(terms)|, and R from RatioUpper with |z|
+// from the ball z. False when R is not certainly below 1.
+//
+// R, 1 - R and the division are bounds by construction. logTerm is a sum of
+// double logarithms, and its error is bounded here instead: each parameter's
+// double has a relative error of at most 2^-52; a sum v + k that keeps more
+// than 2^-20 of the larger of |v| and k (Log2AbsShifted forms a smaller one
+// from the exact fraction) then has a relative error below 2^-31, and its
+// log2 one below 2^-30 bits with the function's own rounding. A term ratio
+// takes at most 9 such logarithms (z and four parameters above and below),
+// and a series at most 200000 < 2^18 terms, so the logarithms add less than
+// 2^-8 bits, and the additions, at most 2^18 of values below 2^20, less than
+// 2^-14. The kSpareBits = 16 added to logTerm cover that many times over.
+bool RestBound(mag_t rest, const FractionList& upper, const FractionList& lower, const arb_t z, double logTerm,
+               slong terms) {
+    mag_t m;
+    mag_init(m);
+    arb_get_mag(m, z);
+    // |z| below the double range is taken as 2^-1000, above it as infinite.
+    const double absZ = mag_cmp_2exp_si(m, -1000) < 0 ? 0x1p-1000 : mag_get_d(m);
+    const double ratio = RatioUpper(upper.values(), lower.values(), absZ, static_cast<double>(terms));
+    const bool bounded = ratio < 1;
+    if (bounded) {
+        mag_set_d_lower(m, Down(1 - ratio));
+        mag_set_ui_2exp_si(rest, 1, static_cast<slong>(std::ceil(logTerm + kSpareBits)));
+        mag_div(rest, rest, m);
+    }
+    mag_clear(m);
+    return bounded;
 }
 
 }  // namespace
@@ -275,18 +375,20 @@ bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lo
                     bool positive, slong prec) {
     const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
     if (!plan.affordable) return false;
-    // log2 of the bound on the omitted terms; -inf when the last term is 0
-    // (nothing is omitted), and no bound at all when it is not finite.
+    // The planned bound on the omitted terms in doubles; -inf when the last
+    // term is 0 (nothing is omitted), and no bound at all when it is not
+    // finite. The bound added to the sum is RestBound's.
     const double restBits = plan.logTerm - std::log2(1 - plan.bound) + kSpareBits;
     if (!plan.ended && (std::isnan(restBits) || restBits > 1e15)) return false;
-    arb_hypgeom_sum_fmpq_arb(out, upper.data(), static_cast<slong>(upper.size()), lower.data(),
-                             static_cast<slong>(lower.size()), z, 0, plan.terms, plan.working);
-    if (!plan.ended && restBits > -1e15) {
-        mag_t rest;
-        mag_init(rest);
-        mag_set_ui_2exp_si(rest, 1, static_cast<slong>(std::ceil(restBits)));
-        arb_add_error_mag(out, rest);
-        mag_clear(rest);
+    const bool omitted = !plan.ended && restBits > -1e15;
+    mag_t rest;
+    mag_init(rest);
+    const bool bounded = !omitted || RestBound(rest, upper, lower, z, plan.logTerm, plan.terms);
+    if (bounded) {
+        arb_hypgeom_sum_fmpq_arb(out, upper.data(), static_cast<slong>(upper.size()), lower.data(),
+                                 static_cast<slong>(lower.size()), z, 0, plan.terms, plan.working);
+        if (omitted) arb_add_error_mag(out, rest);
     }
-    return true;
+    mag_clear(rest);
+    return bounded;
 }
