@@ -112,11 +112,12 @@ bool EndsRationalSeries(const RR& v) { return IsNonPositiveInteger(v) && v > -kR
 // digits and 2F1(1, -5000; 100; 0.6) minutes at 1000 digits; 2F1(9104.4,
 // 1.56; 8; 0.577), whose terms rise for 12000 terms, 58 s at 16 digits; and
 // 2F1(1.12, 0.242; 7.9e15; 0.49999983) with 230-bit a and b 15 s at 46.
+// risingTerms is GaussRisingTerms(a, b, c, x).
 bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR& a, const RR& b, const RR& c,
-                             const RR& x) {
+                             const RR& x, long risingTerms) {
     lower.SetRatio(1, 1, 1);
     const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
-    const bool anyX = polynomial || GaussRisingTerms(a, b, c, x) > kManyRisingTerms;
+    const bool anyX = polynomial || risingTerms > kManyRisingTerms;
     const slong prec = RR::precision() + kFirstGuardBits;
     const bool fast = anyX || NTL::abs(x) <= kRationalGaussBound || SmallRatioFar(a, b, c, x, prec);
     if (NTL::IsZero(x) || !fast || IsNonPositiveInteger(c) || !upper.SetExact(0, a, kExactBits) ||
@@ -188,47 +189,6 @@ bool GaussNearOne(arb_t out, const RR& a, const RR& b, const RR& c, const RR& x,
     return true;
 }
 
-}  // namespace
-
-KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR& x) {
-    const Ball ba(a), bb(b), bc(c), bx(x);
-    FractionList upper(2);
-    FractionList lower(2);
-    const bool rational = GaussRationalParameters(upper, lower, a, b, c, x);
-    const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
-    const double logX = rational ? Log2Abs(x) : 0;
-    // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
-    const RR* power = b == c ? &a : (a == c ? &b : nullptr);
-    const Ball exponent(power != nullptr ? -*power : RR());
-    int32_t integerPower = 0;  // (1 - x)^-a by multiplications for an integer a
-    const bool integer = power != nullptr && IsSmallInteger(*power, integerPower) && integerPower > -1024 &&
-                         integerPower < 1024;
-    const bool manyRising = GaussRisingTerms(a, b, c, x) > kManyRisingTerms;
-    // An upper parameter next to 0 (the other one takes its place in the bound).
-    const RR* tiny = BeyondExactRange(a) ? &a : (BeyondExactRange(b) ? &b : nullptr);
-    const bool nearOne = tiny != nullptr && c > 0 && !NTL::IsZero(x);
-    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
-        if (power != nullptr) {
-            arb_sub_ui(out, bx.get(), 1, prec);
-            arb_neg(out, out);
-            if (!integer) {
-                arb_pow(out, out, exponent.get(), prec);
-            } else if (integerPower >= 0) {
-                arb_pow_ui(out, out, static_cast<ulong>(integerPower), prec);
-                arb_inv(out, out, prec);
-            } else {
-                arb_pow_ui(out, out, static_cast<ulong>(-integerPower), prec);
-            }
-            return;
-        }
-        if (rational && RationalSeries(out, upper, lower, bx.get(), logX, positive, prec)) return;
-        if (nearOne && GaussNearOne(out, *tiny, tiny == &a ? b : a, c, x, prec)) return;
-        arb_hypgeom_2f1(out, ba.get(), bb.get(), bc.get(), bx.get(), 0, manyRising ? std::max(prec, kRisingSeriesBits) : prec);
-    }, EffortCap({a, b, c, x}));
-}
-
-namespace {
-
 // Above 1000 digits the work of Arb's own evaluation of Gauss's function,
 // in terms times bits: each term multiplies full-precision numbers, so its
 // cost grows with the precision, and a transformation of x adds gamma
@@ -247,11 +207,35 @@ double GaussArbWork(const RR& x, double bits) {
     return work;
 }
 
-}  // namespace
+// How one call of 2F1(a, b; c; x) is computed, planned once from the
+// operands at the working precision: the checks and every precision retry
+// read it.
+struct GaussPlan {
+    GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
+        : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)),
+          rational(GaussRationalParameters(upper, lower, a, b, c, x, risingTerms)),
+          positive(a > 0 && b > 0 && c > 0 && x > 0) {}
+    GaussPlan(const GaussPlan&) = delete;
+    GaussPlan& operator=(const GaussPlan&) = delete;
 
-bool GaussTooCostly(const RR& a, const RR& b, const RR& c, const RR& x) {
-    if (!IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) && GaussRisingTerms(a, b, c, x) > kGaussRisingTerms)
-        return true;
+    const RR& a;
+    const RR& b;
+    const RR& c;
+    const RR& x;
+    FractionList upper{2};
+    FractionList lower{2};
+    long risingTerms;  // GaussRisingTerms
+    bool rational;     // the rational series of upper and lower is the route
+    bool positive;     // every term > 0
+};
+
+// True when 2F1 cannot be had in reasonable time at the working precision:
+// a or b an integer <= 0 of too high a degree, or a series with more than
+// kGaussRisingTerms terms that rise before they fall.
+bool GaussTooCostly(const GaussPlan& plan) {
+    const RR& a = plan.a;
+    const RR& b = plan.b;
+    if (!IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) && plan.risingTerms > kGaussRisingTerms) return true;
     // The series ends after 1 - n terms for an upper parameter n <= 0; its
     // terms can cancel by as many bits as it has terms, so the work grows
     // with the degree times the precision. At 1000 digits a degree of 20000
@@ -260,32 +244,87 @@ bool GaussTooCostly(const RR& a, const RR& b, const RR& c, const RR& x) {
     // a parameter it cannot take) Arb evaluates the polynomial, which can
     // take seconds from a degree of 1000 on.
     const double degreeBits = kPolynomialWork / static_cast<double>(RR::precision());
-    FractionList upper(2);
-    FractionList lower(2);
-    const bool rational = GaussRationalParameters(upper, lower, a, b, c, x);
     const auto longPolynomial = [&](const RR& v) {
         if (!IsNonPositiveInteger(v)) return false;
-        if (rational && EndsRationalSeries(v)) return static_cast<bool>(v < -kPolynomialDegree && v < -degreeBits);
+        if (plan.rational && EndsRationalSeries(v)) return static_cast<bool>(v < -kPolynomialDegree && v < -degreeBits);
         return static_cast<bool>(v < -kArbPolynomialDegree);
     };
     return longPolynomial(a) || longPolynomial(b);
 }
 
-bool GaussTooLongAtHighPrecision(const RR& a, const RR& b, const RR& c, const RR& x) {
-    if (!AboveFastPrecision() || a == c || b == c || NTL::IsZero(x)) return false;
-    FractionList upper(2);
-    FractionList lower(2);
+// True above 1000 digits when Arb's own evaluation of 2F1(a, b; c; x) would
+// take longer than a call may (the rational series and the closed forms are
+// not concerned).
+bool GaussTooLongAtHighPrecision(const GaussPlan& plan) {
+    if (!AboveFastPrecision() || plan.a == plan.c || plan.b == plan.c || NTL::IsZero(plan.x)) return false;
     const double bits = static_cast<double>(RR::precision() + kFirstGuardBits);
-    if (GaussRationalParameters(upper, lower, a, b, c, x)) {
+    if (plan.rational) {
         // Terms times bits of the sum, each term dearer with the precision
         // (2F1(-0.5, 100; 0.9999; 0.5) took 9 s at 10000 digits).
-        const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
-        const double cost = SeriesCost(upper, lower, Log2Abs(x), positive, RR::precision() + kFirstGuardBits);
+        const double cost =
+            SeriesCost(plan.upper, plan.lower, Log2Abs(plan.x), plan.positive, RR::precision() + kFirstGuardBits);
         return !(cost * (bits / kFullTermBits) <= kSlowCallBudget);
     }
-    return GaussArbWork(x, bits) > kSlowCallBudget;
+    return GaussArbWork(plan.x, bits) > kSlowCallBudget;
 }
 
+// out := (1 - x)^-p, which 2F1(p, b; b; x) is: by multiplications for an
+// integer p of at most 1023 in magnitude, else as a power.
+void GaussPower(arb_t out, const arb_t x, const arb_t minusP, bool integer, int32_t integerPower, slong prec) {
+    arb_sub_ui(out, x, 1, prec);
+    arb_neg(out, out);
+    if (!integer) {
+        arb_pow(out, out, minusP, prec);
+    } else if (integerPower >= 0) {
+        arb_pow_ui(out, out, static_cast<ulong>(integerPower), prec);
+        arb_inv(out, out, prec);
+    } else {
+        arb_pow_ui(out, out, static_cast<ulong>(-integerPower), prec);
+    }
+}
+
+// out := Arb's own 2F1, at least at kRisingSeriesBits for a series with many
+// rising terms.
+void GaussArb(arb_t out, const arb_t a, const arb_t b, const arb_t c, const arb_t x, bool manyRising, slong prec) {
+    arb_hypgeom_2f1(out, a, b, c, x, 0, manyRising ? std::max(prec, kRisingSeriesBits) : prec);
+}
+
+// The dispatcher: the power for b = c or a = c, the rational series where
+// planned, the bound near 1 for a parameter next to 0, else Arb's own.
+KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
+    const RR& a = plan.a;
+    const RR& b = plan.b;
+    const RR& c = plan.c;
+    const RR& x = plan.x;
+    const Ball ba(a), bb(b), bc(c), bx(x);
+    const double logX = plan.rational ? Log2Abs(x) : 0;
+    // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
+    const RR* power = b == c ? &a : (a == c ? &b : nullptr);
+    const Ball minusPower(power != nullptr ? -*power : RR());
+    int32_t integerPower = 0;
+    const bool integer = power != nullptr && IsSmallInteger(*power, integerPower) && integerPower > -1024 &&
+                         integerPower < 1024;
+    const bool manyRising = plan.risingTerms > kManyRisingTerms;
+    // An upper parameter next to 0 (the other one takes its place in the bound).
+    const RR* tiny = BeyondExactRange(a) ? &a : (BeyondExactRange(b) ? &b : nullptr);
+    const bool nearOne = tiny != nullptr && c > 0 && !NTL::IsZero(x);
+    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
+        if (power != nullptr) {
+            GaussPower(out, bx.get(), minusPower.get(), integer, integerPower, prec);
+            return;
+        }
+        if (plan.rational && RationalSeries(out, plan.upper, plan.lower, bx.get(), logX, plan.positive, prec)) return;
+        if (nearOne && GaussNearOne(out, *tiny, tiny == &a ? b : a, c, x, prec)) return;
+        GaussArb(out, ba.get(), bb.get(), bc.get(), bx.get(), manyRising, prec);
+    }, EffortCap({a, b, c, x}));
+}
+
+}  // namespace
+
+KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR& x) {
+    const GaussPlan plan(a, b, c, x);
+    return GaussEvaluate(result, plan);
+}
 
 void MPHypergeometric() {
     RunFunctionMethod(4, [](RR& r, const Operands& in) {
@@ -293,11 +332,12 @@ void MPHypergeometric() {
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadC);
         if (NTL::abs(in.x) >= 1) return Outcome::Refuse("abs(x) must be < 1 !");
         const RR a = KernelOperand(in.t), b = KernelOperand(in.z), c = KernelOperand(in.y), x = KernelOperand(in.x);
-        if (GaussTooCostly(a, b, c, x)) return Outcome::Refuse(kGaussTooCostly);
-        if (GaussTooLongAtHighPrecision(a, b, c, x)) return Outcome::Refuse(kTooLongAtThisPrecision);
+        const GaussPlan plan(a, b, c, x);
+        if (GaussTooCostly(plan)) return Outcome::Refuse(kGaussTooCostly);
+        if (GaussTooLongAtHighPrecision(plan)) return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: c a larger non-positive integer (a pole), or
         // parameters too large for the evaluation to bound.
         const char* noValue = IsNonPositiveInteger(c) ? kBadC : kNoConvergence;
-        return KernelOutcome(GaussRR(r, a, b, c, x), kNoConvergence, noValue);
+        return KernelOutcome(GaussEvaluate(r, plan), kNoConvergence, noValue);
     });
 }

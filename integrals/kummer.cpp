@@ -159,45 +159,70 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
     return moderate ? KummerRoute::kArb : KummerRoute::kTooCostly;
 }
 
-}  // namespace
+// How one call of M(a, b, x) is computed: its route, chosen once before the
+// first evaluation at the working precision plus the kernel's first guard
+// bits, and the series of that route; the precision retries keep both.
+struct KummerPlan {
+    KummerSeries direct;
+    KummerSeries transformed;
+    KummerRoute route = KummerRoute::kArb;
+};
 
-bool KummerTooCostly(const RR& a, const RR& b, const RR& x) {
-    if (NTL::IsZero(a) || NTL::IsZero(x) || a == b || IsNonPositiveInteger(b)) return false;
-    KummerSeries direct, transformed;
-    return ChooseKummerRoute(direct, transformed, a, b, x, RR::precision() + 32) == KummerRoute::kTooCostly;
+void PlanKummer(KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
+    if (NTL::IsZero(a) || NTL::IsZero(x)) {
+        plan.route = IsNonPositiveInteger(b) ? KummerRoute::kArb : KummerRoute::kOne;
+    } else if (a == b) {
+        plan.route = KummerRoute::kExponential;
+    } else if (IsNonPositiveInteger(b)) {
+        plan.route = KummerRoute::kArb;
+    } else {
+        plan.route = ChooseKummerRoute(plan.direct, plan.transformed, a, b, x, RR::precision() + kFirstGuardBits);
+    }
 }
 
-KernelStatus KummerRR(RR& result, const RR& a, const RR& b, const RR& x) {
-    if ((NTL::IsZero(a) || NTL::IsZero(x)) && !IsNonPositiveInteger(b)) {
+// The routes, each out := M(a, b, x) at prec bits; the series routes return
+// false when their series cannot be summed, and Arb's takes the call.
+bool KummerDirect(arb_t out, const KummerSeries& s, const arb_t x, double logX, slong prec) {
+    return RationalSeries(out, s.upper, s.lower, x, logX, s.positive, prec);
+}
+
+// M(a, b, x) = e^x M(b - a, b, -x) (DLMF 13.2.39).
+bool KummerTransformed(arb_t out, const KummerSeries& s, const arb_t x, const arb_t minusX, double logX, slong prec) {
+    if (!RationalSeries(out, s.upper, s.lower, minusX, logX, s.positive, prec)) return false;
+    Ball e;
+    arb_exp(e.get(), x, prec);
+    arb_mul(out, out, e.get(), prec);
+    return true;
+}
+
+KernelStatus KummerEvaluate(RR& result, const KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
+    if (plan.route == KummerRoute::kOne) {
         NTL::set(result);  // M(0, b, x) = M(a, b, 0) = 1
         return KernelStatus::kCertified;
     }
     const Ball ba(a), bb(b), bx(x), minusX(-x);
+    const double logX = NTL::IsZero(x) ? 0 : Log2Abs(x);
     return SpecialEvaluate(result, [&](arb_t out, slong prec) {
-        if (a == b) {
-            arb_exp(out, bx.get(), prec);
-            return;
-        }
-        KummerSeries direct, transformed;
-        switch (IsNonPositiveInteger(b) ? KummerRoute::kArb : ChooseKummerRoute(direct, transformed, a, b, x, prec)) {
+        switch (plan.route) {
+            case KummerRoute::kExponential: arb_exp(out, bx.get(), prec); return;
             case KummerRoute::kDirect:
-                if (RationalSeries(out, direct.upper, direct.lower, bx.get(), Log2Abs(x), direct.positive, prec))
-                    return;
+                if (KummerDirect(out, plan.direct, bx.get(), logX, prec)) return;
                 break;
             case KummerRoute::kTransformed:
-                // M(a, b, x) = e^x M(b - a, b, -x).
-                if (RationalSeries(out, transformed.upper, transformed.lower, minusX.get(), Log2Abs(x),
-                                   transformed.positive, prec)) {
-                    Ball e;
-                    arb_exp(e.get(), bx.get(), prec);
-                    arb_mul(out, out, e.get(), prec);
-                    return;
-                }
+                if (KummerTransformed(out, plan.transformed, bx.get(), minusX.get(), logX, prec)) return;
                 break;
             default: break;
         }
         arb_hypgeom_1f1(out, ba.get(), bb.get(), bx.get(), 0, prec);
     }, EffortCap({a, b, x}));
+}
+
+}  // namespace
+
+KernelStatus KummerRR(RR& result, const RR& a, const RR& b, const RR& x) {
+    KummerPlan plan;
+    PlanKummer(plan, a, b, x);
+    return KummerEvaluate(result, plan, a, b, x);
 }
 
 // The parameters and the argument are taken as the kernels take operands
@@ -208,10 +233,12 @@ void MPKummer() {
         constexpr const char* kBadB = "y (b) cannot be an integer <= zero!";
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadB);
         const RR a = KernelOperand(in.z), b = KernelOperand(in.y), x = KernelOperand(in.x);
-        if (KummerTooCostly(a, b, x)) return Outcome::Refuse(kKummerTooCostly);
+        KummerPlan plan;
+        PlanKummer(plan, a, b, x);
+        if (plan.route == KummerRoute::kTooCostly) return Outcome::Refuse(kKummerTooCostly);
         // Without a value: b a larger non-positive integer (a pole), or
         // parameters too large for the evaluation to bound.
         const char* noValue = IsNonPositiveInteger(b) ? kBadB : kPrecisionWarning;
-        return KernelOutcome(KummerRR(r, a, b, x), kPrecisionWarning, noValue);
+        return KernelOutcome(KummerEvaluate(r, plan, a, b, x), kPrecisionWarning, noValue);
     });
 }
