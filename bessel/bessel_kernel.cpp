@@ -1,5 +1,6 @@
-// Bessel values through the special-function kernel, and the size tests of
-// the Bessel methods. Arb evaluates the functions as balls with rigorous error
+// Bessel values through the special-function kernel: the region planner and
+// the evaluation (the work model is bessel/bessel_work.cpp, the size tests of
+// the methods bessel/bessel_checks.cpp). Arb evaluates the functions as balls with rigorous error
 // bounds, so a certified ball is right whatever the region; the regions are
 // chosen here from estimates in doubles made before the first evaluation. J
 // and Y take Arb's real routines steered by the precision: the asymptotic
@@ -21,11 +22,12 @@
 #include <arb_hypgeom.h>
 
 #include "bessel/bessel.h"
+#include "bessel/bessel_regions.h"
 #include "core/number_tests.h"
 
 using NTL::RR;
 
-namespace {
+namespace bessel_regions {
 
 // Extra bits beyond this are not spent: a value that needs more (order and
 // argument both near a million and close to each other) is refused.
@@ -38,10 +40,6 @@ constexpr double kSeriesBudget = 4e9;
 // The highest precision at which Arb's integral for I and K is used (about
 // half a second).
 constexpr double kIntegrationBits = 1700.0;
-
-// Below this argument the series of J and Y is always the cheaper; Arb sums
-// the series of Y when x < 16 or 2x < prec.
-constexpr double kJSeriesArgument = 16.0;
 
 // True when the asymptotic expansion with terms prod (4a^2 - (2j-1)^2) / (8 j x)
 // falls below 2^-target before its terms turn and grow; `peak` is then the
@@ -94,23 +92,6 @@ double NearIntegerLoss(const RR& nu) {
     return static_cast<double>(std::max(std::labs(BinaryMagnitude(f)), std::labs(BinaryMagnitude(1.0 - f))));
 }
 
-struct Estimate {
-    double order;         // |nu|, as a double
-    double argument;      // x, as a double (at most 2^1000 for the estimates)
-    double phaseBits;     // log2 x for x > 1
-    double nearInteger;   // see NearIntegerLoss
-};
-
-// How one evaluation is done: by the ascending 0F1 series, by the asymptotic
-// expansion, or by Arb's own choice of region; and the bits to add to the
-// precision so that the method reaches `prec` bits.
-enum class Method { kArbChoice, kSeries, kAsymptotic };
-
-struct Plan {
-    Method method = Method::kArbChoice;
-    double extra = 0.0;
-    bool integrates = false;  // Arb's choice is an integral
-};
 
 // True when the plan costs more than the kernel spends on one value.
 bool OverBudget(const Plan& plan) { return plan.extra > kMaxExtraBits; }
@@ -323,10 +304,6 @@ bool EstimateOutOfRange(BesselKind kind, const Estimate& e) {
     return std::fabs(log2Value) > 0.99 * static_cast<double>(kMagnitudeRange);
 }
 
-}  // namespace
-
-namespace {
-
 // Y and K of an order closer to an integer n than 2^-(2p + 64), p the working
 // precision, are taken at the order n: the two values differ by about
 // |nu - n| times the derivative in the order, far below the last bit shown,
@@ -340,7 +317,9 @@ RR OrderToEvaluate(BesselKind kind, const RR& nu) {
     return n;
 }
 
-}  // namespace
+}  // namespace bessel_regions
+
+using namespace bessel_regions;
 
 KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, const RR& x, BesselEffort effort) {
     const RR nu = OrderToEvaluate(kind, nuGiven);
@@ -375,133 +354,4 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
     if (overBudget) return KernelStatus::kNoValue;
     if (Stored(status)) NTL::swap(result, value);
     return status;
-}
-
-namespace {
-
-// The work of the gamma values of the 0F1 form of a long non-integer order at
-// 150000 bits (30000 digits), measured for an order of 0.3 at small
-// arguments: J 22 s, I 40 s, Y 59 s, K 53-62 s (BesselLongOrderGammaWork
-// scales it to other precisions).
-double GammaWorkAtFullPrecision(BesselKind kind) {
-    switch (kind) {
-        case BesselKind::kJ: return 2.4e10;
-        case BesselKind::kI: return 4.0e10;
-        case BesselKind::kY: return 5.8e10;
-        case BesselKind::kK: return 6.0e10;
-    }
-    return 6.0e10;
-}
-
-// True for a non-integer order whose mantissa is long (0.3 at many digits),
-// for which Arb's gamma function takes its general, slow route; short ones
-// (0.25, 2.5) take the fast one.
-bool LongNonIntegerOrder(const RR& nu) {
-    int32_t n = 0;
-    if (NTL::IsZero(nu) || IsSmallInteger(nu, n)) return false;
-    return NTL::NumBits(nu.mantissa()) > 64;
-}
-
-// True when the plan's evaluation is the asymptotic expansion (`terms` is
-// then the number of its terms).
-bool TakesExpansion(BesselKind kind, const Estimate& e, const Plan& plan, double target, double& terms) {
-    double peak = 0.0;
-    return plan.method != Method::kSeries && (e.argument >= kJSeriesArgument || kind == BesselKind::kK) &&
-           AsymptoticReaches(e.order, e.argument, target + 8.0, peak, terms) && peak <= target;
-}
-
-}  // namespace
-
-double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, long prec) {
-    const RR nu = OrderToEvaluate(kind, nuGiven);
-    const Estimate e = EstimateOf(nu, x);
-    const double target = static_cast<double>(prec) + 32.0;  // the kernel's first guard bits
-    const Plan plan = PlanOf(kind, e, target);
-    if (OverBudget(plan) || plan.integrates) return std::numeric_limits<double>::infinity();
-    const double bits = target + plan.extra;
-    double expansionTerms = 0.0;
-    const bool expansion = TakesExpansion(kind, e, plan, target, expansionTerms);
-    double terms = expansion ? expansionTerms : 2.0 * SeriesPeak(e.order, e.argument) + 20.0;
-    if (!expansion && kind == BesselKind::kY) {
-        int32_t n = 0;
-        if (IsSmallInteger(nu, n)) {
-            terms += e.order;  // the finite part of the limit form, n terms
-        } else if (0.25 * e.argument * e.argument > e.order) {
-            // The terms of J_-nu rise again towards k = nu, and Arb sums
-            // them with several times the bits (measured: eight times the
-            // work of nu terms).
-            terms += 8.0 * e.order;
-        } else {
-            terms += 0.25 * e.order;  // measured: J_-nu costs about nu / 4 terms even where they fall
-        }
-    }
-    if (bits <= kFullTermBits) return terms * bits;
-    // Above 1000 digits a series term multiplies full-precision numbers
-    // (J_0.3(1e4) at 30000 digits: 73 s), and a long non-integer order adds
-    // the gamma values of the 0F1 form. The terms of the expansion multiply
-    // by small numbers, except by 4 nu^2 for a long order, a full-precision
-    // product a term (J_0.3(1e6) at 30000 digits: 11 s; J_100000.7(820000):
-    // 14 s at 5000 digits, 25 s at 10000, over 120 s at 30000); Y then sums
-    // the expansions of J_nu and J_-nu, with the bits sin(nu pi) cancels
-    // (Y_1e-300(1e6): over 150 s).
-    if (expansion && LongNonIntegerOrder(nu)) return SeriesTermsWork(terms, bits);
-    if (expansion) return terms * bits;
-    const double gamma = LongNonIntegerOrder(nu) ? BesselLongOrderGammaWork(GammaWorkAtFullPrecision(kind), bits) : 0.0;
-    return SeriesTermsWork(terms, bits) + gamma;
-}
-
-double NegativeOrderSeriesWork(BesselKind kind, const RR& nuGiven, const RR& x, long prec) {
-    const RR nu = OrderToEvaluate(kind, nuGiven);
-    if (IsIntegerOrder(nu)) return 0.0;
-    const bool sumsNegativeOrder = kind == BesselKind::kY || ((kind == BesselKind::kJ || kind == BesselKind::kI) && nu < 0);
-    if (!sumsNegativeOrder) return 0.0;
-    const Estimate e = EstimateOf(nu, x);
-    const double target = static_cast<double>(prec) + 32.0;
-    const Plan plan = PlanOf(kind, e, target);
-    // Not the series: the kernel refuses the plan, integrates, or takes the
-    // expansion.
-    double expansionTerms = 0.0;
-    if (OverBudget(plan) || plan.integrates || plan.method == Method::kAsymptotic ||
-        TakesExpansion(kind, e, plan, target, expansionTerms))
-        return 0.0;
-    // Above 1000 digits each term multiplies full-precision numbers, as in
-    // BesselEvaluationWork.
-    const double bits = std::max(target + plan.extra, 0.5 * e.order);
-    return SeriesTermsWork(e.order, bits);
-}
-
-bool NegativeOrderSeriesTooCostly(BesselKind kind, const RR& nu, const RR& x) {
-    return NegativeOrderSeriesWork(kind, nu, x, RR::precision()) > CallBudget();
-}
-
-const char* CostlyValueMessage() { return AboveFastPrecision() ? kTooLongAtThisPrecision : kNoValue; }
-
-bool BesselTooCostlyAtHighPrecision(BesselKind kind, const RR& nu, const RR& x) {
-    if (!AboveFastPrecision()) return false;
-    return BesselEvaluationWork(kind, nu, x, RR::precision()) > CallBudget();
-}
-
-bool BesselArgumentTooLarge(const RR& x) {
-    return static_cast<double>(BinaryMagnitude(NTL::abs(x))) * 0.6931 > 694.0;
-}
-
-bool ExponentialOfArgumentTooLarge(const RR& x) {
-    // exp(|x|) has about 1.4427 |x| bits of exponent.
-    return NTL::abs(x) > static_cast<double>(ExponentLimit) / kLog2E;
-}
-
-Outcome BesselOutcome(KernelStatus status, bool warn) {
-    return KernelOutcome(status, warn ? kPrecisionWarning : nullptr, kNoValue);
-}
-
-Outcome AtZeroArgument(RR& result, const RR& order, bool integerOrder) {
-    if (NTL::IsZero(order)) {
-        NTL::set(result);
-        return Outcome::Done();
-    }
-    if (order > 0 || integerOrder) {
-        NTL::clear(result);
-        return Outcome::Done();
-    }
-    return Outcome::Refuse(kZeroArgumentNegativeOrder);
 }
