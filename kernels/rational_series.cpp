@@ -3,10 +3,11 @@
 // r(k) = z prod (a_i + k) / prod (b_j + k): once a bound R < 1 holds for
 // every later ratio (see RatioBound), the rest is below |t(N)| / (1 - R). The
 // number of terms is planned in doubles, following the logarithms of the
-// terms with 16 bits to spare; the bound R is then formed again with every
-// operation rounded outwards (and the rest in Arb's magnitudes, which round
-// up), so that it is an upper bound by construction, and |t(N)| keeps the
-// planned logarithm with the error analysis written at RestBound. A series
+// terms with 16 bits to spare. The ratio bound is formed with every operation
+// rounded outwards, and for the rest added to the sum from an upper bound of
+// |z| (with the rest in Arb's magnitudes, which round up), so that it is an
+// upper bound by construction; |t(N)| keeps the planned logarithm, with the
+// error analysis written at RestBound. A series
 // that ends (an upper parameter an integer <= 0) needs no bound.
 #include "kernels/rational_series.h"
 
@@ -33,26 +34,49 @@ constexpr long kLargestParameterMagnitude = 1000;
 // most of its bits (or v was outside the double range): it is formed exactly.
 constexpr double kCancelledShare = 0x1p-20;
 
+// Upper and lower bounds in doubles: every IEEE operation rounds to nearest,
+// so its exact result lies within half a unit of the last place of the one
+// it gives, and one step outwards bounds it.
+// The planning of a series takes the bounds at every term and needs no
+// rounding (kEstimate); the bound added to the sum takes them once, rounded
+// outwards (kUpperBound).
+enum class Rounding { kEstimate, kUpperBound };
+
+template <Rounding R>
+double Up(double x) { return R == Rounding::kUpperBound ? std::nextafter(x, HUGE_VAL) : x; }
+template <Rounding R>
+double Down(double x) { return R == Rounding::kUpperBound ? std::nextafter(x, -HUGE_VAL) : x; }
+
 // A bound R on |r(k')| for every k' in [lo, hi] (hi may be HUGE_VAL), or a
 // value >= 1 when there is none, with upper parameter i paired with lower
 // parameter order[i]: for b > 0, (k' + |a|) / (k' + b) is monotone and tends
 // to 1, so it is largest at an end of the interval; for b < 0,
 // (k' + |a|) / (k' - |b|) falls once k' > |b|. Each lower parameter without
 // a partner adds 1 / (k' + b) or 1 / (k' - |b|), which fall too.
-double PairedRatioBound(const Values& upper, const Values& lower, const std::size_t* order, double absZ,
-                        double lo, double hi) {
+//
+// With Rounding::kUpperBound every operation is rounded outwards, so that R
+// is an upper bound when absZ is one of |z|: each parameter's double lies within a unit of its last place
+// of the parameter (a correctly rounded quotient, or NTL's conversion), so
+// Up(|a|) bounds |a| above and Down(b) bounds b below; lo and hi are exact.
+// Infinite where a lower parameter plus lo is not certainly positive.
+template <Rounding R>
+double PairedRatioBound(const Values& upper, const Values& lower, const std::size_t* order, double absZ, double lo,
+                        double hi) {
     double bound = absZ;
     for (std::size_t j = 0; j < lower.size(); ++j) {
         const double b = lower[order[j]];
-        const double below = b > 0 ? lo + b : lo - std::fabs(b);
-        if (below <= 0) return 2;
+        const double below = Down<R>(lo + Down<R>(b));
+        if (!(below > 0)) return HUGE_VAL;
         if (j < upper.size()) {
-            const double a = std::fabs(upper[j]);
-            const double atLo = (lo + a) / below;
-            const double atHi = std::isinf(hi) ? 1.0 : (hi + a) / (hi + b);
-            bound *= b > 0 ? std::max(atLo, atHi) : atLo;
+            const double a = Up<R>(std::fabs(upper[j]));
+            const double atLo = Up<R>(Up<R>(lo + a) / below);
+            const double atHi = std::isinf(hi) ? 1.0 : Up<R>(Up<R>(hi + a) / Down<R>(hi + Down<R>(b)));
+            // Both ends for every b: for b < 0 the ratio falls, so the end
+            // at hi adds nothing, and a b whose double has lost its sign to
+            // underflow is still bounded.
+            bound = Up<R>(bound * std::max(atLo, atHi));
         } else {
-            bound /= below;
+            bound = Up<R>(bound / below);
         }
     }
     return bound;
@@ -61,12 +85,13 @@ double PairedRatioBound(const Values& upper, const Values& lower, const std::siz
 // The smaller of the bounds for the two pairings of two lower parameters:
 // M(1, 10^6, 10^6) has r(k) = 10^6 / (10^6 + k) < 1, which pairing 1 with
 // the k! shows at once, while pairing it with 10^6 gives 10^6 / (k + 1).
+template <Rounding R>
 double PairedRatioBound(const Values& upper, const Values& lower, double absZ, double lo, double hi) {
     static constexpr std::size_t kIdentity[] = {0, 1, 2, 3};
     static constexpr std::size_t kSwapped[] = {1, 0, 2, 3};
-    const double bound = PairedRatioBound(upper, lower, kIdentity, absZ, lo, hi);
+    const double bound = PairedRatioBound<R>(upper, lower, kIdentity, absZ, lo, hi);
     if (lower.size() != 2) return bound;
-    return std::min(bound, PairedRatioBound(upper, lower, kSwapped, absZ, lo, hi));
+    return std::min(bound, PairedRatioBound<R>(upper, lower, kSwapped, absZ, lo, hi));
 }
 
 // A bound R on |r(k')| for every k' >= k, or a value >= 1 when there is none
@@ -75,11 +100,12 @@ double PairedRatioBound(const Values& upper, const Values& lower, double absZ, d
 // for every k, while (k + 1.1e6) / (k + 1) alone exceeds 2 up to k = 1.1e6.
 // Where that bound is not below 1, [k, inf) is cut into [k, 2k + 1],
 // [2k + 1, 4k + 3], ... until past 64 times every parameter, and the
-// largest bound of a piece is taken.
+// largest bound of a piece is taken (the pieces cover [k, inf) wherever the
+// cuts fall). The last piece tends to |z|, so no cut helps where |z| >= 1
+// (z = -1 + 2^-199).
+template <Rounding R>
 double RatioBound(const Values& upper, const Values& lower, double absZ, double k) {
-    const double whole = PairedRatioBound(upper, lower, absZ, k, HUGE_VAL);
-    // The last piece tends to |z|, so no cut helps where the double of |z|
-    // is 1 (z = -1 + 2^-199).
+    const double whole = PairedRatioBound<R>(upper, lower, absZ, k, HUGE_VAL);
     if (whole < 1 || absZ >= 1) return whole;
     double reach = 0;
     for (double v : upper) reach = std::max(reach, std::fabs(v));
@@ -88,79 +114,15 @@ double RatioBound(const Values& upper, const Values& lower, double absZ, double 
     double lo = k;
     while (lo <= 64 * reach && largest < 1) {
         const double hi = 2 * lo + 1;
-        largest = std::max(largest, PairedRatioBound(upper, lower, absZ, lo, hi));
+        largest = std::max(largest, PairedRatioBound<R>(upper, lower, absZ, lo, hi));
         lo = hi;
     }
-    largest = std::max(largest, PairedRatioBound(upper, lower, absZ, lo, HUGE_VAL));
-    return std::min(whole, largest);
-}
-
-// Upper and lower bounds in doubles: every IEEE operation rounds to nearest,
-// so its exact result lies within half a unit of the last place of the one
-// it gives, and one step outwards bounds it.
-double Up(double x) { return std::nextafter(x, HUGE_VAL); }
-double Down(double x) { return std::nextafter(x, -HUGE_VAL); }
-
-// An upper bound of PairedRatioBound's value for the same pairing and
-// interval, with every operation rounded outwards: each parameter's double
-// lies within a unit of its last place of the parameter (a correctly rounded
-// quotient, or NTL's conversion), so Up(|a|) bounds |a| above and Down(b)
-// bounds b below; lo and hi are exact. absZ is an upper bound of |z|. A
-// value >= 1 (infinite) where a lower parameter plus lo is not certainly
-// positive.
-double PairedRatioUpper(const Values& upper, const Values& lower, const std::size_t* order, double absZ, double lo,
-                        double hi) {
-    double bound = absZ;
-    for (std::size_t j = 0; j < lower.size(); ++j) {
-        const double b = lower[order[j]];
-        const double below = Down(lo + Down(b));
-        if (!(below > 0)) return HUGE_VAL;
-        if (j < upper.size()) {
-            const double a = Up(std::fabs(upper[j]));
-            const double atLo = Up(Up(lo + a) / below);
-            const double atHi = std::isinf(hi) ? 1.0 : Up(Up(hi + a) / Down(hi + Down(b)));
-            // Both ends for every b: for b < 0 the ratio falls, so the end
-            // at hi adds nothing, and a b whose double has lost its sign to
-            // underflow is still bounded.
-            bound = Up(bound * std::max(atLo, atHi));
-        } else {
-            bound = Up(bound / below);
-        }
-    }
-    return bound;
-}
-
-// The smaller of the two pairings, as PairedRatioBound takes it.
-double PairedRatioUpper(const Values& upper, const Values& lower, double absZ, double lo, double hi) {
-    static constexpr std::size_t kIdentity[] = {0, 1, 2, 3};
-    static constexpr std::size_t kSwapped[] = {1, 0, 2, 3};
-    const double bound = PairedRatioUpper(upper, lower, kIdentity, absZ, lo, hi);
-    if (lower.size() != 2) return bound;
-    return std::min(bound, PairedRatioUpper(upper, lower, kSwapped, absZ, lo, hi));
-}
-
-// An upper bound on |r(k')| for every k' >= k, over the pieces RatioBound
-// takes (where the cuts fall does not matter for the bound: the pieces cover
-// [k, inf) whatever they are).
-double RatioUpper(const Values& upper, const Values& lower, double absZ, double k) {
-    const double whole = PairedRatioUpper(upper, lower, absZ, k, HUGE_VAL);
-    if (whole < 1 || absZ >= 1) return whole;
-    double reach = 0;
-    for (double v : upper) reach = std::max(reach, std::fabs(v));
-    for (double v : lower) reach = std::max(reach, std::fabs(v));
-    double largest = 0;
-    double lo = k;
-    while (lo <= 64 * reach && largest < 1) {
-        const double hi = 2 * lo + 1;
-        largest = std::max(largest, PairedRatioUpper(upper, lower, absZ, lo, hi));
-        lo = hi;
-    }
-    largest = std::max(largest, PairedRatioUpper(upper, lower, absZ, lo, HUGE_VAL));
+    largest = std::max(largest, PairedRatioBound<R>(upper, lower, absZ, lo, HUGE_VAL));
     return std::min(whole, largest);
 }
 
 // rest := an upper bound on the terms from t(terms) on, |t(terms)| / (1 - R),
-// from logTerm, the planned log2 |t(terms)|, and R from RatioUpper with |z|
+// from logTerm, the planned log2 |t(terms)|, and R from RatioBound with |z|
 // from the ball z. False when R is not certainly below 1.
 //
 // R, 1 - R and the division are bounds by construction. logTerm is a sum of
@@ -180,10 +142,10 @@ bool RestBound(mag_t rest, const FractionList& upper, const FractionList& lower,
     arb_get_mag(m, z);
     // |z| below the double range is taken as 2^-1000, above it as infinite.
     const double absZ = mag_cmp_2exp_si(m, -1000) < 0 ? 0x1p-1000 : mag_get_d(m);
-    const double ratio = RatioUpper(upper.values(), lower.values(), absZ, static_cast<double>(terms));
+    const double ratio = RatioBound<Rounding::kUpperBound>(upper.values(), lower.values(), absZ, static_cast<double>(terms));
     const bool bounded = ratio < 1;
     if (bounded) {
-        mag_set_d_lower(m, Down(1 - ratio));
+        mag_set_d_lower(m, Down<Rounding::kUpperBound>(1 - ratio));
         mag_set_ui_2exp_si(rest, 1, static_cast<slong>(std::ceil(logTerm + kSpareBits)));
         mag_div(rest, rest, m);
     }
@@ -339,7 +301,7 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
             plan.terms = k + 1;
             break;
         }
-        plan.bound = RatioBound(upper, lower, absZ, kd);
+        plan.bound = RatioBound<Rounding::kEstimate>(upper, lower, absZ, kd);
         const double target = -static_cast<double>(prec) - 2 * kSpareBits + (positive ? plan.logLargest : 0);
         if (plan.bound < 1 && plan.logTerm - std::log2(1 - plan.bound) < target) {
             plan.terms = k;
