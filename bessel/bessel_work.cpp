@@ -21,12 +21,12 @@ namespace {
 // scales it to other precisions).
 double GammaWorkAtFullPrecision(BesselKind kind) {
     switch (kind) {
-        case BesselKind::kJ: return 2.4e10;
-        case BesselKind::kI: return 4.0e10;
-        case BesselKind::kY: return 5.8e10;
-        case BesselKind::kK: return 6.0e10;
+        case BesselKind::kJ: return 24 * kWorkPerSecond;
+        case BesselKind::kI: return 40 * kWorkPerSecond;
+        case BesselKind::kY: return 58 * kWorkPerSecond;
+        case BesselKind::kK: return 60 * kWorkPerSecond;
     }
-    return 6.0e10;
+    return 60 * kWorkPerSecond;
 }
 
 // True for a non-integer order whose mantissa is long (0.3 at many digits),
