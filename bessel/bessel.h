@@ -9,6 +9,7 @@
 #include <NTL/RR.h>
 
 #include "core/frame.h"
+#include "kernels/kernel_outcome.h"
 #include "kernels/special_kernel.h"
 
 // Host methods: order in register y, argument (or guess) in x.
@@ -30,6 +31,7 @@ enum class BesselKind { kJ, kY, kI, kK };
 struct BesselEffort {
     bool spherical = false;  // sqrt(pi / (2x)) times the function
     long capBits = 0;        // highest evaluation precision beyond the extra bits (0: the kernel's default)
+    long leastCappedBits = 0;  // right bits a value at the cap must carry (0: the shown digits' bits)
 };
 
 // result := f_nu(x) for x > 0 (any real nu; nu >= 0 is not required for K),
@@ -73,8 +75,8 @@ KernelStatus HankelOrderZero(NTL::RR& result, BesselKind kind, const NTL::RR& x)
 // the leading term of its uniform expansion.
 bool SphericalYBeyondRange(long n, const NTL::RR& x);
 
-// An estimate of the work of one BesselEvaluate at `prec` bits, in terms
-// times bits of the sum the kernel takes (infinite where it integrates or
+// An estimate of the work of one BesselEvaluate at `prec` bits, in the work
+// units of kernels/effort.h (terms times bits of the sum the kernel takes) (infinite where it integrates or
 // refuses). It decides from the operands alone, before any evaluation.
 double BesselEvaluationWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
 
@@ -88,7 +90,7 @@ double BesselEvaluationWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x
 // with a = 8 10^6 ran 8 s to no value.
 double NegativeOrderSeriesWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
 
-// True when that work at the working precision exceeds BesselWorkBudget().
+// True when that work at the working precision exceeds CallBudget().
 bool NegativeOrderSeriesTooCostly(BesselKind kind, const NTL::RR& nu, const NTL::RR& x);
 
 // The refusal of a value whose work exceeds the budget: "cannot compute this
@@ -100,9 +102,6 @@ const char* CostlyValueMessage();
 // non-integer order grows faster than the precision there.
 bool BesselTooCostlyAtHighPrecision(BesselKind kind, const NTL::RR& nu, const NTL::RR& x);
 
-// The most work, in the units of BesselEvaluationWork, that one call may take
-// at the current precision: about 2 s up to 1000 digits, about 60 s above.
-double BesselWorkBudget();
 
 // root := a zero of J_nu or Y_nu (kind kJ or kY) by Newton's method from
 // x0 > 0; false when the iteration fails.
@@ -128,18 +127,18 @@ using NewtonStep = std::function<bool(NTL::RR& value, NTL::RR& slope, const NTL:
 // every step counts towards the 101.
 bool NewtonZero(NTL::RR& root, const NTL::RR& x0, const NewtonStep& valueAndSlope, long startBits = 0);
 
-// The two size tests of every Bessel method. GammaExponentTooLarge(v) is true
-// when |v E - 1.443 |v|| > ExponentLimit with E the binary magnitude of v (the
-// estimated bit length of v!); BesselArgumentTooLarge(x) is true for
+// The two size tests of every Bessel method: GammaExponentTooLarge of the
+// order (core/number_tests.h), and BesselArgumentTooLarge(x), true for
 // |x| >= 2^1001.
-bool GammaExponentTooLarge(const NTL::RR& v);
 bool BesselArgumentTooLarge(const NTL::RR& x);
 
 // exp(|x|) leaves the number range: I and K refuse such arguments.
 bool ExponentialOfArgumentTooLarge(const NTL::RR& x);
 
-// The frame's outcome for a stored Bessel value: a refusal when nothing could
-// be stored, the precision warning for an uncertified value when `warn`.
+// The frame's outcome for a Bessel value by the kernel's one rule
+// (KernelOutcome): a capped value is stored with the precision warning when
+// `warn`, and refused like a call without a value by the methods that show
+// no warning.
 Outcome BesselOutcome(KernelStatus status, bool warn);
 
 // J and I at x = 0 (result := the value, or a refusal): 1 for order 0, 0 for
@@ -147,10 +146,8 @@ Outcome BesselOutcome(KernelStatus status, bool warn);
 Outcome AtZeroArgument(NTL::RR& result, const NTL::RR& order, bool integerOrder);
 
 // The messages shared by the Bessel methods.
-inline constexpr const char* kPrecisionWarning = "precision may be less then requested!";
 inline constexpr const char* kOrderTooLarge = "y is too large in absolute value!";
 inline constexpr const char* kArgumentTooLarge = "x is too large in absolute value!";
-inline constexpr const char* kOutOfRange = "would give overflow or underflow!";
 inline constexpr const char* kNoValue = "cannot compute this value!";
 inline constexpr const char* kZeroArgumentNegativeOrder =
     "x cannot equal 0 if y is negative and not an integer!";

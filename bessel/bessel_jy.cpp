@@ -69,7 +69,7 @@ void MPBesselY() {
         const RR order = negativeInteger ? -in.y : in.y;
         // A large non-integer order costs Y the terms of J_-nu: refused before
         // it starts where that would take longer than a call may.
-        if (BesselEvaluationWork(BesselKind::kY, order, in.x, RR::precision()) > BesselWorkBudget())
+        if (BesselEvaluationWork(BesselKind::kY, order, in.x, RR::precision()) > CallBudget())
             return Outcome::Refuse(kNoValue);
         if (NegativeOrderSeriesTooCostly(BesselKind::kY, order, in.x)) return Outcome::Refuse(CostlyValueMessage());
         const KernelStatus status = CylinderValue(result, BesselKind::kY, order, in.x);

@@ -1,5 +1,6 @@
-// Bessel values through the special-function kernel, and the size tests of
-// the Bessel methods. Arb evaluates the functions as balls with rigorous error
+// Bessel values through the special-function kernel: the region planner and
+// the evaluation (the work model is bessel/bessel_work.cpp, the size tests of
+// the methods bessel/bessel_checks.cpp). Arb evaluates the functions as balls with rigorous error
 // bounds, so a certified ball is right whatever the region; the regions are
 // chosen here from estimates in doubles made before the first evaluation. J
 // and Y take Arb's real routines steered by the precision: the asymptotic
@@ -11,7 +12,7 @@
 // and I_nu (cancelling about log2(I/K) bits). Where neither fits (order and
 // argument both large and close), Arb integrates, which is allowed only up to
 // about 340 digits; a value needing more than 131072 extra bits is refused,
-// and so is a value capped without one right digit.
+// and so is a value capped without the right bits its shown digits need.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -21,13 +22,12 @@
 #include <arb_hypgeom.h>
 
 #include "bessel/bessel.h"
+#include "bessel/bessel_regions.h"
 #include "core/number_tests.h"
 
 using NTL::RR;
 
-namespace {
-
-constexpr double kLog2E = 1.4426950408889634;
+namespace bessel_regions {
 
 // Extra bits beyond this are not spent: a value that needs more (order and
 // argument both near a million and close to each other) is refused.
@@ -40,17 +40,6 @@ constexpr double kSeriesBudget = 4e9;
 // The highest precision at which Arb's integral for I and K is used (about
 // half a second).
 constexpr double kIntegrationBits = 1700.0;
-
-// A value stopped at the effort cap is shown (with the precision warning)
-// only when its ball holds at least this many right bits, one decimal digit.
-constexpr long kLeastShownBits = 4;
-
-// Below this argument the series of J and Y is always the cheaper; Arb sums
-// the series of Y when x < 16 or 2x < prec.
-constexpr double kJSeriesArgument = 16.0;
-
-// Values whose binary magnitude reaches this are outside the number range.
-constexpr slong kRangeExponent = kMagnitudeRange - 1;
 
 // True when the asymptotic expansion with terms prod (4a^2 - (2j-1)^2) / (8 j x)
 // falls below 2^-target before its terms turn and grow; `peak` is then the
@@ -103,23 +92,6 @@ double NearIntegerLoss(const RR& nu) {
     return static_cast<double>(std::max(std::labs(BinaryMagnitude(f)), std::labs(BinaryMagnitude(1.0 - f))));
 }
 
-struct Estimate {
-    double order;         // |nu|, as a double
-    double argument;      // x, as a double (at most 2^1000 for the estimates)
-    double phaseBits;     // log2 x for x > 1
-    double nearInteger;   // see NearIntegerLoss
-};
-
-// How one evaluation is done: by the ascending 0F1 series, by the asymptotic
-// expansion, or by Arb's own choice of region; and the bits to add to the
-// precision so that the method reaches `prec` bits.
-enum class Method { kArbChoice, kSeries, kAsymptotic };
-
-struct Plan {
-    Method method = Method::kArbChoice;
-    double extra = 0.0;
-    bool integrates = false;  // Arb's choice is an integral
-};
 
 // True when the plan costs more than the kernel spends on one value.
 bool OverBudget(const Plan& plan) { return plan.extra > kMaxExtraBits; }
@@ -320,13 +292,6 @@ void ApplySphericalFactor(arb_t out, const arb_t x, slong prec) {
     arb_clear(factor);
 }
 
-// True when the ball's midpoint lies outside the number range.
-bool MidpointOutOfRange(const arb_t value) {
-    const arf_struct* mid = arb_midref(value);
-    if (arf_is_zero(mid) || !arf_is_finite(mid)) return false;
-    return arf_cmpabs_2exp_si(mid, kRangeExponent) >= 0 || arf_cmpabs_2exp_si(mid, -kRangeExponent) < 0;
-}
-
 // True when |f_a(x)| lies far outside the number range by the uniform
 // estimates ln I ~ eta, ln K ~ -eta (and J, Y below the turning point like I
 // and K), so that a value Arb could not form is refused as out of range.
@@ -338,10 +303,6 @@ bool EstimateOutOfRange(BesselKind kind, const Estimate& e) {
     const double log2Value = (decays ? eta : -eta) * kLog2E;
     return std::fabs(log2Value) > 0.99 * static_cast<double>(kMagnitudeRange);
 }
-
-}  // namespace
-
-namespace {
 
 // Y and K of an order closer to an integer n than 2^-(2p + 64), p the working
 // precision, are taken at the order n: the two values differ by about
@@ -356,7 +317,9 @@ RR OrderToEvaluate(BesselKind kind, const RR& nu) {
     return n;
 }
 
-}  // namespace
+}  // namespace bessel_regions
+
+using namespace bessel_regions;
 
 KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, const RR& x, BesselEffort effort) {
     const RR nu = OrderToEvaluate(kind, nuGiven);
@@ -365,7 +328,6 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
     const Ball argument(x);
     bool outOfRange = false;
     bool overBudget = false;
-    long accuracy = 0;  // of the last finite ball, the one the kernel keeps
     RR value;
     const KernelStatus status = SpecialEvaluate(
         value,
@@ -380,170 +342,16 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
             const slong evaluationPrec = prec + static_cast<slong>(plan.extra);
             EvaluateBall(out, kind, plan, order.get(), argument.get(), evaluationPrec);
             if (effort.spherical) ApplySphericalFactor(out, argument.get(), evaluationPrec);
-            if (MidpointOutOfRange(out)) {
+            if (MidpointOutsideRange(out)) {
                 // Ends the certification loop at once: an exact zero certifies.
                 outOfRange = true;
                 arb_zero(out);
             }
-            if (arb_is_finite(out)) accuracy = arb_rel_accuracy_bits(out);
         },
-        effort.capBits);
+        effort.capBits, 0, effort.leastCappedBits);
     if (outOfRange || (status == KernelStatus::kNoValue && EstimateOutOfRange(kind, estimate)))
         return KernelStatus::kOutOfRange;
-    // A midpoint without a single right digit is no value to show, even with
-    // the precision warning.
-    if (overBudget || (status == KernelStatus::kCapped && accuracy < kLeastShownBits)) return KernelStatus::kNoValue;
-    if (status == KernelStatus::kCertified || status == KernelStatus::kCapped) NTL::swap(result, value);
+    if (overBudget) return KernelStatus::kNoValue;
+    if (Stored(status)) NTL::swap(result, value);
     return status;
-}
-
-namespace {
-
-// Above this precision in bits (1000 digits) the work of a series term grows
-// with the precision, and a non-integer order with a long mantissa costs the
-// gamma values of its 0F1 form.
-constexpr double kHighPrecisionBits = 5000.0;
-
-// The work of those gamma values at 150000 bits (30000 digits), measured for
-// an order of 0.3 at small arguments: J 22 s, I 40 s, Y 59 s, K 53-62 s. It
-// grows with the square of the precision.
-double GammaWorkAtFullPrecision(BesselKind kind) {
-    switch (kind) {
-        case BesselKind::kJ: return 2.4e10;
-        case BesselKind::kI: return 4.0e10;
-        case BesselKind::kY: return 5.8e10;
-        case BesselKind::kK: return 6.0e10;
-    }
-    return 6.0e10;
-}
-
-// True for a non-integer order whose mantissa is long (0.3 at many digits),
-// for which Arb's gamma function takes its general, slow route; short ones
-// (0.25, 2.5) take the fast one.
-bool LongNonIntegerOrder(const RR& nu) {
-    int32_t n = 0;
-    if (NTL::IsZero(nu) || IsSmallInteger(nu, n)) return false;
-    return NTL::NumBits(nu.mantissa()) > 64;
-}
-
-// True when the plan's evaluation is the asymptotic expansion (`terms` is
-// then the number of its terms).
-bool TakesExpansion(BesselKind kind, const Estimate& e, const Plan& plan, double target, double& terms) {
-    double peak = 0.0;
-    return plan.method != Method::kSeries && (e.argument >= kJSeriesArgument || kind == BesselKind::kK) &&
-           AsymptoticReaches(e.order, e.argument, target + 8.0, peak, terms) && peak <= target;
-}
-
-}  // namespace
-
-double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, long prec) {
-    const RR nu = OrderToEvaluate(kind, nuGiven);
-    const Estimate e = EstimateOf(nu, x);
-    const double target = static_cast<double>(prec) + 32.0;  // the kernel's first guard bits
-    const Plan plan = PlanOf(kind, e, target);
-    if (OverBudget(plan) || plan.integrates) return std::numeric_limits<double>::infinity();
-    const double bits = target + plan.extra;
-    double expansionTerms = 0.0;
-    const bool expansion = TakesExpansion(kind, e, plan, target, expansionTerms);
-    double terms = expansion ? expansionTerms : 2.0 * SeriesPeak(e.order, e.argument) + 20.0;
-    if (!expansion && kind == BesselKind::kY) {
-        int32_t n = 0;
-        if (IsSmallInteger(nu, n)) {
-            terms += e.order;  // the finite part of the limit form, n terms
-        } else if (0.25 * e.argument * e.argument > e.order) {
-            // The terms of J_-nu rise again towards k = nu, and Arb sums
-            // them with several times the bits (measured: eight times the
-            // work of nu terms).
-            terms += 8.0 * e.order;
-        } else {
-            terms += 0.25 * e.order;  // measured: J_-nu costs about nu / 4 terms even where they fall
-        }
-    }
-    if (bits <= kHighPrecisionBits) return terms * bits;
-    // Above 1000 digits a series term multiplies full-precision numbers
-    // (J_0.3(1e4) at 30000 digits: 73 s), and a long non-integer order adds
-    // the gamma values of the 0F1 form. The terms of the expansion multiply
-    // by small numbers, except by 4 nu^2 for a long order, a full-precision
-    // product a term (J_0.3(1e6) at 30000 digits: 11 s; J_100000.7(820000):
-    // 14 s at 5000 digits, 25 s at 10000, over 120 s at 30000); Y then sums
-    // the expansions of J_nu and J_-nu, with the bits sin(nu pi) cancels
-    // (Y_1e-300(1e6): over 150 s).
-    if (expansion && LongNonIntegerOrder(nu)) return terms * bits * (bits / kHighPrecisionBits);
-    if (expansion) return terms * bits;
-    const double scale = bits / 150000.0;
-    const double gamma = LongNonIntegerOrder(nu) ? GammaWorkAtFullPrecision(kind) * scale * scale : 0.0;
-    return terms * bits * (bits / kHighPrecisionBits) + gamma;
-}
-
-double NegativeOrderSeriesWork(BesselKind kind, const RR& nuGiven, const RR& x, long prec) {
-    const RR nu = OrderToEvaluate(kind, nuGiven);
-    if (IsIntegerOrder(nu)) return 0.0;
-    const bool sumsNegativeOrder = kind == BesselKind::kY || ((kind == BesselKind::kJ || kind == BesselKind::kI) && nu < 0);
-    if (!sumsNegativeOrder) return 0.0;
-    const Estimate e = EstimateOf(nu, x);
-    const double target = static_cast<double>(prec) + 32.0;
-    const Plan plan = PlanOf(kind, e, target);
-    // Not the series: the kernel refuses the plan, integrates, or takes the
-    // expansion.
-    double expansionTerms = 0.0;
-    if (OverBudget(plan) || plan.integrates || plan.method == Method::kAsymptotic ||
-        TakesExpansion(kind, e, plan, target, expansionTerms))
-        return 0.0;
-    // Above 1000 digits each term multiplies full-precision numbers, as in
-    // BesselEvaluationWork.
-    const double bits = std::max(target + plan.extra, 0.5 * e.order);
-    return e.order * bits * std::max(1.0, bits / kHighPrecisionBits);
-}
-
-bool NegativeOrderSeriesTooCostly(BesselKind kind, const RR& nu, const RR& x) {
-    return NegativeOrderSeriesWork(kind, nu, x, RR::precision()) > BesselWorkBudget();
-}
-
-const char* CostlyValueMessage() { return AboveFastPrecision() ? kTooLongAtThisPrecision : kNoValue; }
-
-bool BesselTooCostlyAtHighPrecision(BesselKind kind, const RR& nu, const RR& x) {
-    if (!AboveFastPrecision()) return false;
-    return BesselEvaluationWork(kind, nu, x, RR::precision()) > BesselWorkBudget();
-}
-
-bool GammaExponentTooLarge(const RR& v) {
-    const double e = static_cast<double>(BinaryMagnitude(NTL::abs(v)));
-    const RR t = v * e - 1.443 * NTL::abs(v);
-    return NTL::abs(t) > 266000000.0;
-}
-
-bool BesselArgumentTooLarge(const RR& x) {
-    return static_cast<double>(BinaryMagnitude(NTL::abs(x))) * 0.6931 > 694.0;
-}
-
-bool ExponentialOfArgumentTooLarge(const RR& x) {
-    // exp(|x|) has about 1.4427 |x| bits of exponent.
-    return NTL::abs(x) > static_cast<double>(ExponentLimit) / kLog2E;
-}
-
-Outcome BesselOutcome(KernelStatus status, bool warn) {
-    switch (status) {
-        case KernelStatus::kCertified: return Outcome::Done();
-        case KernelStatus::kCapped: return warn ? Outcome::DoneWithWarning(kPrecisionWarning) : Outcome::Done();
-        case KernelStatus::kOutOfRange: return Outcome::Refuse(kOutOfRange);
-        case KernelStatus::kNoValue: break;
-    }
-    return Outcome::Refuse(kNoValue);
-}
-
-Outcome AtZeroArgument(RR& result, const RR& order, bool integerOrder) {
-    if (NTL::IsZero(order)) {
-        NTL::set(result);
-        return Outcome::Done();
-    }
-    if (order > 0 || integerOrder) {
-        NTL::clear(result);
-        return Outcome::Done();
-    }
-    return Outcome::Refuse(kZeroArgumentNegativeOrder);
-}
-
-double BesselWorkBudget() {
-    // About 2 s up to 1000 digits, about 60 s above.
-    return AboveFastPrecision() ? 6e10 : 2e9;
 }

@@ -37,18 +37,16 @@ constexpr long kLowStartBits = 64;
 constexpr const char* kNoConvergence = "Newton's method did not converge!";
 constexpr const char* kTooMuchWork = "Newton's method would take too long for this order and guess!";
 
-// The fixed cost of one kernel evaluation, in the units of
-// BesselEvaluationWork (terms times bits; about a nanosecond each).
-constexpr double kEvaluationOverhead = 1e6;
-
 
 // F_nu(r) with enough absolute accuracy for a Newton step: certified to the
 // working precision relative to itself, or failing that evaluated with 64
 // bits beyond it, which next to a zero still places the step to the last
-// bit. False when no value could be had.
+// bit; a value there needs only one right decimal digit (4 bits), never
+// shown. False when no value could be had.
 bool NewtonValue(RR& value, BesselKind kind, const RR& nu, const RR& r) {
     BesselEffort effort;
     effort.capBits = RR::precision() + 64;
+    effort.leastCappedBits = 4;
     const KernelStatus status = BesselEvaluate(value, kind, nu, r, effort);
     return Stored(status);
 }
@@ -151,7 +149,7 @@ double BesselZeroWork(BesselKind kind, const RR& nu, const RR& x0, double budget
     // One step: F of both orders, each with the kernel's fixed cost and, for
     // a non-integer order of Y, the series of the negative order.
     const auto valueWork = [&](const RR& v, long bits) {
-        return kEvaluationOverhead + BesselEvaluationWork(kind, v, x0, bits) + NegativeOrderSeriesWork(kind, v, x0, bits);
+        return kKernelCallWork + BesselEvaluationWork(kind, v, x0, bits) + NegativeOrderSeriesWork(kind, v, x0, bits);
     };
     const auto stepWork = [&](long bits) { return valueWork(order, bits) + valueWork(orderNext, bits); };
     const long low = std::min(StartBits(order, x0), target);
@@ -183,7 +181,7 @@ Outcome ZeroMethod(RR& result, const Operands& in, BesselKind kind) {
     // A search that fails spends all of its bound, so it gets half of a
     // call's budget: about a second up to 1000 digits (ZeroBesselJ of order
     // -3860.48... from 6 at 64 digits failed its 101 steps in 1.4 s).
-    const double budget = 0.5 * BesselWorkBudget();
+    const double budget = 0.5 * CallBudget();
     if (!(BesselZeroWork(kind, in.y, in.x, budget) <= budget)) return Outcome::Refuse(kTooMuchWork);
     if (!BesselZero(result, kind, in.y, in.x)) return Outcome::Refuse(kNoConvergence);
     return Outcome::Done();

@@ -5,8 +5,10 @@
 // functions (bessel/bessel_kernel.cpp), where half-integer orders make the
 // asymptotic expansions finite sums; y of an order above its argument comes
 // from its ascending series (bessel/spherical_y_series.cpp) or the upward
-// recurrence (bessel/spherical_y_upward.cpp). These methods never show the
-// precision warning; their size messages are the short forms for j and i.
+// recurrence (bessel/spherical_y_upward.cpp), where either fits the budget.
+// These methods never show the precision warning, so a value stopped at the
+// effort cap is refused as one without a value; their size messages are the
+// short forms for j and i.
 #include <algorithm>
 
 #include <NTL/RR.h>
@@ -54,9 +56,9 @@ bool SeriesOfNegativeOrderFails(int32_t n, double x) {
 Outcome SphericalYAboveArgument(RR& result, int32_t n, const RR& x) {
     // Either route would only find that at the end (16 s for y_820000(1e-300)
     // at 30000 digits).
-    if (SphericalYBeyondRange(n, x)) return Outcome::Refuse(kOutOfRange);
+    if (SphericalYBeyondRange(n, x)) return Outcome::Refuse(kOverflowMessage);
     const long prec = RR::precision();
-    const double budget = BesselWorkBudget();
+    const double budget = CallBudget();
     KernelStatus status = KernelStatus::kNoValue;
     const double upward = SphericalYUpwardWork(n, x, prec);
     if (SphericalYSeriesWork(n, x, prec) < std::min(upward, budget)) {

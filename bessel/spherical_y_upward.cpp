@@ -20,7 +20,6 @@ using NTL::RR;
 
 namespace {
 
-constexpr double kLog2E = 1.4426950408889634;
 
 // The bits the balls of the oscillating steps k < min(n, x) lose: their
 // radii grow by (c + sqrt(c^2 + 4)) / 2 a step with c = 2k / x.

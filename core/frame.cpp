@@ -47,7 +47,7 @@ void RunFunctionMethod(int operandCount, Computation compute) {
     }
     // No result may leave the number range, whatever a routine let through.
     if (std::labs(BinaryMagnitude(result)) > kMagnitudeRange) {
-        ReportError("would give overflow or underflow!");
+        ReportError(kOverflowMessage);
         return;
     }
     if (lift) LiftStack();

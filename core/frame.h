@@ -25,6 +25,9 @@ struct Operands {
 
 // What a computation yields: a result (possibly with a warning to show after
 // it is stored), or a refusal that leaves everything as it was.
+// The refusal of a value outside the number range, shared by every method.
+inline constexpr const char* kOverflowMessage = "would give overflow or underflow!";
+
 struct Outcome {
     const char* refusal = nullptr;
     const char* warning = nullptr;

@@ -7,7 +7,11 @@
 //
 // The plug-in assembles the rows of every family into the method table and
 // checks at compile time that each declaration text fits its function's
-// signature and that no table position is used twice.
+// signature and that no table position is used twice. A family that must
+// prepare something before its methods are called declares its start-up
+// step beside its rows:
+//
+//   inline constexpr FamilyStartUp kGammaStartUp = &StartGammaFamily;
 #ifndef STACKCALC_CORE_METHOD_ROW_H
 #define STACKCALC_CORE_METHOD_ROW_H
 
@@ -17,6 +21,10 @@
 #include <type_traits>
 
 #include "binding/host_api.h"
+
+// A family's start-up step: run once at plug-in start, after every method is
+// registered and the calculator state is reset.
+using FamilyStartUp = void (*)();
 
 // Positions in the host's method table run from 0 to kMethodTableSize - 1.
 constexpr int kMethodTableSize = 88;

@@ -45,3 +45,11 @@ long BinaryMagnitude(const NTL::RR& v)
     }
     return NTL::NumBits(v.mantissa()) + v.exponent();
 }
+
+NTL::RR FactorialSizeEstimate(const NTL::RR& v) {
+    const NTL::RR a = NTL::abs(v);
+    const NTL::RR L(static_cast<double>(BinaryMagnitude(a)));
+    return NTL::abs(v * L - 1.443 * a);
+}
+
+bool GammaExponentTooLarge(const NTL::RR& v) { return FactorialSizeEstimate(v) > ExponentLimit; }

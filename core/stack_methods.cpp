@@ -11,7 +11,6 @@ using NTL::RR;
 
 namespace {
 
-constexpr const char* kOverflow = "would give overflow or underflow!";
 
 // A pending entered number, already fetched, comes onto the stack as in any
 // operation.
@@ -68,7 +67,7 @@ void MPSubtract() {
 
 void MPMultiply() {
     RunFunctionMethod(2, [](RR& r, const Operands& in) {
-        if (std::labs(BinaryMagnitude(in.y) + BinaryMagnitude(in.x)) > ExponentLimit) return Outcome::Refuse(kOverflow);
+        if (std::labs(BinaryMagnitude(in.y) + BinaryMagnitude(in.x)) > ExponentLimit) return Outcome::Refuse(kOverflowMessage);
         NTL::mul(r, in.y, in.x);
         return Outcome::Done();
     });
@@ -77,7 +76,7 @@ void MPMultiply() {
 void MPDivide() {
     RunFunctionMethod(2, [](RR& r, const Operands& in) {
         if (NTL::IsZero(in.x)) return Outcome::Refuse("cannot divide by zero!");
-        if (std::labs(BinaryMagnitude(in.y) - BinaryMagnitude(in.x)) > ExponentLimit) return Outcome::Refuse(kOverflow);
+        if (std::labs(BinaryMagnitude(in.y) - BinaryMagnitude(in.x)) > ExponentLimit) return Outcome::Refuse(kOverflowMessage);
         NTL::div(r, in.y, in.x);
         return Outcome::Done();
     });

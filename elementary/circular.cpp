@@ -390,7 +390,7 @@ void MPAcos() {
 void MPAtan() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
         if (ExceedsBound(in.x, kAtanBoundText, kAtanBoundMagnitude))
-            return Outcome::Refuse("would give overflow or underflow!");
+            return Outcome::Refuse(kOverflowMessage);
         ArcTanRR(result, in.x);
         AngleInMode(result);
         return Outcome::Done();

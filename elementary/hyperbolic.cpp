@@ -27,7 +27,6 @@ using NTL::RR;
 
 namespace {
 
-constexpr const char* kOverflow = "would give overflow or underflow!";
 
 // Below this magnitude sinh, asinh and atanh use their series.
 constexpr double kSeriesSwitch = 0.1;
@@ -36,14 +35,11 @@ constexpr double kSeriesSwitch = 0.1;
 // forms lose about 3.5 bits just above the series switch.
 constexpr long kGuardBits = 16;
 
-constexpr double kLog2OfE = 1.4426950408889634;
 constexpr double kHalfLn2 = 0.34657359027997264;
 
 // e^|x| / 2 has a binary exponent of about 1.4427 |x|; past 2^28 + 2 it is
 // certainly outside the magnitude range.
 constexpr double kExponentialEdge = 268435458.0;
-
-bool WithinMagnitudeRange(const RR& v) { return std::labs(BinaryMagnitude(v)) <= kMagnitudeRange; }
 
 // The size check of the three direct functions: refuses |x| >= 2^266000000
 // and |x| < 2^-266000001.
@@ -59,7 +55,7 @@ bool ReciprocalSquareBelowLastBit(const RR& x, long p) { return BinaryMagnitude(
 // what passes has an exponential that NTL holds, and its result is tested.
 bool ExponentialMayBeInRange(const RR& ax) {
     if (ax > kExponentialEdge) return false;  // keeps the conversion below finite
-    return NTL::to_double(ax) * kLog2OfE <= kExponentialEdge;
+    return NTL::to_double(ax) * kLog2E <= kExponentialEdge;
 }
 
 // sinh x = x * sum x^(2k) / (2k+1)!: c_k / c_(k-1) = 1 / (2k (2k+1)).
@@ -244,21 +240,21 @@ void AtanhRR(RR& result, const RR& x) {
 
 void MPsinh() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
-        if (MagnitudeBeyondLimit(in.x) || !SinhRR(result, in.x)) return Outcome::Refuse(kOverflow);
+        if (MagnitudeBeyondLimit(in.x) || !SinhRR(result, in.x)) return Outcome::Refuse(kOverflowMessage);
         return Outcome::Done();
     });
 }
 
 void MPcosh() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
-        if (MagnitudeBeyondLimit(in.x) || !CoshRR(result, in.x)) return Outcome::Refuse(kOverflow);
+        if (MagnitudeBeyondLimit(in.x) || !CoshRR(result, in.x)) return Outcome::Refuse(kOverflowMessage);
         return Outcome::Done();
     });
 }
 
 void MPtanh() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
-        if (MagnitudeBeyondLimit(in.x)) return Outcome::Refuse(kOverflow);
+        if (MagnitudeBeyondLimit(in.x)) return Outcome::Refuse(kOverflowMessage);
         TanhRR(result, in.x);
         return Outcome::Done();
     });

@@ -20,7 +20,6 @@ using NTL::RR;
 
 namespace {
 
-constexpr const char* kOverflow = "would give overflow or underflow!";
 
 // Bits added to PowerOfTen beyond the integer bits of x.
 constexpr long kPowerOfTenGuardBits = 10;
@@ -33,7 +32,6 @@ constexpr long kRangeTestBits = 64;
 // outside the magnitude range, whatever the rounding of the test.
 constexpr double kLnOfRangeEdge = 268435458.0 * 0.69314718055994531;
 
-bool WithinMagnitudeRange(const RR& v) { return std::labs(BinaryMagnitude(v)) <= kMagnitudeRange; }
 
 // ln|y| for y != 0 to some 20 bits, all the range test needs, from y's full
 // value. Within 2^-60 of 1 it is d = |y| - 1, formed exactly, with a relative
@@ -91,15 +89,15 @@ Outcome PowerOutcome(RR& result, const RR& y, const RR& x) {
         if (y < 0) return Outcome::Refuse("y cannot be negative if x is not an integer!");
         if (NTL::IsZero(y)) return Outcome::Refuse("undefined!");
         const double k = static_cast<double>(BinaryMagnitude(y));
-        if (NTL::abs(x * k) > static_cast<double>(ExponentLimit)) return Outcome::Refuse(kOverflow);
+        if (NTL::abs(x * k) > static_cast<double>(ExponentLimit)) return Outcome::Refuse(kOverflowMessage);
     } else {
         if (NTL::IsZero(y) && n <= 0) return Outcome::Refuse("undefined!");
         const int64_t k = BinaryMagnitude(y);
-        if (std::llabs(k * int64_t{n}) > ExponentLimit) return Outcome::Refuse(kOverflow);
+        if (std::llabs(k * int64_t{n}) > ExponentLimit) return Outcome::Refuse(kOverflowMessage);
     }
     // The checks above bound the exponent from 2^k >= |y|; for |y| < 1 the
     // true exponent can be larger by up to |x|, which PowerRR catches.
-    if (!PowerRR(result, y, x)) return Outcome::Refuse(kOverflow);
+    if (!PowerRR(result, y, x)) return Outcome::Refuse(kOverflowMessage);
     return Outcome::Done();
 }
 
@@ -152,7 +150,7 @@ void MPsqrtx() {
 
 void MPsqrx() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
-        if (2 * std::labs(BinaryMagnitude(in.x)) > ExponentLimit) return Outcome::Refuse(kOverflow);
+        if (2 * std::labs(BinaryMagnitude(in.x)) > ExponentLimit) return Outcome::Refuse(kOverflowMessage);
         NTL::sqr(result, in.x);
         return Outcome::Done();
     });
@@ -173,7 +171,7 @@ void MPoneOverx() {
 void MPeTox() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
         // 1.443 x estimates the binary exponent of e^x.
-        if (NTL::abs(in.x * 1.443) > static_cast<double>(ExponentLimit)) return Outcome::Refuse(kOverflow);
+        if (NTL::abs(in.x * 1.443) > static_cast<double>(ExponentLimit)) return Outcome::Refuse(kOverflowMessage);
         KernelExp(result, in.x);
         return Outcome::Done();
     });
@@ -182,7 +180,7 @@ void MPeTox() {
 void MPTenTox() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
         // 3.322 |x| estimates the binary exponent of 10^x.
-        if (NTL::abs(in.x) * 3.322 > static_cast<double>(ExponentLimit)) return Outcome::Refuse(kOverflow);
+        if (NTL::abs(in.x) * 3.322 > static_cast<double>(ExponentLimit)) return Outcome::Refuse(kOverflowMessage);
         PowerOfTen(result, in.x);
         return Outcome::Done();
     });

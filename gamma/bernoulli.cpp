@@ -28,6 +28,8 @@ void IntegerFromText(ZZ& value, const char* text, mpz_t scratch) {
 
 }  // namespace
 
+void StartGammaFamily() { FillBernoulliTable(bernoulliTable.numerator, bernoulliTable.denominator); }
+
 void FillBernoulliTable(ZZ (&numerators)[kBernoulliEntries], ZZ (&denominators)[kBernoulliEntries]) {
     mpz_t scratch;
     mpz_init(scratch);

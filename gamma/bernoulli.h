@@ -23,8 +23,11 @@ struct BernoulliTable {
 
 extern BernoulliTable bernoulliTable;
 
-// Sets every entry from its literal; the last step of plug-in start-up.
+// Sets every entry from its literal.
 void FillBernoulliTable(NTL::ZZ (&numerators)[kBernoulliEntries], NTL::ZZ (&denominators)[kBernoulliEntries]);
+
+// The gamma family's start-up step: fills bernoulliTable.
+void StartGammaFamily();
 
 // Host method: x := B(n) for an integer n from 0 to 1000.
 void MPBernoulli();

@@ -19,14 +19,13 @@
 
 #include "core/frame.h"
 #include "core/number_tests.h"
+#include "kernels/kernel_outcome.h"
 #include "gamma/gamma.h"
 
 using NTL::RR;
 
 namespace {
 
-constexpr const char* kLessThenRequested = "precision may be less then requested!";
-constexpr const char* kOverflow = "would give overflow or underflow!";
 
 void BallBeta(arb_t out, const arb_t a, const arb_t b, slong prec) {
     arb_t gb, gab;
@@ -75,25 +74,11 @@ void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong
     arb_clear(power);
 }
 
-Outcome MethodOutcome(KernelStatus status) {
-    switch (status) {
-    case KernelStatus::kCertified:
-        return Outcome::Done();
-    case KernelStatus::kCapped:
-        return Outcome::DoneWithWarning(kLessThenRequested);
-    case KernelStatus::kOutOfRange:
-    case KernelStatus::kNoValue:
-        break;
-    }
-    return Outcome::Refuse(kOverflow);
-}
 
 // Arb's bound on the hypergeometric sum of the incomplete function widens
 // with the precision for operands with full mantissas (about 25 bits at
 // 5000); starting with a share of the precision spares the retries.
 long IncompleteBetaGuardBits() { return 32 + RR::precision() / 64; }
-
-bool TooLarge(const RR& v) { return FactorialSizeEstimate(v) > ExponentLimit; }
 
 }  // namespace
 
@@ -177,9 +162,9 @@ void MPBeta() {
         const RR& b = in.x;
         if (b <= 0) return Outcome::Refuse("b number must be greater than zero!");
         if (a <= 0) return Outcome::Refuse("a number must be greater than zero!");
-        if (TooLarge(b)) return Outcome::Refuse("b number is too large!");
-        if (TooLarge(a)) return Outcome::Refuse("a number is too large!");
-        return MethodOutcome(BetaRR(r, a, b));
+        if (GammaExponentTooLarge(b)) return Outcome::Refuse("b number is too large!");
+        if (GammaExponentTooLarge(a)) return Outcome::Refuse("a number is too large!");
+        return KernelOutcome(BetaRR(r, a, b), kPrecisionWarning, kOverflowMessage);
     });
 }
 
@@ -190,8 +175,8 @@ void MPiBeta() {
         const RR& x = in.x;
         if (a <= 0) return Outcome::Refuse("a number must be greater than zero!");
         if (b <= 0) return Outcome::Refuse("b number must be greater than zero!");
-        if (TooLarge(a)) return Outcome::Refuse("a number is too large!");
-        if (TooLarge(b)) return Outcome::Refuse("b number is too large!");
+        if (GammaExponentTooLarge(a)) return Outcome::Refuse("a number is too large!");
+        if (GammaExponentTooLarge(b)) return Outcome::Refuse("b number is too large!");
         if (x < 0) return Outcome::Refuse("x number cannot be negative!");
         if (x > 1) return Outcome::Refuse("x number cannot be greater than one!");
         if (IsZero(x)) {
@@ -199,6 +184,6 @@ void MPiBeta() {
             return Outcome::Done();
         }
         if (!IncompleteBetaAffordable(a, b, x)) return Outcome::Refuse("a and b are too large for this x at this precision!");
-        return MethodOutcome(IncompleteBetaRR(r, a, b, x));
+        return KernelOutcome(IncompleteBetaRR(r, a, b, x), kPrecisionWarning, kOverflowMessage);
     });
 }

@@ -23,6 +23,7 @@
 #include "core/entry.h"
 #include "core/frame.h"
 #include "core/number_tests.h"
+#include "kernels/kernel_outcome.h"
 #include "binding/host_interface.h"
 
 using NTL::RR;
@@ -31,8 +32,6 @@ namespace {
 
 constexpr const char* kTooLarge = "number is too large!";
 constexpr const char* kLessThanAsked = "Precision may be less than asked for!";
-constexpr const char* kLessThenRequested = "precision may be less then requested!";
-constexpr const char* kOverflow = "would give overflow or underflow!";
 
 // Integers up to this bound are multiplied out, never passed to the gamma
 // function.
@@ -49,20 +48,6 @@ constexpr double kPrecisionLimitEnd = 1e32;
 // argument is certainly inside the log-factorial's bound.
 constexpr long kLnFactorialBoundMagnitude = 33219284;
 
-// Outcome of a kernel evaluation for a method whose only warning is the
-// generic one.
-Outcome MethodOutcome(KernelStatus status, const char* capWarning) {
-    switch (status) {
-    case KernelStatus::kCertified:
-        return Outcome::Done();
-    case KernelStatus::kCapped:
-        return Outcome::DoneWithWarning(capWarning);
-    case KernelStatus::kOutOfRange:
-    case KernelStatus::kNoValue:
-        break;
-    }
-    return Outcome::Refuse(kOverflow);
-}
 
 // result := n! for 0 <= n <= kProductLimit: the product 2 * 3 * ... * n,
 // formed by Arb with binary splitting and rounded once.
@@ -210,12 +195,6 @@ KernelStatus GammaRR(RR& result, const RR& x) {
         result, [&b](arb_t out, slong prec) { arb_hypgeom_gamma(out, b.get(), prec); }, EffortCap({x}));
 }
 
-RR FactorialSizeEstimate(const RR& v) {
-    const RR a = NTL::abs(v);
-    const RR L(static_cast<double>(BinaryMagnitude(a)));
-    return NTL::abs(v * L - 1.443 * a);
-}
-
 void MPxFactorial() {
     RunFunctionMethod(1, [](RR& r, const Operands& in) {
         const RR& v = in.x;
@@ -227,10 +206,10 @@ void MPxFactorial() {
         const bool small = IsSmallInteger(v, n);
         if (!small && n == 0) return Outcome::Refuse(kTooLarge);
         if (small && n < 0) return Outcome::Refuse("number cannot be a negative integer!");
-        if (FactorialSizeEstimate(v) > ExponentLimit) return Outcome::Refuse(kTooLarge);
+        if (GammaExponentTooLarge(v)) return Outcome::Refuse(kTooLarge);
         const KernelStatus status =
             small && n <= kProductLimit ? FactorialProduct(r, n) : ShiftedGamma(r, v);
-        return MethodOutcome(status, kLessThenRequested);
+        return KernelOutcome(status, kPrecisionWarning, kOverflowMessage);
     });
 }
 
@@ -255,6 +234,6 @@ void MPLnxFactorial() {
             clear(r);
             return Outcome::Done();
         }
-        return MethodOutcome(ShiftedLogGamma(r, v), kLessThanAsked);
+        return KernelOutcome(ShiftedLogGamma(r, v), kLessThanAsked, kOverflowMessage);
     });
 }

@@ -15,9 +15,6 @@
 // certified (the midpoint is stored).
 KernelStatus GammaRR(NTL::RR& result, const NTL::RR& x);
 
-// |v L - 1.443 |v||, L = BinaryMagnitude(|v|): an estimate of the bit
-// length of v!; above ExponentLimit the factorial or beta value is refused.
-NTL::RR FactorialSizeEstimate(const NTL::RR& v);
 
 // The series route of the log-factorial, for its tests: the number of terms
 // of -gamma x + sum (-1)^k zeta(k)/k x^k that give ln Gamma(1 + x) to prec

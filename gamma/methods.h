@@ -19,4 +19,7 @@ inline constexpr auto kGammaMethods = std::make_tuple(
     MethodRow<&MPiBeta>{67, "MPiBeta"},
     MethodRow<&MPBernoulli>{81, "MPBernoulli"});
 
+// Fills the Bernoulli table.
+inline constexpr FamilyStartUp kGammaStartUp = &StartGammaFamily;
+
 #endif

@@ -28,13 +28,13 @@ constexpr const char* kNoValue = "would give underflow!";
 
 KernelStatus ErfRR(RR& result, const RR& x) {
     const Ball z(x);
-    return FamilyEvaluate(result, [&](arb_t out, slong prec) { arb_hypgeom_erf(out, z.get(), prec); },
+    return SpecialEvaluate(result, [&](arb_t out, slong prec) { arb_hypgeom_erf(out, z.get(), prec); },
                           EffortCap({x}));
 }
 
 KernelStatus ErfcRR(RR& result, const RR& x) {
     const Ball z(x);
-    return FamilyEvaluate(result, [&](arb_t out, slong prec) { arb_hypgeom_erfc(out, z.get(), prec); },
+    return SpecialEvaluate(result, [&](arb_t out, slong prec) { arb_hypgeom_erfc(out, z.get(), prec); },
                           EffortCap({x}));
 }
 

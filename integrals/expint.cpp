@@ -167,30 +167,22 @@ bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong p
 
 namespace {
 
-// Above 1000 digits a call may take about a minute, kHighPrecisionWork in
-// the units below (about a nanosecond each).
-constexpr double kHighPrecisionWork = 6e10;
-
 // True above 1000 digits for an order that Arb evaluates (below
 // kFractionOrder, not a series order) with a long mantissa, whose
-// incomplete gamma function takes longer than a call may: measured at
-// 30000 digits for n = 1e-300, 15 s at x = 1, 42 s at 541 and over 75 s at
-// 10^4, and a quarter of that at 15000 digits.
-// For the continued fraction a step costs about a millisecond at 30000
-// digits, growing with the precision to the power 1.35 (measured: E_541(0.5)
-// 3.7 s at 10000 digits, 49 s at 30000, E_541(541) over 75 s).
+// incomplete gamma function takes longer than a call may
+// (LongOrderIncompleteGammaWork above kSlowCallBudget), or for a large order
+// whose continued fraction does (ExpIntFractionStepWork a step; E_541(541)
+// took over 75 s at 30000 digits).
 bool ExpIntTooLongAtHighPrecision(const RR& n, const RR& x) {
     if (!AboveFastPrecision()) return false;
     const double bits = static_cast<double>(RR::precision());
     if (n >= kFractionOrder) {
         const slong steps = FractionSteps(NTL::to_double(n), NTL::to_double(x), RR::precision() + kFirstGuardBits);
-        return static_cast<double>(steps) * 1e6 * std::pow(bits / 150000.0, 1.35) > kHighPrecisionWork;
+        return static_cast<double>(steps) * ExpIntFractionStepWork(bits) > kSlowCallBudget;
     }
     int32_t order = 0;
     if (IsSmallInteger(n, order) || NTL::NumBits(n.mantissa()) <= 64) return false;
-    const double scale = bits / 150000.0;
-    const double work = scale * scale * (1.5e10 + 5e7 * NTL::to_double(x));
-    return work > kHighPrecisionWork;
+    return LongOrderIncompleteGammaWork(NTL::to_double(x), bits) > kSlowCallBudget;
 }
 
 }  // namespace
@@ -199,7 +191,7 @@ KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
     const Ball s(n);
     const Ball z(x);
     if (NTL::IsZero(n)) {
-        return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+        return SpecialEvaluate(result, [&](arb_t out, slong prec) {
             arb_neg(out, z.get());
             arb_exp(out, out, prec);
             arb_div(out, out, z.get(), prec);
@@ -210,7 +202,7 @@ KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
     const bool largeOrder = n >= kFractionOrder;
     const double nd = NTL::to_double(n);
     const double xd = NTL::to_double(x);
-    return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
         if (seriesOrder && ExpIntSeries(out, order, z.get(), x, prec)) return;
         if (largeOrder && FractionConverges(nd, xd, prec) && ExpIntFraction(out, s.get(), z.get(), prec)) {
             Ball e;
@@ -235,7 +227,7 @@ void MPExpInt() {
         if (NTL::IsZero(x)) {
             // 1 / (n - 1), rounded once.
             const Ball s(n);
-            return KernelOutcome(FamilyEvaluate(r,
+            return KernelOutcome(SpecialEvaluate(r,
                                                  [&](arb_t out, slong prec) {
                                                      arb_sub_ui(out, s.get(), 1, prec);
                                                      arb_inv(out, out, prec);

@@ -116,7 +116,7 @@ namespace {
 KernelStatus FresnelRR(RR& result, const RR& x, bool sine) {
     const Ball z(x);
     const long m = BinaryMagnitude(x);
-    return FamilyEvaluate(result, [&](arb_t out, slong prec) {
+    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
         // Once 2^-m lies below the precision asked for, the limit 1/2 is the
         // value to every shown digit.
         if (m > prec) {

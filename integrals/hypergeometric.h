@@ -13,26 +13,13 @@ void MPKummer();
 void MPHypergeometric();
 
 // result := M(a, b, x) or 2F1(a, b; c; x) (|x| < 1), rounded once to the
-// working precision; kCapped when the value could not be certified within
-// the effort cap, kOutOfRange when it lies outside the number range, kNoValue
-// when no finite value was found (b or c a non-positive integer).
+// working precision (integrals/kummer.cpp, integrals/gauss.cpp), each call
+// planned once; kCapped when the value could not be certified within the
+// effort cap, kOutOfRange when it lies outside the number range, kNoValue
+// when no finite value was found (b or c a non-positive integer). The
+// methods plan a call once for their checks and the evaluation both.
 KernelStatus KummerRR(NTL::RR& result, const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
 KernelStatus GaussRR(NTL::RR& result, const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
-
-// True when none of the ways of computing M(a, b, x) at the working
-// precision stays within the work bound; MPKummer refuses such a call.
-bool KummerTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
-
-// True when 2F1 cannot be had in reasonable time at the working precision:
-// a or b an integer <= 0 of too high a degree, or a series with more than
-// 20000 terms that rise before they fall; MPHypergeometric refuses such a
-// call.
-bool GaussTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
-
-// True above 1000 digits when Arb's own evaluation of 2F1(a, b; c; x) would
-// take longer than a call may (the rational series and the closed forms are
-// not concerned).
-bool GaussTooLongAtHighPrecision(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
 
 // A route of GaussRR, for its tests: out := 2F1(a, b; c; x) for c > 0 and
 // x != 0 as 1 with a rigorous bound on the rest, meant for an a too close to

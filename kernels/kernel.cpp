@@ -81,6 +81,14 @@ long KernelOperandBits() {
     return p + NTL::NumBits(p) + 10;
 }
 
+NTL::RR KernelOperand(const NTL::RR& x) {
+    const long bits = KernelOperandBits();
+    if (NTL::NumBits(x.mantissa()) <= bits) return x;
+    RR rounded;
+    NTL::RoundToPrecision(rounded, x, bits);
+    return rounded;
+}
+
 namespace {
 
 // Stores f into result. A flag raised during the call means a value beyond the

@@ -35,6 +35,12 @@ public:
 // width NTL's own transcendental functions work at.
 long KernelOperandBits();
 
+// x rounded to nearest (ties to even) to KernelOperandBits() bits, exactly x
+// when it has no more: the value both kernels take for an argument, so that
+// one kept from a higher precision costs what one of the working precision
+// costs.
+NTL::RR KernelOperand(const NTL::RR& x);
+
 // sin and cos take |x| < 2^kKernelTrigMagnitudeLimit; the reduction of a
 // larger argument would need pi to as many bits.
 constexpr long kKernelTrigMagnitudeLimit = 1L << 20;

@@ -2,8 +2,13 @@
 // and the bound on the rest come from the term ratio
 // r(k) = z prod (a_i + k) / prod (b_j + k): once a bound R < 1 holds for
 // every later ratio (see RatioBound), the rest is below |t(N)| / (1 - R). The
-// logarithms of the terms are followed in doubles, with 16 bits to spare; a
-// series that ends (an upper parameter an integer <= 0) needs no bound.
+// number of terms is planned in doubles, following the logarithms of the
+// terms with 16 bits to spare. The ratio bound is formed with every operation
+// rounded outwards, and for the rest added to the sum from an upper bound of
+// |z| (with the rest in Arb's magnitudes, which round up), so that it is an
+// upper bound by construction; |t(N)| keeps the planned logarithm, with the
+// error analysis written at RestBound. A series
+// that ends (an upper parameter an integer <= 0) needs no bound.
 #include "kernels/rational_series.h"
 
 #include <algorithm>
@@ -29,26 +34,49 @@ constexpr long kLargestParameterMagnitude = 1000;
 // most of its bits (or v was outside the double range): it is formed exactly.
 constexpr double kCancelledShare = 0x1p-20;
 
+// Upper and lower bounds in doubles: every IEEE operation rounds to nearest,
+// so its exact result lies within half a unit of the last place of the one
+// it gives, and one step outwards bounds it.
+// The planning of a series takes the bounds at every term and needs no
+// rounding (kEstimate); the bound added to the sum takes them once, rounded
+// outwards (kUpperBound).
+enum class Rounding { kEstimate, kUpperBound };
+
+template <Rounding R>
+double Up(double x) { return R == Rounding::kUpperBound ? std::nextafter(x, HUGE_VAL) : x; }
+template <Rounding R>
+double Down(double x) { return R == Rounding::kUpperBound ? std::nextafter(x, -HUGE_VAL) : x; }
+
 // A bound R on |r(k')| for every k' in [lo, hi] (hi may be HUGE_VAL), or a
 // value >= 1 when there is none, with upper parameter i paired with lower
 // parameter order[i]: for b > 0, (k' + |a|) / (k' + b) is monotone and tends
 // to 1, so it is largest at an end of the interval; for b < 0,
 // (k' + |a|) / (k' - |b|) falls once k' > |b|. Each lower parameter without
 // a partner adds 1 / (k' + b) or 1 / (k' - |b|), which fall too.
-double PairedRatioBound(const Values& upper, const Values& lower, const std::size_t* order, double absZ,
-                        double lo, double hi) {
+//
+// With Rounding::kUpperBound every operation is rounded outwards, so that R
+// is an upper bound when absZ is one of |z|: each parameter's double lies within a unit of its last place
+// of the parameter (a correctly rounded quotient, or NTL's conversion), so
+// Up(|a|) bounds |a| above and Down(b) bounds b below; lo and hi are exact.
+// Infinite where a lower parameter plus lo is not certainly positive.
+template <Rounding R>
+double PairedRatioBound(const Values& upper, const Values& lower, const std::size_t* order, double absZ, double lo,
+                        double hi) {
     double bound = absZ;
     for (std::size_t j = 0; j < lower.size(); ++j) {
         const double b = lower[order[j]];
-        const double below = b > 0 ? lo + b : lo - std::fabs(b);
-        if (below <= 0) return 2;
+        const double below = Down<R>(lo + Down<R>(b));
+        if (!(below > 0)) return HUGE_VAL;
         if (j < upper.size()) {
-            const double a = std::fabs(upper[j]);
-            const double atLo = (lo + a) / below;
-            const double atHi = std::isinf(hi) ? 1.0 : (hi + a) / (hi + b);
-            bound *= b > 0 ? std::max(atLo, atHi) : atLo;
+            const double a = Up<R>(std::fabs(upper[j]));
+            const double atLo = Up<R>(Up<R>(lo + a) / below);
+            const double atHi = std::isinf(hi) ? 1.0 : Up<R>(Up<R>(hi + a) / Down<R>(hi + Down<R>(b)));
+            // Both ends for every b: for b < 0 the ratio falls, so the end
+            // at hi adds nothing, and a b whose double has lost its sign to
+            // underflow is still bounded.
+            bound = Up<R>(bound * std::max(atLo, atHi));
         } else {
-            bound /= below;
+            bound = Up<R>(bound / below);
         }
     }
     return bound;
@@ -57,12 +85,13 @@ double PairedRatioBound(const Values& upper, const Values& lower, const std::siz
 // The smaller of the bounds for the two pairings of two lower parameters:
 // M(1, 10^6, 10^6) has r(k) = 10^6 / (10^6 + k) < 1, which pairing 1 with
 // the k! shows at once, while pairing it with 10^6 gives 10^6 / (k + 1).
+template <Rounding R>
 double PairedRatioBound(const Values& upper, const Values& lower, double absZ, double lo, double hi) {
     static constexpr std::size_t kIdentity[] = {0, 1, 2, 3};
     static constexpr std::size_t kSwapped[] = {1, 0, 2, 3};
-    const double bound = PairedRatioBound(upper, lower, kIdentity, absZ, lo, hi);
+    const double bound = PairedRatioBound<R>(upper, lower, kIdentity, absZ, lo, hi);
     if (lower.size() != 2) return bound;
-    return std::min(bound, PairedRatioBound(upper, lower, kSwapped, absZ, lo, hi));
+    return std::min(bound, PairedRatioBound<R>(upper, lower, kSwapped, absZ, lo, hi));
 }
 
 // A bound R on |r(k')| for every k' >= k, or a value >= 1 when there is none
@@ -71,11 +100,12 @@ double PairedRatioBound(const Values& upper, const Values& lower, double absZ, d
 // for every k, while (k + 1.1e6) / (k + 1) alone exceeds 2 up to k = 1.1e6.
 // Where that bound is not below 1, [k, inf) is cut into [k, 2k + 1],
 // [2k + 1, 4k + 3], ... until past 64 times every parameter, and the
-// largest bound of a piece is taken.
+// largest bound of a piece is taken (the pieces cover [k, inf) wherever the
+// cuts fall). The last piece tends to |z|, so no cut helps where |z| >= 1
+// (z = -1 + 2^-199).
+template <Rounding R>
 double RatioBound(const Values& upper, const Values& lower, double absZ, double k) {
-    const double whole = PairedRatioBound(upper, lower, absZ, k, HUGE_VAL);
-    // The last piece tends to |z|, so no cut helps where the double of |z|
-    // is 1 (z = -1 + 2^-199).
+    const double whole = PairedRatioBound<R>(upper, lower, absZ, k, HUGE_VAL);
     if (whole < 1 || absZ >= 1) return whole;
     double reach = 0;
     for (double v : upper) reach = std::max(reach, std::fabs(v));
@@ -84,11 +114,43 @@ double RatioBound(const Values& upper, const Values& lower, double absZ, double 
     double lo = k;
     while (lo <= 64 * reach && largest < 1) {
         const double hi = 2 * lo + 1;
-        largest = std::max(largest, PairedRatioBound(upper, lower, absZ, lo, hi));
+        largest = std::max(largest, PairedRatioBound<R>(upper, lower, absZ, lo, hi));
         lo = hi;
     }
-    largest = std::max(largest, PairedRatioBound(upper, lower, absZ, lo, HUGE_VAL));
+    largest = std::max(largest, PairedRatioBound<R>(upper, lower, absZ, lo, HUGE_VAL));
     return std::min(whole, largest);
+}
+
+// rest := an upper bound on the terms from t(terms) on, |t(terms)| / (1 - R),
+// from logTerm, the planned log2 |t(terms)|, and R from RatioBound with |z|
+// from the ball z. False when R is not certainly below 1.
+//
+// R, 1 - R and the division are bounds by construction. logTerm is a sum of
+// double logarithms, and its error is bounded here instead: each parameter's
+// double has a relative error of at most 2^-52; a sum v + k that keeps more
+// than 2^-20 of the larger of |v| and k (Log2AbsShifted forms a smaller one
+// from the exact fraction) then has a relative error below 2^-31, and its
+// log2 one below 2^-30 bits with the function's own rounding. A term ratio
+// takes at most 9 such logarithms (z and four parameters above and below),
+// and a series at most 200000 < 2^18 terms, so the logarithms add less than
+// 2^-8 bits, and the additions, at most 2^18 of values below 2^20, less than
+// 2^-14. The kSpareBits = 16 added to logTerm cover that many times over.
+bool RestBound(mag_t rest, const FractionList& upper, const FractionList& lower, const arb_t z, double logTerm,
+               slong terms) {
+    mag_t m;
+    mag_init(m);
+    arb_get_mag(m, z);
+    // |z| below the double range is taken as 2^-1000, above it as infinite.
+    const double absZ = mag_cmp_2exp_si(m, -1000) < 0 ? 0x1p-1000 : mag_get_d(m);
+    const double ratio = RatioBound<Rounding::kUpperBound>(upper.values(), lower.values(), absZ, static_cast<double>(terms));
+    const bool bounded = ratio < 1;
+    if (bounded) {
+        mag_set_d_lower(m, Down<Rounding::kUpperBound>(1 - ratio));
+        mag_set_ui_2exp_si(rest, 1, static_cast<slong>(std::ceil(logTerm + kSpareBits)));
+        mag_div(rest, rest, m);
+    }
+    mag_clear(m);
+    return bounded;
 }
 
 }  // namespace
@@ -181,11 +243,6 @@ void FractionList::SetRatio(std::size_t i, long p, unsigned long q) {
     values_[i] = static_cast<double>(p) / static_cast<double>(q);
 }
 
-double Log2Abs(const NTL::RR& v) {
-    const long m = BinaryMagnitude(v);
-    return std::log2(std::fabs(NTL::to_double(v * NTL::power2_RR(-m)))) + static_cast<double>(m);
-}
-
 namespace {
 
 // The number of terms of a series and what its rest bound needs.
@@ -244,7 +301,7 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
             plan.terms = k + 1;
             break;
         }
-        plan.bound = RatioBound(upper, lower, absZ, kd);
+        plan.bound = RatioBound<Rounding::kEstimate>(upper, lower, absZ, kd);
         const double target = -static_cast<double>(prec) - 2 * kSpareBits + (positive ? plan.logLargest : 0);
         if (plan.bound < 1 && plan.logTerm - std::log2(1 - plan.bound) < target) {
             plan.terms = k;
@@ -280,18 +337,20 @@ bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lo
                     bool positive, slong prec) {
     const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
     if (!plan.affordable) return false;
-    // log2 of the bound on the omitted terms; -inf when the last term is 0
-    // (nothing is omitted), and no bound at all when it is not finite.
+    // The planned bound on the omitted terms in doubles; -inf when the last
+    // term is 0 (nothing is omitted), and no bound at all when it is not
+    // finite. The bound added to the sum is RestBound's.
     const double restBits = plan.logTerm - std::log2(1 - plan.bound) + kSpareBits;
     if (!plan.ended && (std::isnan(restBits) || restBits > 1e15)) return false;
-    arb_hypgeom_sum_fmpq_arb(out, upper.data(), static_cast<slong>(upper.size()), lower.data(),
-                             static_cast<slong>(lower.size()), z, 0, plan.terms, plan.working);
-    if (!plan.ended && restBits > -1e15) {
-        mag_t rest;
-        mag_init(rest);
-        mag_set_ui_2exp_si(rest, 1, static_cast<slong>(std::ceil(restBits)));
-        arb_add_error_mag(out, rest);
-        mag_clear(rest);
+    const bool omitted = !plan.ended && restBits > -1e15;
+    mag_t rest;
+    mag_init(rest);
+    const bool bounded = !omitted || RestBound(rest, upper, lower, z, plan.logTerm, plan.terms);
+    if (bounded) {
+        arb_hypgeom_sum_fmpq_arb(out, upper.data(), static_cast<slong>(upper.size()), lower.data(),
+                                 static_cast<slong>(lower.size()), z, 0, plan.terms, plan.working);
+        if (omitted) arb_add_error_mag(out, rest);
     }
-    return true;
+    mag_clear(rest);
+    return bounded;
 }

@@ -12,6 +12,8 @@
 
 #include <NTL/RR.h>
 
+#include "kernels/series.h"  // Log2Abs
+
 // A list of rational parameters, each also kept as a double for the term
 // estimates.
 class FractionList {
@@ -48,10 +50,6 @@ private:
     fmpq* fractions_;
     std::vector<double> values_;
 };
-
-// log2 |v| for v != 0, from v scaled into [1/2, 1), so that no v is too
-// small or too large for a double.
-double Log2Abs(const NTL::RR& v);
 
 // out := sum over k of prod (upper_i)_k / prod (lower_j)_k z^k, z != 0, with
 // 1 among the lower parameters for the k! of a hypergeometric series, no

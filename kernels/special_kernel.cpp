@@ -9,6 +9,7 @@
 #include "kernels/special_kernel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <gmp.h>
@@ -18,6 +19,7 @@
 #include "core/calc_state.h"
 #include "core/limb_view.h"
 #include "core/number_tests.h"
+#include "kernels/kernel.h"
 
 using NTL::RR;
 using NTL::ZZ;
@@ -44,7 +46,11 @@ Ball::Ball() { arb_init(value_); }
 
 Ball::Ball(const RR& x) {
     arb_init(value_);
-    ArbFromRR(value_, x);
+    if (NTL::NumBits(x.mantissa()) <= KernelOperandBits()) {
+        ArbFromRR(value_, x);
+    } else {
+        ArbFromRR(value_, KernelOperand(x));
+    }
 }
 
 Ball::~Ball() { arb_clear(value_); }
@@ -83,7 +89,7 @@ bool RRFromArb(RR& result, const arb_t ball) {
         // |exponent| is far below LONG_MAX here: the mantissa has at most
         // the working precision's bits.
         inRange = exponent > -(1L << 50) && exponent < (1L << 50) &&
-                  std::labs(static_cast<long>(fmpz_bits(man)) + exponent) <= kMagnitudeRange;
+                  InMagnitudeRange(static_cast<long>(fmpz_bits(man)) + exponent);
     }
     if (inRange) {
         mpz_t m;
@@ -100,9 +106,20 @@ bool RRFromArb(RR& result, const arb_t ball) {
     return inRange;
 }
 
-bool AboveFastPrecision() {
-    constexpr int32_t kFastDigits = 1000;
-    return calc.precisionDigits > kFastDigits;
+bool MidpointOutsideRange(const arb_t ball) {
+    const arf_struct* mid = arb_midref(ball);
+    if (arf_is_zero(mid) || !arf_is_finite(mid)) return false;
+    // An arf's exponent is its binary magnitude: 2^(e-1) <= |mid| < 2^e.
+    const fmpz* exponent = ARF_EXPREF(mid);
+    return fmpz_fits_si(exponent) == 0 || !InMagnitudeRange(fmpz_get_si(exponent));
+}
+
+long ShownDigitsBits() {
+    // log2(10) as the ratio 3.3219... of bits to decimal digits, rounded up.
+    const auto bitsOf = [](double digits) { return static_cast<long>(std::ceil(digits * 3.3219280948873623)); };
+    const long shown = bitsOf(static_cast<double>(calc.precisionDigits));
+    const long carried = bitsOf(static_cast<double>(RR::precision()) / static_cast<double>(kBitsPerDigit));
+    return std::min(shown, carried);
 }
 
 long DefaultEffortCap() { return 2 * RR::precision() + kCapSlackBits; }
@@ -119,7 +136,8 @@ SpecialKernelStatistics& KernelStatistics() {
     return statistics;
 }
 
-KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capBits, long firstGuardBits) {
+KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capBits, long firstGuardBits,
+                             long leastCappedBits) {
     const long wp = RR::precision();
     const long firstGuard = firstGuardBits > 0 ? firstGuardBits : kFirstGuardBits;
     const long cap = std::max(capBits > 0 ? capBits : DefaultEffortCap(), wp + firstGuard);
@@ -139,8 +157,12 @@ KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capB
         if (wp + guard >= cap) break;
     }
     if (!finite) return KernelStatus::kNoValue;
+    const bool certified = Certifies(best.get(), wp);
+    // A wide ball's midpoint, in range or not, says nothing about the value.
+    const long least = leastCappedBits > 0 ? leastCappedBits : ShownDigitsBits();
+    if (!certified && arb_rel_accuracy_bits(best.get()) < least) return KernelStatus::kUnresolved;
     if (!RRFromArb(result, best.get())) return KernelStatus::kOutOfRange;
-    return Certifies(best.get(), wp) ? KernelStatus::kCertified : KernelStatus::kCapped;
+    return certified ? KernelStatus::kCertified : KernelStatus::kCapped;
 }
 
 void ReleaseSpecialCaches() { flint_cleanup(); }

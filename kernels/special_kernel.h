@@ -1,9 +1,11 @@
 // The one special-function kernel of the engine. Every gamma-family function,
 // error function, integral, hypergeometric series and Bessel function is
 // evaluated by Arb as a ball (a midpoint with a rigorous error radius): the RR
-// operands enter exactly, the function is evaluated at the working precision
-// plus guard bits, and the guard is doubled until the ball certifies the
-// working precision or an effort cap is reached. The midpoint is then rounded
+// operands enter exactly (one kept from a higher precision rounded to the
+// working precision plus guard bits, as the MPFR kernel takes it), the
+// function is evaluated at the working precision plus guard bits, and the
+// guard is doubled until the ball certifies the working precision or an
+// effort cap is reached. The midpoint is then rounded
 // once to the working precision.
 //
 //   const Ball a(in.y), x(in.x);
@@ -12,9 +14,16 @@
 //   }, EffortCap({in.y, in.x}));
 //
 // The cap depends only on the working precision and the operands, never on
-// time, so the same call always does the same work. A value whose ball keeps
-// containing zero (a true zero, or a value far below the precision the cap
-// allows to resolve) ends at the cap with kCapped and its midpoint stored.
+// time, so the same call always does the same work.
+//
+// One rule decides what a ball at the cap is worth, for every special
+// function: a value that carries at least the right bits its shown digits
+// need (ShownDigitsBits) is stored as kCapped, for the method's warning; one
+// that carries fewer is kUnresolved and nothing is stored, because its shown
+// digits would be wrong beyond the last one or two and a warning cannot mend
+// that. A ball that keeps containing zero (a true zero that Arb cannot prove,
+// or a value far below what the cap resolves) is kUnresolved. The methods turn
+// a status into their outcome through KernelOutcome (kernels/kernel_outcome.h).
 #ifndef STACKCALC_KERNELS_SPECIAL_KERNEL_H
 #define STACKCALC_KERNELS_SPECIAL_KERNEL_H
 
@@ -25,11 +34,16 @@
 
 #include <NTL/RR.h>
 
+#include "kernels/effort.h"
+
 // An arb_t that clears itself.
 class Ball {
 public:
     Ball();                           // zero
-    explicit Ball(const NTL::RR& x);  // exactly x, radius zero
+    // KernelOperand(x), radius zero: exactly x when it has at most
+    // KernelOperandBits() bits, as every operand entered at the working
+    // precision has; one kept from a higher precision is rounded to them.
+    explicit Ball(const NTL::RR& x);
     ~Ball();
     Ball(const Ball&) = delete;
     Ball& operator=(const Ball&) = delete;
@@ -47,15 +61,29 @@ void ArbFromRR(arb_t out, const NTL::RR& x);
 // result := the midpoint of `ball` rounded to nearest (ties to even, as NTL
 // rounds) at the current RR working precision. False, leaving result
 // unchanged, when the midpoint is not finite or the rounded value lies
-// outside the calculator's magnitude range (|BinaryMagnitude| above 2^28 - 1).
+// outside the calculator's magnitude range (InMagnitudeRange).
 bool RRFromArb(NTL::RR& result, const arb_t ball);
+
+// True when the midpoint of `ball` is finite, not zero, and of a binary
+// magnitude outside the calculator's range: the test RRFromArb applies to the
+// rounded midpoint, for an evaluation that ends its loop early on such a
+// value.
+bool MidpointOutsideRange(const arb_t ball);
 
 enum class KernelStatus {
     kCertified,   // the stored value carries the working precision
-    kCapped,      // the effort cap was reached: the midpoint is stored uncertified
+    kCapped,      // the effort cap was reached with the shown digits' bits: the midpoint is stored uncertified
+    kUnresolved,  // the effort cap was reached with fewer right bits than that: nothing stored
     kOutOfRange,  // the value lies outside the number range: nothing stored
     kNoValue,     // no finite ball at any precision up to the cap: nothing stored
 };
+
+// The right bits a value stopped at the effort cap must carry to be stored:
+// those its shown digits need, ceil(P log2 10) for the calculator's P digits.
+// A routine working below the calculator's precision (a Newton step at a
+// lowered precision) needs only the digits its own precision carries,
+// ceil(p log2 10 / 5) for p bits.
+long ShownDigitsBits();
 
 // Computes the function as a ball at `prec` bits into `out`.
 using BallFunction = std::function<void(arb_t out, slong prec)>;
@@ -75,22 +103,19 @@ long EffortCap(std::initializer_list<std::reference_wrapper<const NTL::RR>> oper
 // Guard bits of the first evaluation when the caller names none.
 constexpr long kFirstGuardBits = 32;
 
-// Up to 1000 digits every call answers within about two seconds; above that
-// a call may take about a minute, and the functions whose work grows fastest
-// with the precision refuse, before they start, a call that would take
-// longer, with kTooLongAtThisPrecision.
-bool AboveFastPrecision();
-inline constexpr const char* kTooLongAtThisPrecision =
-    "cannot compute this (it would take too long at this precision)!";
-
 // result := the function, certified to the working precision when possible.
 // capBits bounds the evaluation precision (0: DefaultEffortCap()); the first
 // evaluation runs at the working precision plus firstGuardBits (0: 32) guard
 // bits in any case, so a function whose balls are known to widen by a share
-// of the precision can start with that many and save the retries.
-// On kOutOfRange and kNoValue result is unchanged.
+// of the precision can start with that many and save the retries. A value at
+// the cap is stored when it has ShownDigitsBits() right bits; a routine that
+// takes the value for a step of its own rather than to show it (a Newton step
+// next to a zero, where the relative accuracy is poor but the absolute one
+// places the step) names its own floor in leastCappedBits (0: the shown
+// digits' bits). Only kCertified and kCapped store a value; on the others
+// result is unchanged.
 KernelStatus SpecialEvaluate(NTL::RR& result, const BallFunction& evaluate, long capBits = 0,
-                             long firstGuardBits = 0);
+                             long firstGuardBits = 0, long leastCappedBits = 0);
 
 // What the kernel did on this thread since it started, for benchmarks and
 // tests only: no computation reads these counts. evaluations / calls is the

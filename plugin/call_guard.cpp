@@ -8,11 +8,11 @@
 #include <stdexcept>
 
 #include "binding/host_interface.h"
+#include "core/frame.h"
 
 namespace {
 
 constexpr const char* kOutOfMemory = "not enough memory for this calculation!";
-constexpr const char* kOutOfRange = "would give overflow or underflow!";
 
 // The messages of NTL's RR for a binary exponent beyond its range; with
 // NTL_EXCEPTIONS each comes as a ResourceErrorObject.
@@ -60,9 +60,9 @@ void ReportCurrentFailure() noexcept {
     } catch (const std::bad_alloc&) {
         message = kOutOfMemory;
     } catch (const std::range_error&) {
-        message = kOutOfRange;
+        message = kOverflowMessage;
     } catch (const NTL::ResourceErrorObject&) {
-        message = kOutOfRange;
+        message = kOverflowMessage;
     } catch (const std::exception& failure) {
         std::snprintf(detail, sizeof detail, "cannot compute this (%.120s)!", failure.what());
     } catch (...) {

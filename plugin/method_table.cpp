@@ -8,7 +8,8 @@
 //      in CMakeLists.txt.
 //   2. Declare its host methods in <family>/methods.h as MethodRow entries
 //      (table position and the exact declaration text).
-//   3. Add that tuple to kAllMethods below.
+//   3. Add that tuple to kAllMethods below, and its start-up step, if it
+//      declares one, to kAllStartUps.
 //   4. Add its reference functions and cases as tools/reference/<family>.py;
 //      the tables tests/data/<family>_<digits>.txt it writes are run by the
 //      shared runner in tests/support without further code.
@@ -31,6 +32,8 @@ namespace {
 
 inline constexpr auto kAllMethods =
     std::tuple_cat(kCoreMethods, kElementaryMethods, kGammaMethods, kIntegralsMethods, kBesselMethods);
+
+constexpr FamilyStartUp kAllStartUps[] = {kGammaStartUp};
 
 constexpr std::size_t kRowCount = std::tuple_size_v<std::decay_t<decltype(kAllMethods)>>;
 
@@ -101,3 +104,7 @@ std::array<REALmethodDefinition, kRowCount> methodTable = BuildTable();
 REALmethodDefinition* MethodTable() { return methodTable.data(); }
 
 std::size_t MethodCount() { return kRowCount; }
+
+void RunFamilyStartUps() {
+    for (FamilyStartUp start : kAllStartUps) start();
+}

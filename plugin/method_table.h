@@ -10,4 +10,7 @@
 REALmethodDefinition* MethodTable();
 std::size_t MethodCount();
 
+// Runs the start-up step of every family that declares one, in family order.
+void RunFamilyStartUps();
+
 #endif

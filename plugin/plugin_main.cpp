@@ -2,7 +2,6 @@
 
 #include "binding/host_interface.h"
 #include "core/calc_state.h"
-#include "gamma/bernoulli.h"
 #include "plugin/call_guard.h"
 #include "plugin/method_table.h"
 
@@ -17,6 +16,6 @@ extern "C" void REALPluginMain(REALResolver resolver) noexcept {
         REALmethodDefinition* table = MethodTable();
         for (std::size_t i = 0; i < MethodCount(); ++i) RegisterMethod(&table[i]);
         ResetCalcState();
-        FillBernoulliTable(bernoulliTable.numerator, bernoulliTable.denominator);
+        RunFamilyStartUps();
     });
 }

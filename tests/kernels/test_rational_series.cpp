@@ -1,8 +1,11 @@
 // Exact parameters of the rational series: a value of the calculator taken as
-// a fraction keeps every bit of its mantissa, whatever its length.
+// a fraction keeps every bit of its mantissa, whatever its length; and the
+// bound on the omitted terms encloses the rest, against Arb's own functions.
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <arb_hypgeom.h>
 
 #include <NTL/RR.h>
 
@@ -27,6 +30,74 @@ TEST(RationalSeriesParameters, LongMantissaIsTakenExactly) {
         EXPECT_EQ(list.CoefficientBits(), k.n + 1) << k.n;
         EXPECT_DOUBLE_EQ(list.Log2AbsShifted(0, 1.0), std::log2(static_cast<double>(k.c)) - static_cast<double>(k.n))
             << k.n;
+    }
+}
+
+// Each series summed at 64 bits must overlap Arb's own value at 512 bits and
+// carry about the bits asked for: a wrong term count, parameter or bound on
+// the ratio shows. The cases reach the rest bound in the ways it
+// distinguishes: one pairing or the other (M(1, 10^6, 10^6)), the interval
+// cut into pieces (the large-c Gauss series), a negative lower parameter,
+// alternating terms, and terms that rise before they fall.
+TEST(RationalSeriesRest, BallEnclosesArbsOwnValue) {
+    struct Case {
+        long a, aDen, b, bDen, c, cDen;  // 2F1(a, b; c; z), or 1F1(a; b; z) with c = 0
+        double z;
+    };
+    const Case cases[] = {
+        {1, 1, 1000000, 1, 0, 1, 1000000.0},
+        {1, 2, 3, 2, 0, 1, -2.0},
+        {1, 4, -11, 2, 0, 1, 30.0},
+        {7, 3, 5, 1, 0, 1, -40.0},
+        {1100000, 1, 1100000, 1, 790000000, 1, 0.49},
+        {1, 2, 3, 2, 5, 2, 0.3},
+        {-1, 3, 1, 7, -21, 4, -0.45},
+        {9104, 1, 39, 25, 8, 1, 0.05},
+    };
+    const slong prec = 64;
+    for (const Case& k : cases) {
+        const bool gauss = k.c != 0;
+        FractionList upper(gauss ? 2 : 1);
+        FractionList lower(2);
+        upper.SetRatio(0, k.a, static_cast<unsigned long>(k.aDen));
+        if (gauss) {
+            upper.SetRatio(1, k.b, static_cast<unsigned long>(k.bDen));
+            lower.SetRatio(0, k.c, static_cast<unsigned long>(k.cDen));
+        } else {
+            lower.SetRatio(0, k.b, static_cast<unsigned long>(k.bDen));
+        }
+        lower.SetRatio(1, 1, 1);
+        arb_t z, ours, reference, a, b, c;
+        arb_init(z);
+        arb_init(ours);
+        arb_init(reference);
+        arb_init(a);
+        arb_init(b);
+        arb_init(c);
+        arb_set_d(z, k.z);
+        const bool positive = k.z > 0 && k.a > 0 && k.b > 0 && (!gauss || k.c > 0);
+        ASSERT_TRUE(RationalSeries(ours, upper, lower, z, std::log2(std::fabs(k.z)), positive, prec)) << k.a;
+        arb_set_si(a, k.a);
+        arb_div_si(a, a, k.aDen, 512);
+        arb_set_si(b, k.b);
+        arb_div_si(b, b, k.bDen, 512);
+        if (gauss) {
+            arb_set_si(c, k.c);
+            arb_div_si(c, c, k.cDen, 512);
+            arb_hypgeom_2f1(reference, a, b, c, z, 0, 512);
+        } else {
+            arb_hypgeom_1f1(reference, a, b, z, 0, 512);
+        }
+        EXPECT_TRUE(arb_overlaps(ours, reference)) << "a " << k.a << "/" << k.aDen << " b " << k.b << "/" << k.bDen
+                                                   << " c " << k.c << "/" << k.cDen << " z " << k.z;
+        // Certified to about the bits asked for, not merely enclosing.
+        EXPECT_GE(arb_rel_accuracy_bits(ours), prec - 16) << k.a << " " << k.b << " " << k.z;
+        arb_clear(z);
+        arb_clear(ours);
+        arb_clear(reference);
+        arb_clear(a);
+        arb_clear(b);
+        arb_clear(c);
     }
 }
 

@@ -13,8 +13,11 @@
 
 #include <NTL/RR.h>
 
+#include "core/calc_state.h"
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
+#include "kernels/kernel.h"
+#include "kernels/kernel_mpfr.h"
 #include "kernels/special_kernel.h"
 #include "support/heap_in_use.h"
 
@@ -22,6 +25,19 @@ namespace {
 
 using NTL::RR;
 using NTL::ZZ;
+
+// The calculator's shown digits for a scope, without touching the working
+// precision.
+class ShownDigits {
+public:
+    explicit ShownDigits(int32_t digits) : saved_(calc.precisionDigits) { calc.precisionDigits = digits; }
+    ~ShownDigits() { calc.precisionDigits = saved_; }
+    ShownDigits(const ShownDigits&) = delete;
+    ShownDigits& operator=(const ShownDigits&) = delete;
+
+private:
+    int32_t saved_;
+};
 
 // A value with `bits` random mantissa bits (the top one set) times 2^exponent.
 RR RandomValue(std::mt19937_64& engine, long bits, long exponent, bool negative) {
@@ -38,7 +54,8 @@ TEST(SpecialKernelPassage, RoundTripIsExactAndRoundingMatchesNtl) {
     for (long bits : {1L, 2L, 53L, 64L, 65L, 80L, 500L, 4000L, 50001L}) {
         for (long exponent : {-268435000L, -1000L, -64L, 0L, 1L, 63L, 5000L, 268000000L - 50001L}) {
             const RR v = RandomValue(engine, bits, exponent, (engine() & 1) != 0);
-            Ball ball(v);
+            Ball ball;
+            ArbFromRR(ball.get(), v);
             ASSERT_TRUE(arb_is_exact(ball.get()));
             {
                 PrecisionGuard wide(bits + 8);
@@ -54,6 +71,28 @@ TEST(SpecialKernelPassage, RoundTripIsExactAndRoundingMatchesNtl) {
                 NTL::conv(viaNtl, v);  // NTL's rounding to p bits
                 EXPECT_EQ(viaArb, viaNtl) << "bits " << bits << " exponent " << exponent << " p " << p;
             }
+        }
+    }
+}
+
+TEST(SpecialKernelPassage, OperandFromAHigherPrecisionIsRoundedAsTheMpfrKernelRoundsIt) {
+    std::mt19937_64 engine(20261226);
+    PrecisionGuard guard(80);
+    const long bits = KernelOperandBits();
+    for (long length : {bits, bits + 1, 150000L}) {
+        const RR v = RandomValue(engine, length, -length / 2, (engine() & 1) != 0);
+        const Ball ball(v);
+        const MpfrValue mpfr(v, bits);
+        RR viaArb, viaMpfr;
+        {
+            PrecisionGuard wide(length + 8);
+            ASSERT_TRUE(RRFromArb(viaArb, ball.get()));
+            ASSERT_TRUE(mpfr.ToRR(viaMpfr));
+        }
+        EXPECT_EQ(viaArb, viaMpfr) << length;
+        EXPECT_LE(NTL::NumBits(viaArb.mantissa()), bits) << length;
+        if (length == bits) {
+            EXPECT_EQ(viaArb, v);
         }
     }
 }
@@ -118,19 +157,23 @@ TEST(SpecialKernelLoop, RaisesTheGuardUntilTheBallCertifies) {
         {0, KernelStatus::kCertified, {532}},
         {40, KernelStatus::kCertified, {532, 564}},
         {100, KernelStatus::kCertified, {532, 564, 628}},
-        // Never certifies below the cap 2 * 500 + 256.
-        {800, KernelStatus::kCapped, {532, 564, 628, 756, 1012, 1256}},
+        // Never certifies below the cap 2 * 500 + 256: at the cap 255 right
+        // bits are stored, more than the 54 that 16 shown digits need, and 5
+        // are not.
+        {1000, KernelStatus::kCapped, {532, 564, 628, 756, 1012, 1256}},
+        {1250, KernelStatus::kUnresolved, {532, 564, 628, 756, 1012, 1256}},
     };
+    const ShownDigits shown(16);
     for (const Case& c : cases) {
         std::vector<long> precisions;
-        RR result;
+        RR result(7);
         const KernelStatus status = SpecialEvaluate(result, [&](arb_t out, slong prec) {
             precisions.push_back(prec);
             LossyBall(out, 0.75, c.lost, prec);
         });
         EXPECT_EQ(status, c.status) << c.lost;
         EXPECT_EQ(precisions, c.precisions) << c.lost;
-        EXPECT_EQ(result, RR(0.75)) << c.lost;
+        EXPECT_EQ(result, RR(Stored(status) ? 0.75 : 7)) << c.lost;
     }
     // A first guard named by the caller replaces the 32 bits, and the
     // doubling starts from it.
@@ -147,7 +190,7 @@ TEST(SpecialKernelLoop, RaisesTheGuardUntilTheBallCertifies) {
     EXPECT_EQ(precisions, (std::vector<long>{600, 700}));
 }
 
-TEST(SpecialKernelLoop, BallsAroundZeroEndAtTheCapAndExactZeroAtOnce) {
+TEST(SpecialKernelLoop, BallsAroundZeroEndAtTheCapUnresolvedAndExactZeroAtOnce) {
     PrecisionGuard guard(30000 * 5);
     int calls = 0;
     long highest = 0;
@@ -160,7 +203,8 @@ TEST(SpecialKernelLoop, BallsAroundZeroEndAtTheCapAndExactZeroAtOnce) {
         mag_set_ui_2exp_si(arb_radref(out), 1, -prec);
         arf_set_ui_2exp_si(arb_midref(out), 1, -prec - 3);
     });
-    EXPECT_EQ(s, KernelStatus::kCapped);
+    EXPECT_EQ(s, KernelStatus::kUnresolved);
+    EXPECT_EQ(result, RR(1));
     EXPECT_EQ(highest, DefaultEffortCap());
     EXPECT_LE(calls, 16);
 
@@ -182,7 +226,9 @@ TEST(SpecialKernelLoop, NoFiniteBallAndOverflowLeaveTheResult) {
               KernelStatus::kNoValue);
     EXPECT_EQ(result, RR(5));
     EXPECT_LE(calls, 6);
-    // A value finite at a low precision and lost above it keeps the finite one.
+    // A value finite at a low precision and lost above it keeps the finite
+    // one (its 43 right bits are what 12 shown digits need).
+    const ShownDigits shown(12);
     EXPECT_EQ(SpecialEvaluate(result, [](arb_t out, slong prec) {
                   if (prec < 200) {
                       LossyBall(out, 2.5, 100, prec);

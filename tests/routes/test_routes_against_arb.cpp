@@ -262,7 +262,9 @@ void ExpectWithinArbsBall(const StoredValue& routine, std::uint64_t seed) {
             ArbFromRR(balls[k].get(), operands[k]);
             pointers.push_back(&balls[k]);
         }
-        Ball arbs, ours(value);
+        // The value exactly, not as a Ball of it at the working precision.
+        Ball arbs, ours;
+        ArbFromRR(ours.get(), value);
         ArbReference(arbs.get(), [&](arb_t out, slong p) { routine.arbs(out, pointers, p); }, prec + 64);
         if (!NTL::IsZero(value))
             mag_set_ui_2exp_si(arb_radref(ours.get()), 3, BinaryMagnitude(value) - prec - 1);

@@ -164,7 +164,9 @@ const std::map<std::string, RouteUnderTest>& Routes() {
 // An upper bound, in ulps of `bits`-bit numbers at the binary magnitude
 // `magnitude`, on how far the ball reaches from the exact value.
 double ReachInUlps(const arb_t ball, const RR& expected, long bits, long magnitude) {
-    Ball difference(expected);
+    // Exactly: a Ball built from an RR takes it at the working precision.
+    Ball difference;
+    ArbFromRR(difference.get(), expected);
     arb_sub(difference.get(), ball, difference.get(), ARF_PREC_EXACT);
     arf_t bound;
     arf_init(bound);

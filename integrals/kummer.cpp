@@ -1,0 +1,244 @@
+// Kummer's function M(a, b, x): 1 for a = 0 or x = 0 and e^x for a = b.
+// Otherwise, with b > 0, its series with exact rational coefficients is
+// summed, directly or after Kummer's transformation M(a, b, x) = e^x M(b-a,
+// b, -x), whichever needs less work: for moderate |x| always, for large |x|
+// when the asymptotic expansion of U does not reach the precision; the
+// term-ratio bound then covers b and x near each other (b = x = 10^6). Arb
+// takes the remaining cases, its asymptotic expansion for |x| well beyond the
+// parameters, or its own choice while |b| is moderate; a larger b without an
+// affordable series is refused before any work. Each ball is certified to the
+// working precision and rounded once.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <arb_hypgeom.h>
+
+#include "core/frame.h"
+#include "core/precision_guard.h"
+#include "core/number_tests.h"
+#include "integrals/hypergeometric.h"
+#include "integrals/hypergeometric_common.h"
+#include "kernels/kernel.h"
+#include "kernels/kernel_outcome.h"
+#include "kernels/rational_series.h"
+
+using NTL::RR;
+
+namespace {
+
+constexpr const char* kKummerTooCostly = "a and b are too large for this x at this precision!";
+
+// The direct series is used up to |x| = kRationalKummerShare times the
+// precision (and at least kRationalKummerArgument), beyond which the
+// asymptotic expansion is cheaper.
+constexpr double kRationalKummerShare = 0.125;
+constexpr double kRationalKummerArgument = 64;
+
+// Up to this |b| Arb's own choice for Kummer's function has been fast at
+// every argument; beyond it, with no cheaper route, a call is refused.
+constexpr double kModerateKummerB = 1000;
+constexpr slong kModerateKummerPrecision = 20000;
+
+// The most rising terms of Kummer's series that Arb's own choice is left to.
+constexpr double kArbKummerRisingTerms = 1e5;
+
+}  // namespace
+
+namespace {
+
+// The work Arb's asymptotic expansion may take, counted as terms times bits
+// times (1 + parameter bits / 256): the slow call's budget at any precision.
+constexpr double kAsymptoticWork = kSlowCallBudget;
+
+enum class KummerRoute {
+    kOne,          // a = 0 or x = 0
+    kExponential,  // a = b
+    kDirect,       // the rational series of M(a, b, x)
+    kTransformed,  // e^x times the rational series of M(b - a, b, -x)
+    kArb,          // Arb's own choice of series, asymptotic expansion or integral
+    kTooCostly,    // none of these within the work bound
+};
+
+// The number of terms after which sum_k (p)_k (q)_k / k! w^-k, |w| = 2^logW,
+// the asymptotic series of U, has a term below 2^-bits or ends; -1 when its
+// terms grow for good before that.
+double AsymptoticTerms(double p, double q, double logW, double bits) {
+    const double turn = std::fabs(p) + std::fabs(q) + 1;  // beyond it the ratio only grows
+    const double last = std::min(turn + 4 * bits + 64, 4e6);
+    double logTerm = 0;
+    for (double k = 0; k < last; ++k) {
+        if (p + k == 0 || q + k == 0) return k;
+        const double logRatio = std::log2(std::fabs(p + k)) + std::log2(std::fabs(q + k)) - std::log2(k + 1) - logW;
+        if (logRatio >= 0 && k > turn) return -1;
+        logTerm += logRatio;
+        if (logTerm < -bits) return k;
+    }
+    return -1;
+}
+
+// The parameters of the series of M(a, b, x) (transformed: of M(b - a, b, -x))
+// and whether every term is positive.
+struct KummerSeries {
+    FractionList upper{1};
+    FractionList lower{2};
+    bool usable = false;
+    bool positive = false;
+    double cost = HUGE_VAL;
+};
+
+// d := b - a exactly, which the transformed series needs: rounded to the
+// working precision, b - a of b = 1e-300 and a = 1 at 30000 digits is another
+// parameter, and M(b - a, b, -x) cancels to a different value. False when
+// the difference needs more than maxBits bits.
+bool ExactDifference(RR& d, const RR& b, const RR& a, long maxBits) {
+    if (NTL::IsZero(a) || NTL::IsZero(b)) {
+        d = b - a;  // one of them, exactly
+        return true;
+    }
+    const long top = std::max(b.exponent() + NTL::NumBits(b.mantissa()), a.exponent() + NTL::NumBits(a.mantissa()));
+    const long bottom = std::min(b.exponent(), a.exponent());
+    if (top - bottom + 1 > maxBits) return false;
+    const PrecisionGuard guard(top - bottom + 2);
+    d = b - a;
+    return true;
+}
+
+void PlanKummerSeries(KummerSeries& s, const RR& upperValue, const RR& b, const RR& z, slong prec) {
+    s.lower.SetRatio(1, 1, 1);
+    s.usable = b > 0 && s.upper.SetExact(0, upperValue, kExactBits) && s.lower.SetExact(0, b, kExactBits);
+    if (!s.usable) return;
+    s.positive = upperValue > 0 && z > 0;
+    // Long coefficients make each term dearer: 0.1 at 1000 digits has 5000.
+    s.cost = SeriesWork(s.upper, s.lower, Log2Abs(z), s.positive, prec);
+    s.usable = s.cost < HUGE_VAL;
+}
+
+// How M(a, b, x), x != 0, a != 0, a != b, is computed at `prec` bits: the
+// rational series where |x| is moderate, Arb's asymptotic expansion where it
+// reaches the precision, else the cheaper rational series within the work
+// bound, else Arb where its series is affordable or b is moderate.
+KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, const RR& a, const RR& b,
+                              const RR& x, slong prec) {
+    PlanKummerSeries(direct, a, b, x, prec);
+    RR difference;
+    if (x < 0 && ExactDifference(difference, b, a, kExactBits)) PlanKummerSeries(transformed, difference, b, -x, prec);
+    const bool rational = direct.usable || transformed.usable;
+    const KummerRoute cheaper = transformed.cost < direct.cost ? KummerRoute::kTransformed : KummerRoute::kDirect;
+    const double cheapest = std::min(direct.cost, transformed.cost);
+    const double logX = Log2Abs(x);
+    if (rational && cheapest <= kSeriesWork && logX <= std::log2(std::max(kRationalKummerArgument, kRationalKummerShare * static_cast<double>(prec))))
+        return cheaper;
+    const double ad = NTL::to_double(a), bd = NTL::to_double(b), bits = static_cast<double>(prec);
+    // Arb takes its expansion only for |x| well beyond the parameters.
+    const bool beyond = logX > std::log2(4 * (std::fabs(ad) + std::fabs(bd)) + 1);
+    const double first = beyond ? AsymptoticTerms(ad, ad - bd + 1, logX, bits) : -1;
+    const double second = first >= 0 ? AsymptoticTerms(bd - ad, 1 - ad, logX, bits) : -1;
+    if (second >= 0) {
+        // Long parameters make Arb's expansion dear at high precision:
+        // M(1, 1e-300, -10^6) at 30000 digits takes minutes, with b = 0.5
+        // a fifth of a second.
+        const double length = static_cast<double>(std::max(NTL::NumBits(a.mantissa()), NTL::NumBits(b.mantissa())));
+        const double work = (first + second + 2) * bits * (1 + length / 256);
+        if (work <= kAsymptoticWork) return KummerRoute::kArb;
+        return cheapest <= kSeriesWork ? cheaper : KummerRoute::kTooCostly;
+    }
+    if (cheapest <= kSeriesWork) return cheaper;
+    // Arb's own choice for a large b, even where its series would converge
+    // at once, can be an integral taking minutes.
+    // With a large a as well it is slow at high precision: M(10^6, 1e-300,
+    // 10^6) takes minutes at 30000 digits.
+    // Nor can Arb's series end where its terms rise for as long as
+    // |a x| / max(|b|, sqrt|a x|) terms: M(-1e58815, pi, 86888) ran for 2 s
+    // at 52 digits and gave no right digit.
+    const double ax = std::fabs(ad) * std::exp2(logX);
+    const bool shortRise = ax / std::max(std::fabs(bd), std::sqrt(ax)) <= kArbKummerRisingTerms;
+    const bool moderate = shortRise && std::fabs(bd) <= kModerateKummerB &&
+                          (std::fabs(ad) <= kModerateKummerB || prec <= kModerateKummerPrecision);
+    return moderate ? KummerRoute::kArb : KummerRoute::kTooCostly;
+}
+
+// How one call of M(a, b, x) is computed: its route, chosen once before the
+// first evaluation at the working precision plus the kernel's first guard
+// bits, and the series of that route; the precision retries keep both.
+struct KummerPlan {
+    KummerSeries direct;
+    KummerSeries transformed;
+    KummerRoute route = KummerRoute::kArb;
+};
+
+void PlanKummer(KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
+    if (NTL::IsZero(a) || NTL::IsZero(x)) {
+        plan.route = IsNonPositiveInteger(b) ? KummerRoute::kArb : KummerRoute::kOne;
+    } else if (a == b) {
+        plan.route = KummerRoute::kExponential;
+    } else if (IsNonPositiveInteger(b)) {
+        plan.route = KummerRoute::kArb;
+    } else {
+        plan.route = ChooseKummerRoute(plan.direct, plan.transformed, a, b, x, RR::precision() + kFirstGuardBits);
+    }
+}
+
+// The routes, each out := M(a, b, x) at prec bits; the series routes return
+// false when their series cannot be summed, and Arb's takes the call.
+bool KummerDirect(arb_t out, const KummerSeries& s, const arb_t x, double logX, slong prec) {
+    return RationalSeries(out, s.upper, s.lower, x, logX, s.positive, prec);
+}
+
+// M(a, b, x) = e^x M(b - a, b, -x) (DLMF 13.2.39).
+bool KummerTransformed(arb_t out, const KummerSeries& s, const arb_t x, const arb_t minusX, double logX, slong prec) {
+    if (!RationalSeries(out, s.upper, s.lower, minusX, logX, s.positive, prec)) return false;
+    Ball e;
+    arb_exp(e.get(), x, prec);
+    arb_mul(out, out, e.get(), prec);
+    return true;
+}
+
+KernelStatus KummerEvaluate(RR& result, const KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
+    if (plan.route == KummerRoute::kOne) {
+        NTL::set(result);  // M(0, b, x) = M(a, b, 0) = 1
+        return KernelStatus::kCertified;
+    }
+    const Ball ba(a), bb(b), bx(x), minusX(-x);
+    const double logX = NTL::IsZero(x) ? 0 : Log2Abs(x);
+    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
+        switch (plan.route) {
+            case KummerRoute::kExponential: arb_exp(out, bx.get(), prec); return;
+            case KummerRoute::kDirect:
+                if (KummerDirect(out, plan.direct, bx.get(), logX, prec)) return;
+                break;
+            case KummerRoute::kTransformed:
+                if (KummerTransformed(out, plan.transformed, bx.get(), minusX.get(), logX, prec)) return;
+                break;
+            default: break;
+        }
+        arb_hypgeom_1f1(out, ba.get(), bb.get(), bx.get(), 0, prec);
+    }, EffortCap({a, b, x}));
+}
+
+}  // namespace
+
+KernelStatus KummerRR(RR& result, const RR& a, const RR& b, const RR& x) {
+    KummerPlan plan;
+    PlanKummer(plan, a, b, x);
+    return KummerEvaluate(result, plan, a, b, x);
+}
+
+// The parameters and the argument are taken as the kernels take operands
+// (KernelOperand): the rational series reads them exactly, and one kept from
+// a higher precision would make its coefficients as long.
+void MPKummer() {
+    RunFunctionMethod(3, [](RR& r, const Operands& in) {
+        constexpr const char* kBadB = "y (b) cannot be an integer <= zero!";
+        if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadB);
+        const RR a = KernelOperand(in.z), b = KernelOperand(in.y), x = KernelOperand(in.x);
+        KummerPlan plan;
+        PlanKummer(plan, a, b, x);
+        if (plan.route == KummerRoute::kTooCostly) return Outcome::Refuse(kKummerTooCostly);
+        // Without a value: b a larger non-positive integer (a pole), or
+        // parameters too large for the evaluation to bound.
+        const char* noValue = IsNonPositiveInteger(b) ? kBadB : kPrecisionWarning;
+        return KernelOutcome(KummerEvaluate(r, plan, a, b, x), kPrecisionWarning, noValue);
+    });
+}

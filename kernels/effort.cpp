@@ -1,0 +1,43 @@
+// The effort model: the call budgets and the fitted formulas.
+#include "kernels/effort.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/calc_state.h"
+
+namespace {
+
+// The precision of the high-precision benchmarks, 30000 digits.
+constexpr double kBenchmarkBits = 150000.0;
+
+// The share of that precision that `bits` is.
+double ShareOfBenchmarkBits(double bits) { return bits / kBenchmarkBits; }
+
+}  // namespace
+
+bool AboveFastPrecision() {
+    constexpr int32_t kFastDigits = 1000;
+    return calc.precisionDigits > kFastDigits;
+}
+
+double CallBudget() { return AboveFastPrecision() ? kSlowCallBudget : kFastCallBudget; }
+
+double SeriesTermsWork(double terms, double bits) { return terms * bits * std::max(1.0, bits / kFullTermBits); }
+
+double BesselLongOrderGammaWork(double workAt30000Digits, double bits) {
+    const double share = ShareOfBenchmarkBits(bits);
+    return workAt30000Digits * share * share;
+}
+
+double GaussTransformGammaWork(double bits) {
+    const double share = ShareOfBenchmarkBits(bits);
+    return 60 * kWorkPerSecond * share * share;
+}
+
+double ExpIntFractionStepWork(double bits) { return 1e-3 * kWorkPerSecond * std::pow(ShareOfBenchmarkBits(bits), 1.35); }
+
+double LongOrderIncompleteGammaWork(double x, double bits) {
+    const double share = ShareOfBenchmarkBits(bits);
+    return share * share * (15 + 0.05 * x) * kWorkPerSecond;
+}
