@@ -3,7 +3,9 @@
 // bound are accurate; a degree argument is first reduced modulo 360 exactly in
 // integer arithmetic, so no digit of a large angle is lost, and then scaled by
 // pi and evaluated with guard bits, more of them as the angle nears a multiple
-// of 90 degrees, so results near a zero or a pole keep their digits. The
+// of 90 degrees, so results near a zero or a pole keep their digits; an exact
+// multiple of 90 degrees gives its exact sine, cosine or tangent (or the
+// tangent's pole). The
 // inverse functions find the angle of a sine and cosine pair in the first
 // octant: sixteen half-angle steps, products of factors near 2,
 // bring it below pi/4 / 65536, where Newton's iteration on tan converges faster
@@ -163,8 +165,7 @@ constexpr long kDegreeGuardBits = 16;
 // 90 degrees, where sine, cosine or tangent has a zero or a pole: the result
 // there is as good as the distance d = a - 90 k relative to a, so the
 // conversion needs log2(a / d) more bits. d is formed exactly; an exact
-// multiple keeps the bare guard bits, so sin 180 stays the tiny sine of the
-// rounded pi.
+// multiple never comes here.
 long DegreeCancellationBits(const RR& reduced) {
     if (IsZero(reduced)) return 0;
     const double k = std::nearbyint(NTL::conv<double>(reduced) / 90.0);
@@ -177,18 +178,36 @@ long DegreeCancellationBits(const RR& reduced) {
     return std::max(0L, BinaryMagnitude(reduced) - BinaryMagnitude(d));
 }
 
+// True when a reduced degree angle (|a| < 360) is an exact multiple of 90
+// degrees; `turns` is then that multiple modulo 4, from 0 to 3.
+bool IsQuarterTurns(const RR& reduced, int& turns) {
+    // A multiple of 90 below 360 in magnitude is an integer of at most 9 bits.
+    if (reduced.exponent() < 0 && !IsZero(reduced)) return false;
+    const long degrees = NTL::conv<long>(reduced);
+    if (degrees % 90 != 0) return false;
+    turns = static_cast<int>(((degrees / 90) % 4 + 4) % 4);
+    return true;
+}
+
+// sin and cos of a whole number of quarter turns: 0, 1, 0, -1 and 1, 0, -1, 0.
+int SineOfQuarterTurns(int turns) { return turns == 1 ? 1 : turns == 3 ? -1 : 0; }
+int CosineOfQuarterTurns(int turns) { return SineOfQuarterTurns((turns + 1) % 4); }
+
 // evaluate(value, angle) at the angle in radians of x in the current angle
 // mode, its value rounded once to the working precision P. A degree angle is
-// reduced exactly modulo 360, taken as held to the kernel's operand bits, and
-// converted with pi and the function evaluated at P + kDegreeGuardBits bits
-// plus those that cancel near a multiple of 90 degrees, so that the shown
-// digits of a result near a zero or a pole stay right. False when evaluate
-// is.
-template <typename Evaluate>
-bool InAngleMode(RR& result, const RR& x, Evaluate evaluate) {
+// reduced exactly modulo 360; an exact multiple of 90 degrees goes to
+// atQuarter(value, turns), whose values are exact. Any other is taken as held
+// to the kernel's operand bits, and converted with pi and the function
+// evaluated at P + kDegreeGuardBits bits plus those that cancel near a
+// multiple of 90 degrees, so that the shown digits of a result near a zero or
+// a pole stay right. False when evaluate or atQuarter is.
+template <typename Evaluate, typename AtQuarter>
+bool InAngleMode(RR& result, const RR& x, Evaluate evaluate, AtQuarter atQuarter) {
     if (calc.radianMode) return evaluate(result, x);
     RR reduced;
     ReduceDegrees(reduced, x);
+    int turns = 0;
+    if (IsQuarterTurns(reduced, turns)) return atQuarter(result, turns);
     if (NumBits(reduced.mantissa()) > KernelOperandBits()) {
         PrecisionGuard operand(KernelOperandBits());
         NTL::conv(reduced, reduced);
@@ -334,10 +353,16 @@ void ArcCosRR(RR& result, const RR& v) {
 void MPsin() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
         if (ExceedsBound(in.x, kDirectBoundText, kDirectBoundMagnitude)) return Outcome::Refuse(kTooLargeMessage);
-        InAngleMode(result, in.x, [](RR& value, const RR& angle) {
-            KernelSin(value, angle);
-            return true;
-        });
+        InAngleMode(
+            result, in.x,
+            [](RR& value, const RR& angle) {
+                KernelSin(value, angle);
+                return true;
+            },
+            [](RR& value, int turns) {
+                NTL::conv(value, SineOfQuarterTurns(turns));
+                return true;
+            });
         return Outcome::Done();
     });
 }
@@ -345,10 +370,16 @@ void MPsin() {
 void MPcos() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
         if (ExceedsBound(in.x, kDirectBoundText, kDirectBoundMagnitude)) return Outcome::Refuse(kTooLargeMessage);
-        InAngleMode(result, in.x, [](RR& value, const RR& angle) {
-            KernelCos(value, angle);
-            return true;
-        });
+        InAngleMode(
+            result, in.x,
+            [](RR& value, const RR& angle) {
+                KernelCos(value, angle);
+                return true;
+            },
+            [](RR& value, int turns) {
+                NTL::conv(value, CosineOfQuarterTurns(turns));
+                return true;
+            });
         return Outcome::Done();
     });
 }
@@ -356,14 +387,21 @@ void MPcos() {
 void MPtan() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
         if (ExceedsBound(in.x, kDirectBoundText, kDirectBoundMagnitude)) return Outcome::Refuse(kTooLargeMessage);
-        const bool finite = InAngleMode(result, in.x, [](RR& value, const RR& angle) {
-            RR sn, cs;
-            KernelSin(sn, angle);
-            KernelCos(cs, angle);
-            if (IsZero(cs)) return false;
-            div(value, sn, cs);
-            return true;
-        });
+        const bool finite = InAngleMode(
+            result, in.x,
+            [](RR& value, const RR& angle) {
+                RR sn, cs;
+                KernelSin(sn, angle);
+                KernelCos(cs, angle);
+                if (IsZero(cs)) return false;
+                div(value, sn, cs);
+                return true;
+            },
+            [](RR& value, int turns) {
+                // A half turn has tangent 0; a quarter turn is a pole.
+                clear(value);
+                return turns % 2 == 0;
+            });
         if (!finite) return Outcome::Refuse("infinity!");
         return Outcome::Done();
     });
