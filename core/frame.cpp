@@ -15,10 +15,24 @@ void FetchX() {
         Reg(kFetchedX) = Reg(kX);
 }
 
+// The display is only noted here: x and the digits in force now. Its text
+// is formatted when it is first read, so a call whose display nobody reads
+// costs no formatting; a later SetPrecision does not change what it shows.
 void RefreshDisplay() {
-    FormatNumber(calc.displayBuffer, kDisplayBufferSize, Reg(kX));
+    calc.displayAwaitsFormat = true;
+    calc.displayDigits = static_cast<int32_t>(NTL::RR::OutputPrecision());
     calc.liftDisabled = false;
     calc.entryPending = false;
+}
+
+const char* DisplayText() {
+    if (calc.displayAwaitsFormat) {
+        NTL::RROutputPush output;
+        NTL::RR::SetOutputPrecision(calc.displayDigits);
+        FormatNumber(calc.displayBuffer, kDisplayBufferSize, Reg(kX));
+        calc.displayAwaitsFormat = false;
+    }
+    return calc.displayBuffer;
 }
 
 void LiftStack() {

@@ -85,7 +85,10 @@ struct Observed {
     static Observed Now() {
         Observed o;
         o.registers.assign(std::begin(calc.registers), std::end(calc.registers));
-        o.display = calc.displayBuffer;
+        // Read without formatting it: a display awaiting its text is seen as
+        // the digits it will show x at.
+        o.display = calc.displayAwaitsFormat ? "x at " + std::to_string(calc.displayDigits) + " digits"
+                                             : std::string(calc.displayBuffer);
         o.typed = calc.typedBuffer;
         o.typedCount = calc.typedCount;
         o.precisionDigits = calc.precisionDigits;
@@ -169,11 +172,11 @@ void SweepAllocations(const FailureCase& c) {
 
 TEST(AllocationFailure, InsideAMethodIsRefusedAndUndone) {
     const FailureCase cases[] = {
-        // The display of 200 digits needs a heap buffer, after x is stored
-        // and the stack has moved.
         {"SetPrecision 200 1 Enter 3 Divide 7", "MPAdd", "2.5"},
         {"SetPrecision 200 2", "MPsqrtx", ""},
-        {"SetPrecision 200 1 Enter 3 Divide StoA 5 Enter", "MPRclA", ""},
+        // The display of 200 digits, formatted when it is read, needs a heap
+        // buffer (the query at the end of the setup leaves it unread).
+        {"SetPrecision 200 1 Enter 3 Divide StoA 5 Enter RclA GetPrecision", "MPOutput() as String", ""},
         // The host's string for the display text.
         {"SetPrecision 20 1 Enter 3 Divide", "MPOutput() as String", "12"},
     };
