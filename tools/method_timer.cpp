@@ -1,8 +1,9 @@
 // Times host methods through the function pointers the plug-in registers, as
 // a host calls them. Reads lines "DIGITS METHOD OPERAND..." from standard
 // input (operands pushed in order, the last one ends in x) and prints, for
-// each, the median time of one call in nanoseconds, or "refused: MESSAGE".
-// The operands are put back before every call, outside the timed region.
+// each, the median time of one call and one read of its display (MPOutput,
+// as a host shows each result) in nanoseconds, or "refused: MESSAGE". The
+// operands are put back before every call, outside the timed region.
 //
 //   build/method_timer path/to/libstackcalc.so < cases
 #include <algorithm>
@@ -27,6 +28,7 @@ struct Timer {
     const HostMethod* input;
     const HostMethod* enter;
     const HostMethod* store;  // commits the last entry without a lift after it
+    const HostMethod* output;
 
     void Push(const std::vector<std::string>& operands) {
         for (std::size_t i = 0; i < operands.size(); ++i) {
@@ -44,6 +46,7 @@ struct Timer {
             runtime.TakeMessages();
             const auto start = std::chrono::steady_clock::now();
             runtime.Call(method);
+            runtime.Call(*output);
             const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
             for (const std::string& message : runtime.TakeMessages())
                 if (message.find("precision may be less") == std::string::npos &&
@@ -70,7 +73,8 @@ int main(int argc, char** argv) {
         std::cerr << reason << "\n";
         return 2;
     }
-    Timer timer{runtime, Named(runtime, "MPInput"), Named(runtime, "MPEnter"), Named(runtime, "MPStoA")};
+    Timer timer{runtime, Named(runtime, "MPInput"), Named(runtime, "MPEnter"), Named(runtime, "MPStoA"),
+                Named(runtime, "MPOutput")};
     const HostMethod* setPrecision = Named(runtime, "MPSetPrecision");
     std::string line;
     while (std::getline(std::cin, line)) {
