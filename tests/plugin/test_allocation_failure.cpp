@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/frame.h"
 #include "plugin/call_guard.h"
 #include "support/calc_session.h"
 
@@ -181,6 +182,39 @@ TEST(AllocationFailure, InsideAMethodIsRefusedAndUndone) {
         {"SetPrecision 20 1 Enter 3 Divide", "MPOutput() as String", "12"},
     };
     for (const FailureCase& c : cases) SweepAllocations(c);
+}
+
+// A warning is shown after the stack has moved; when it cannot be shown the
+// moves are undone: a lift, the result and two drops over a full stack of
+// distinct levels.
+TEST(AllocationFailure, AWarningThatCannotBeShownUndoesTheStackMoves) {
+    int failures = 0;
+    for (long k = 1; k < 200; ++k) {
+        CalcSession session;
+        session.Run("1 Enter 2 Enter 3 Enter 4 Enter 5 Enter 6 Enter 7 Enter 8 GetPrecision");
+        HostRuntime::Instance().TakeMessages();
+        const Observed before = Observed::Now();
+        FailAllocation(k);
+        GuardedCall<CallFootprint::kFrame>([] {
+            RunFunctionMethod(3, [](NTL::RR& r, const Operands& in) {
+                r = in.x + in.y + in.z;
+                return Outcome::DoneWithWarning("precision may be less then requested!");
+            });
+        });
+        Disarm();
+        const Strings messages = HostRuntime::Instance().TakeMessages();
+        if (!allocationFailed) {
+            EXPECT_EQ(messages, Strings{"precision may be less then requested!"});
+            EXPECT_EQ(Reg(kX), 8 + 7 + 6);
+            EXPECT_EQ(Reg(kY), 5);
+            break;
+        }
+        ++failures;
+        const std::string where = "allocation " + std::to_string(k);
+        EXPECT_EQ(messages, Strings{kOutOfMemory}) << where;
+        ExpectSame(before, Observed::Now(), where);
+    }
+    EXPECT_GT(failures, 0);
 }
 
 // The reason of a failure cannot be shown when the host cannot make its
