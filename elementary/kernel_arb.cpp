@@ -1,0 +1,157 @@
+// The Arb route of the elementary kernel. At p + g bits Arb's ball has a
+// radius of a few units of its last place, so it lies inside one rounding
+// interval of the p-bit grid unless the value falls within about 2^-(g-4)
+// of an interval's width from a boundary; rounding is monotonic, so when both
+// ends of the ball round to the same p-bit number, so does every value in
+// it, the true one included. The first try uses kFirstGuardBits, the second
+// kSecondGuardBits more; a value still undecided after that is on or next to
+// a boundary (an exact result, or one of the rare values that close), and
+// MPFR's Ziv loop, which recognises exact results, answers it. Two tries and
+// no loop: an exact result costs two ball evaluations and then MPFR.
+#include "elementary/kernel_arb.h"
+
+#include <cstdlib>
+
+#include <arb.h>
+
+#include "core/limb_view.h"
+#include "elementary/kernel.h"
+
+using NTL::RR;
+using NTL::ZZ;
+
+namespace {
+
+constexpr slong kFirstGuardBits = 24;
+constexpr slong kSecondGuardBits = 96;
+
+// Results beyond 2^+-(2^kArbExponentBits) go to MPFR, which decides whether they
+// lie beyond the kernel's exponent range (2^58) and throws if so.
+constexpr slong kArbExponentBits = 50;
+
+class ArbValue {
+public:
+    ArbValue() { arb_init(value_); }
+    ~ArbValue() { arb_clear(value_); }
+    ArbValue(const ArbValue&) = delete;
+    ArbValue& operator=(const ArbValue&) = delete;
+    arb_ptr get() { return value_; }
+
+private:
+    arb_t value_;
+};
+
+class ArfValue {
+public:
+    ArfValue() { arf_init(value_); }
+    ~ArfValue() { arf_clear(value_); }
+    ArfValue(const ArfValue&) = delete;
+    ArfValue& operator=(const ArfValue&) = delete;
+    arf_ptr get() { return value_; }
+
+private:
+    arf_t value_;
+};
+
+// out := x rounded to nearest to at most KernelOperandBits() bits, radius 0:
+// the argument MPFR's route takes.
+void ArbArgument(arb_t out, const RR& x) {
+    const ZZ& mantissa = x.mantissa();
+    if (IsZero(mantissa)) {
+        arb_zero(out);
+        return;
+    }
+    mpz_t view;
+    arf_set_mpz(arb_midref(out), SignedView(view, mantissa));
+    arf_mul_2exp_si(arb_midref(out), arb_midref(out), x.exponent());
+    arf_set_round(arb_midref(out), arb_midref(out), KernelOperandBits(), ARF_RND_NEAR);
+    mag_zero(arb_radref(out));
+}
+
+// The p-bit value every point of `ball` rounds to, if there is one.
+bool RoundsToOne(arf_t rounded, const arb_t ball, slong p) {
+    if (!arb_is_finite(ball)) return false;
+    if (arb_is_exact(ball)) {
+        arf_set_round(rounded, arb_midref(ball), p, ARF_RND_NEAR);
+        return true;
+    }
+    ArfValue radius, low, high;
+    arf_set_mag(radius.get(), arb_radref(ball));
+    arf_sub(low.get(), arb_midref(ball), radius.get(), ARF_PREC_EXACT, ARF_RND_DOWN);
+    arf_add(high.get(), arb_midref(ball), radius.get(), ARF_PREC_EXACT, ARF_RND_DOWN);
+    arf_set_round(low.get(), low.get(), p, ARF_RND_NEAR);
+    arf_set_round(high.get(), high.get(), p, ARF_RND_NEAR);
+    if (!arf_equal(low.get(), high.get())) return false;
+    arf_swap(rounded, low.get());
+    return true;
+}
+
+// result := the p-bit value `rounded` exactly, unless it lies beyond the
+// exponents this route answers for.
+bool StoreRounded(RR& result, const arf_t rounded) {
+    if (arf_is_zero(rounded)) {
+        clear(result);
+        return true;
+    }
+    if (!arf_is_finite(rounded)) return false;
+    const fmpz* magnitude = ARF_EXPREF(rounded);  // 2^(e-1) <= |rounded| < 2^e
+    if (!fmpz_fits_si(magnitude) || std::labs(fmpz_get_si(magnitude)) > (slong{1} << kArbExponentBits)) return false;
+    fmpz_t man, exp;
+    fmpz_init(man);
+    fmpz_init(exp);
+    arf_get_fmpz_2exp(man, exp, rounded);
+    mpz_t m;
+    mpz_init(m);
+    fmpz_get_mpz(m, man);
+    ZZ mantissa;
+    NTL::ZZ_limbs_set(mantissa, mpz_limbs_read(m), static_cast<long>(mpz_size(m)));
+    if (mpz_sgn(m) < 0) NTL::negate(mantissa, mantissa);
+    NTL::MakeRR(result, mantissa, fmpz_get_si(exp));  // exact: at most p bits
+    mpz_clear(m);
+    fmpz_clear(man);
+    fmpz_clear(exp);
+    return true;
+}
+
+// The two tries: evaluate(ball, bits) at p plus each guard.
+template <typename Evaluate>
+bool RoundedByArb(RR& result, Evaluate evaluate) {
+    const slong p = RR::precision();
+    ArbValue ball;
+    ArfValue rounded;
+    for (slong guard : {kFirstGuardBits, kSecondGuardBits}) {
+        evaluate(ball.get(), p + guard);
+        if (RoundsToOne(rounded.get(), ball.get(), p)) return StoreRounded(result, rounded.get());
+        if (!arb_is_finite(ball.get())) return false;
+    }
+    return false;
+}
+
+using UnaryBall = void (*)(arb_t, const arb_t, slong);
+
+bool Unary(RR& result, const RR& x, UnaryBall f) {
+    ArbValue arg;
+    ArbArgument(arg.get(), x);
+    return RoundedByArb(result, [&](arb_t out, slong bits) { f(out, arg.get(), bits); });
+}
+
+}  // namespace
+
+bool ArbExp(RR& result, const RR& x) { return Unary(result, x, arb_exp); }
+
+bool ArbLog(RR& result, const RR& x) {
+    if (sign(x) <= 0) return false;
+    return Unary(result, x, arb_log);
+}
+
+bool ArbSin(RR& result, const RR& x) { return Unary(result, x, arb_sin); }
+
+bool ArbCos(RR& result, const RR& x) { return Unary(result, x, arb_cos); }
+
+bool ArbPow(RR& result, const RR& base, const RR& exponent) {
+    if (sign(base) <= 0) return false;
+    ArbValue b, e;
+    ArbArgument(b.get(), base);
+    ArbArgument(e.get(), exponent);
+    return RoundedByArb(result, [&](arb_t out, slong bits) { arb_pow(out, b.get(), e.get(), bits); });
+}
