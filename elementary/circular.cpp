@@ -1,18 +1,18 @@
-// Circular functions. Sine and cosine come from the kernel, which reduces any
-// radian argument exactly and rounds correctly, so arguments up to the 1e300
-// bound are accurate; a degree argument is first reduced modulo 360 exactly in
-// integer arithmetic, so no digit of a large angle is lost, and then scaled by
-// pi and evaluated with guard bits, more of them as the angle nears a multiple
-// of 90 degrees, so results near a zero or a pole keep their digits; an exact
-// multiple of 90 degrees gives its exact sine, cosine or tangent (or the
-// tangent's pole). The
-// inverse functions find the angle of a sine and cosine pair in the first
-// octant: sixteen half-angle steps, products of factors near 2,
-// bring it below pi/4 / 65536, where Newton's iteration on tan converges faster
-// than quadratically (its error factor is tan p < 2^-16); it runs at doubling
-// precision from a double guess. Arcsine and arccosine take the complementary
-// side as sqrt((1 - q)(1 + q)), whose first factor is exact near |q| = 1, and
-// use the complementary angle above 1/sqrt(2), so no digits cancel anywhere.
+// Circular functions. Sine, cosine and arctangent come from the kernel, which
+// reduces any radian argument exactly and rounds correctly, so arguments up to
+// the 1e300 bound are accurate; a degree argument is first reduced modulo 360
+// exactly in integer arithmetic, so no digit of a large angle is lost, and
+// then scaled by pi and evaluated with guard bits, more of them as the angle
+// nears a multiple of 90 degrees, so results near a zero or a pole keep their
+// digits; an exact multiple of 90 degrees gives its exact sine, cosine or
+// tangent (or the tangent's pole). Arcsine and arccosine find the angle of a
+// sine and cosine pair in the first octant: sixteen half-angle steps,
+// products of factors near 2, bring it below pi/4 / 65536, where Newton's
+// iteration on tan converges faster than quadratically (its error factor is
+// tan p < 2^-16); it runs at doubling precision from a double guess. They
+// take the complementary side as sqrt((1 - q)(1 + q)), whose first factor is
+// exact near |q| = 1, and use the complementary angle above 1/sqrt(2), so no
+// digits cancel anywhere.
 #include "elementary/circular.h"
 
 #include <algorithm>
@@ -265,30 +265,8 @@ void ArcTanRR(RR& result, const RR& v) {
     if (t == 1) {
         div(p, CachedPi(), 4.0);
     } else {
-        // Beyond 1 the angle is pi/2 less that of the reciprocal.
-        const bool inverted = t > 1;
-        RR small;
-        if (inverted)
-            inv(small, t);
-        else
-            small = t;
-        if (SquareIsNegligible(small)) {
-            p = small;
-        } else {
-            // sin and cos of atan(small): small / n and 1 / n, n = sqrt(1 + small^2).
-            RR n, sine, cosine;
-            sqr(n, small);
-            add(n, n, 1);
-            SqrRoot(n, n);
-            inv(cosine, n);
-            mul(sine, small, cosine);
-            OctantAngle(p, sine, cosine);
-        }
-        if (inverted) {
-            RR halfPi;
-            div(halfPi, CachedPi(), 2.0);
-            sub(p, halfPi, p);
-        }
+        // The kernel's arctangent, correctly rounded, for every other t.
+        KernelAtan(p, t);
     }
     if (negative) negate(p, p);
     result = p;

@@ -6,8 +6,8 @@
 // result, of at most that precision, comes back as an RR exactly. MPFR's Ziv
 // loop cannot end on a value that is exactly representable unless it
 // recognises it; its log10 finds 10^k only by chance, at seconds to minutes
-// of raised precision, so the kernel answers k itself. exp, log, sin, cos and
-// the power first try Arb (elementary/kernel_arb.h), faster at every width,
+// of raised precision, so the kernel answers k itself. exp, log, sin, cos,
+// atan and the power first try Arb (elementary/kernel_arb.h), faster at every width,
 // which answers whenever its ball certifies the same correctly rounded value,
 // and leaves MPFR the exact and undecided cases.
 #include "elementary/kernel.h"
@@ -157,6 +157,11 @@ void KernelCos(RR& result, const RR& x) {
     CheckTrigArgument(x, "KernelCos");
     if (ArbCos(result, x)) return;
     ApplyUnary(result, x, mpfr_cos, "KernelCos");
+}
+
+void KernelAtan(RR& result, const RR& x) {
+    if (ArbAtan(result, x)) return;
+    ApplyUnary(result, x, mpfr_atan, "KernelAtan");
 }
 
 void KernelPow(RR& result, const RR& base, const RR& exponent) {

@@ -148,6 +148,8 @@ bool ArbSin(RR& result, const RR& x) { return Unary(result, x, arb_sin); }
 
 bool ArbCos(RR& result, const RR& x) { return Unary(result, x, arb_cos); }
 
+bool ArbAtan(RR& result, const RR& x) { return Unary(result, x, arb_atan); }
+
 bool ArbPow(RR& result, const RR& base, const RR& exponent) {
     if (sign(base) <= 0) return false;
     ArbValue b, e;

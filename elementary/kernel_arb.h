@@ -17,6 +17,7 @@ bool ArbExp(NTL::RR& result, const NTL::RR& x);
 bool ArbLog(NTL::RR& result, const NTL::RR& x);
 bool ArbSin(NTL::RR& result, const NTL::RR& x);
 bool ArbCos(NTL::RR& result, const NTL::RR& x);
+bool ArbAtan(NTL::RR& result, const NTL::RR& x);
 bool ArbPow(NTL::RR& result, const NTL::RR& base, const NTL::RR& exponent);
 
 #endif

@@ -83,6 +83,7 @@ TEST(KernelArbRoute, BitIdenticalToMpfrOnRandomOperands) {
         {"log", KernelLog, mpfr_log, -3000, 3000, true},
         {"sin", KernelSin, mpfr_sin, -90, 70, false},
         {"cos", KernelCos, mpfr_cos, -90, 70, false},
+        {"atan", KernelAtan, mpfr_atan, -200, 200, false},
     };
     std::mt19937_64 random(20261226);
     std::uniform_int_distribution<long> everyday(53, 2000), wide(2000, 12000), pick(0, 9);
