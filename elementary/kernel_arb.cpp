@@ -127,9 +127,22 @@ bool RoundedByArb(RR& result, Evaluate evaluate) {
     return false;
 }
 
+// 2^(m-1) <= |x| < 2^m; 0 for x = 0.
+long Magnitude(const RR& x) { return IsZero(x) ? 0 : x.exponent() + NumBits(x.mantissa()); }
+
+// Arguments that MPFR answers at once and Arb does not: below 2^-(p + 8)
+// the value of exp, sin, cos and atan is its first one or two Taylor terms
+// rounded (MPFR sees it; Arb's series met 2^-200000000 with exact products
+// of that many bits, 0.6 s at 300 digits), and an exponential of a number
+// of 2^30 or more, far beyond the number range, is MPFR's overflow (Arb
+// would first compute it, 74 ms at 30000 digits).
+bool TinyArgument(const RR& x) { return !IsZero(x) && Magnitude(x) < -(RR::precision() + 8); }
+constexpr long kExpArgumentMagnitudeLimit = 30;
+
 using UnaryBall = void (*)(arb_t, const arb_t, slong);
 
 bool Unary(RR& result, const RR& x, UnaryBall f) {
+    if (TinyArgument(x)) return false;
     ArbValue arg;
     ArbArgument(arg.get(), x);
     return RoundedByArb(result, [&](arb_t out, slong bits) { f(out, arg.get(), bits); });
@@ -137,21 +150,34 @@ bool Unary(RR& result, const RR& x, UnaryBall f) {
 
 }  // namespace
 
-bool ArbExp(RR& result, const RR& x) { return Unary(result, x, arb_exp); }
+bool ArbExp(RR& result, const RR& x) {
+    if (Magnitude(x) > kExpArgumentMagnitudeLimit) return false;
+    return Unary(result, x, arb_exp);
+}
 
 bool ArbLog(RR& result, const RR& x) {
     if (sign(x) <= 0) return false;
-    return Unary(result, x, arb_log);
+    ArbValue arg;
+    ArbArgument(arg.get(), x);
+    return RoundedByArb(result, [&](arb_t out, slong bits) { arb_log(out, arg.get(), bits); });
 }
 
 bool ArbSin(RR& result, const RR& x) { return Unary(result, x, arb_sin); }
 
 bool ArbCos(RR& result, const RR& x) { return Unary(result, x, arb_cos); }
 
-bool ArbAtan(RR& result, const RR& x) { return Unary(result, x, arb_atan); }
+// Beyond 2^(p + 8) the arctangent is pi/2 - 1/x rounded, the mirror of a
+// tiny argument, and goes to MPFR likewise.
+bool ArbAtan(RR& result, const RR& x) {
+    if (Magnitude(x) > RR::precision() + 8) return false;
+    return Unary(result, x, arb_atan);
+}
 
 bool ArbPow(RR& result, const RR& base, const RR& exponent) {
     if (sign(base) <= 0) return false;
+    // |exponent log2 base| of 2^30 or more: beyond the number range, MPFR's
+    // overflow or underflow, as for exp.
+    if (Magnitude(exponent) + NTL::NumBits(Magnitude(base)) > kExpArgumentMagnitudeLimit + 1) return false;
     ArbValue b, e;
     ArbArgument(b.get(), base);
     ArbArgument(e.get(), exponent);
