@@ -8,11 +8,36 @@
 #include "core/number_tests.h"
 #include "binding/host_interface.h"
 
+namespace {
+
+// A pending text that is a whole number below 2^53 in magnitude, digits with
+// an optional leading '-' and nothing else, as `value`: NTL's conversion
+// gives exactly that integer at every working precision (53 bits or more),
+// and reading it directly skips that conversion's stream, most of the cost
+// of a short entered number.
+bool SmallIntegerText(const char* text, long& value) {
+    const bool negative = *text == '-';
+    const char* digit = negative ? text + 1 : text;
+    if (*digit == '\0') return false;
+    long magnitude = 0;
+    for (; *digit != '\0'; ++digit) {
+        if (*digit < '0' || *digit > '9' || magnitude >= (1L << 49)) return false;
+        magnitude = magnitude * 10 + (*digit - '0');
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
 void FetchX() {
-    if (calc.entryPending)
-        NTL::conv(Reg(kFetchedX), calc.displayBuffer);
-    else
+    long small = 0;
+    if (!calc.entryPending)
         Reg(kFetchedX) = Reg(kX);
+    else if (SmallIntegerText(calc.displayBuffer, small))
+        NTL::conv(Reg(kFetchedX), small);
+    else
+        NTL::conv(Reg(kFetchedX), calc.displayBuffer);
 }
 
 // The display is only noted here: x and the digits in force now. Its text

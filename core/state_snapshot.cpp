@@ -33,14 +33,14 @@ void StateSnapshot::TakeAroundFrame() noexcept {
     fetchedSaved_ = true;
 }
 
-void StateSnapshot::TakeEntryAndDisplay() noexcept {
+void StateSnapshot::TakeEntryAndDisplay(bool replacesDisplay) noexcept {
     flags_ = static_cast<const CalcFlags&>(calc);
     typedLength_ = TextLength(calc.typedBuffer, kTypedBufferSize);
     std::memcpy(typed_, calc.typedBuffer, typedLength_);
     // The display text is written only when typing is committed (or, when
     // it awaits its formatting, by the formatting, and such a text is not
     // yet seen and needs no copy).
-    displaySaved_ = calc.typingActive && !calc.displayAwaitsFormat;
+    displaySaved_ = (replacesDisplay || calc.typingActive) && !calc.displayAwaitsFormat;
     if (displaySaved_) {
         displayLength_ = TextLength(calc.displayBuffer, kDisplayBufferSize);
         std::memcpy(display_, calc.displayBuffer, displayLength_);

@@ -31,9 +31,10 @@ public:
     // (a refill at the same precision gives the same value). Never fails.
     void TakeAroundFrame() noexcept;
 
-    // The same without fetchedX: for the typing keys and MPOutput, which
-    // change only the entry, the display text and the flags.
-    void TakeEntryAndDisplay() noexcept;
+    // The same without fetchedX: for the typing keys, MPOutput and MPInput,
+    // which change only the entry, the display text and the flags; MPInput
+    // (`replacesDisplay`) writes the display text whether typing or not.
+    void TakeEntryAndDisplay(bool replacesDisplay = false) noexcept;
 
     // If taken, puts the state back as it was then. The saved registers are
     // swapped in, so a snapshot restores once.

@@ -36,6 +36,7 @@ void ReportCurrentFailure() noexcept;
 enum class CallFootprint {
     kNothing,     // changes nothing before its last step that can fail
     kEntry,       // changes only the entry, the display text and the flags
+    kTextEntry,   // the same, and replaces the display text
     kFrame,       // runs the function frame, which undoes its own stack moves
     kWholeState,  // anything
 };
@@ -49,6 +50,7 @@ auto GuardedCall(Body body) noexcept -> decltype(body()) {
         const NtlErrorsThrow ntlErrors;
         if constexpr (footprint == CallFootprint::kWholeState) before.Take();
         if constexpr (footprint == CallFootprint::kEntry) before.TakeEntryAndDisplay();
+        if constexpr (footprint == CallFootprint::kTextEntry) before.TakeEntryAndDisplay(true);
         if constexpr (footprint == CallFootprint::kFrame) before.TakeAroundFrame();
         return body();
     } catch (...) {

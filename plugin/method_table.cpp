@@ -74,10 +74,10 @@ constexpr bool Among() {
 
 // What a failed call may have to put back. The queries and the mode setters
 // change nothing that can fail, and MPSetPrecision changes the state only
-// after its one message; the typing keys and MPOutput change only the entry
-// and the display; the methods with frames of their own (text entry, the
-// stack and memory moves) may change anything; every other method runs the
-// function frame. A new method with a frame of its own belongs in the third
+// after its one message; the typing keys, MPOutput and MPInput change only
+// the entry and the display; the methods with frames of their own (the stack
+// and memory moves) may change anything; every other method runs the
+// function frame. A new method with a frame of its own belongs in the last
 // list.
 template <auto Method>
 constexpr CallFootprint FootprintOf() {
@@ -89,7 +89,9 @@ constexpr CallFootprint FootprintOf() {
                              &MPType7, &MPType8, &MPType9, &MPTypeE, &MPTypeMinusSign, &MPTypeDecimalPoint,
                              &MPOutput>())
         return CallFootprint::kEntry;
-    else if constexpr (Among<Method, &MPEnter, &MPInput, &MPStoA, &MPStoB, &MPStoC, &MPStoD, &MPRollD,
+    else if constexpr (Among<Method, &MPInput>())
+        return CallFootprint::kTextEntry;
+    else if constexpr (Among<Method, &MPEnter, &MPStoA, &MPStoB, &MPStoC, &MPStoD, &MPRollD,
                              &MPRollU, &MPClearx, &MPChangeSignx, &MPInterchangexy>())
         return CallFootprint::kWholeState;
     else
