@@ -7,7 +7,7 @@
 // loop cannot end on a value that is exactly representable unless it
 // recognises it; its log10 finds 10^k only by chance, at seconds to minutes
 // of raised precision, so the kernel answers k itself. exp, log, sin, cos,
-// atan and the power first try Arb (elementary/kernel_arb.h), faster at every width,
+// atan, asin, acos and the power first try Arb (elementary/kernel_arb.h), faster at every width,
 // which answers whenever its ball certifies the same correctly rounded value,
 // and leaves MPFR the exact and undecided cases.
 #include "elementary/kernel.h"
@@ -162,6 +162,16 @@ void KernelCos(RR& result, const RR& x) {
 void KernelAtan(RR& result, const RR& x) {
     if (ArbAtan(result, x)) return;
     ApplyUnary(result, x, mpfr_atan, "KernelAtan");
+}
+
+void KernelAsin(RR& result, const RR& x) {
+    if (ArbAsin(result, x)) return;
+    ApplyUnary(result, x, mpfr_asin, "KernelAsin");
+}
+
+void KernelAcos(RR& result, const RR& x) {
+    if (ArbAcos(result, x)) return;
+    ApplyUnary(result, x, mpfr_acos, "KernelAcos");
 }
 
 void KernelPow(RR& result, const RR& base, const RR& exponent) {

@@ -173,6 +173,16 @@ bool ArbAtan(RR& result, const RR& x) {
     return Unary(result, x, arb_atan);
 }
 
+bool ArbAsin(RR& result, const RR& x) {
+    if (abs(x) >= 1) return false;
+    return Unary(result, x, arb_asin);
+}
+
+bool ArbAcos(RR& result, const RR& x) {
+    if (abs(x) >= 1) return false;
+    return Unary(result, x, arb_acos);
+}
+
 bool ArbPow(RR& result, const RR& base, const RR& exponent) {
     if (sign(base) <= 0) return false;
     // |exponent log2 base| of 2^30 or more: beyond the number range, MPFR's

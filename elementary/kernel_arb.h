@@ -18,6 +18,8 @@ bool ArbLog(NTL::RR& result, const NTL::RR& x);
 bool ArbSin(NTL::RR& result, const NTL::RR& x);
 bool ArbCos(NTL::RR& result, const NTL::RR& x);
 bool ArbAtan(NTL::RR& result, const NTL::RR& x);
+bool ArbAsin(NTL::RR& result, const NTL::RR& x);  // |x| < 1
+bool ArbAcos(NTL::RR& result, const NTL::RR& x);  // |x| < 1
 bool ArbPow(NTL::RR& result, const NTL::RR& base, const NTL::RR& exponent);
 
 #endif

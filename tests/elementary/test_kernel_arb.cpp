@@ -84,6 +84,8 @@ TEST(KernelArbRoute, BitIdenticalToMpfrOnRandomOperands) {
         {"sin", KernelSin, mpfr_sin, -90, 70, false},
         {"cos", KernelCos, mpfr_cos, -90, 70, false},
         {"atan", KernelAtan, mpfr_atan, -200, 200, false},
+        {"asin", KernelAsin, mpfr_asin, -90, 0, false},
+        {"acos", KernelAcos, mpfr_acos, -90, 0, false},
     };
     std::mt19937_64 random(20261226);
     std::uniform_int_distribution<long> everyday(53, 2000), wide(2000, 12000), pick(0, 9);
