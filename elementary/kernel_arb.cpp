@@ -68,48 +68,56 @@ void ArbArgument(arb_t out, const RR& x) {
     mag_zero(arb_radref(out));
 }
 
-// The p-bit value every point of `ball` rounds to, if there is one.
+// True when |x| is a power of two: its mantissa is the one top bit.
+bool IsPowerOfTwo(const arf_t x) {
+    mp_srcptr limbs;
+    mp_size_t count;
+    ARF_GET_MPN_READONLY(limbs, count, x);
+    return count == 1 && limbs[0] == (mp_limb_t{1} << (FLINT_BITS - 1));
+}
+
+// The p-bit value every point of `ball` rounds to, if there is one: the
+// midpoint rounded, r, when the ball stays inside r's rounding interval, whose
+// ends lie half a unit of r's last place from it, |mid - r| + radius <
+// 2^(E - p - 1) for 2^(E-1) <= |r| < 2^E; when r is a power of two, the
+// numbers below it are twice as dense and the bound is a quarter unit,
+// 2^(E - p - 2). The bound is strict, so the ball never reaches a point
+// halfway between two neighbours, where the tie rule would decide.
 bool RoundsToOne(arf_t rounded, const arb_t ball, slong p) {
     if (!arb_is_finite(ball)) return false;
-    if (arb_is_exact(ball)) {
-        arf_set_round(rounded, arb_midref(ball), p, ARF_RND_NEAR);
-        return true;
-    }
-    ArfValue radius, low, high;
-    arf_set_mag(radius.get(), arb_radref(ball));
-    arf_sub(low.get(), arb_midref(ball), radius.get(), ARF_PREC_EXACT, ARF_RND_DOWN);
-    arf_add(high.get(), arb_midref(ball), radius.get(), ARF_PREC_EXACT, ARF_RND_DOWN);
-    arf_set_round(low.get(), low.get(), p, ARF_RND_NEAR);
-    arf_set_round(high.get(), high.get(), p, ARF_RND_NEAR);
-    if (!arf_equal(low.get(), high.get())) return false;
-    arf_swap(rounded, low.get());
-    return true;
+    arf_set_round(rounded, arb_midref(ball), p, ARF_RND_NEAR);
+    if (arb_is_exact(ball)) return true;
+    if (arf_is_zero(rounded) || !fmpz_fits_si(ARF_EXPREF(rounded))) return false;
+    ArfValue difference;
+    arf_sub(difference.get(), arb_midref(ball), rounded, ARF_PREC_EXACT, ARF_RND_DOWN);
+    mag_t error;
+    mag_init(error);
+    arf_get_mag(error, difference.get());
+    mag_add(error, error, arb_radref(ball));
+    const slong halfUnit = fmpz_get_si(ARF_EXPREF(rounded)) - p - (IsPowerOfTwo(rounded) ? 2 : 1);
+    const bool inside = mag_cmp_2exp_si(error, halfUnit) < 0;
+    mag_clear(error);
+    return inside;
 }
 
 // result := the p-bit value `rounded` exactly, unless it lies beyond the
-// exponents this route answers for.
+// exponents this route answers for. An arf holds its mantissa as limbs
+// 0.b1b2... times 2^E, read here as one integer.
 bool StoreRounded(RR& result, const arf_t rounded) {
     if (arf_is_zero(rounded)) {
         clear(result);
         return true;
     }
     if (!arf_is_finite(rounded)) return false;
-    const fmpz* magnitude = ARF_EXPREF(rounded);  // 2^(e-1) <= |rounded| < 2^e
+    const fmpz* magnitude = ARF_EXPREF(rounded);  // 2^(E-1) <= |rounded| < 2^E
     if (!fmpz_fits_si(magnitude) || std::labs(fmpz_get_si(magnitude)) > (slong{1} << kArbExponentBits)) return false;
-    fmpz_t man, exp;
-    fmpz_init(man);
-    fmpz_init(exp);
-    arf_get_fmpz_2exp(man, exp, rounded);
-    mpz_t m;
-    mpz_init(m);
-    fmpz_get_mpz(m, man);
+    mp_srcptr limbs;
+    mp_size_t count;
+    ARF_GET_MPN_READONLY(limbs, count, rounded);
     ZZ mantissa;
-    NTL::ZZ_limbs_set(mantissa, mpz_limbs_read(m), static_cast<long>(mpz_size(m)));
-    if (mpz_sgn(m) < 0) NTL::negate(mantissa, mantissa);
-    NTL::MakeRR(result, mantissa, fmpz_get_si(exp));  // exact: at most p bits
-    mpz_clear(m);
-    fmpz_clear(man);
-    fmpz_clear(exp);
+    NTL::ZZ_limbs_set(mantissa, limbs, static_cast<long>(count));
+    if (ARF_SGNBIT(rounded)) NTL::negate(mantissa, mantissa);
+    NTL::MakeRR(result, mantissa, fmpz_get_si(magnitude) - static_cast<long>(count) * FLINT_BITS);  // exact: at most p bits
     return true;
 }
 

@@ -110,6 +110,28 @@ TEST(KernelArbRoute, BitIdenticalToMpfrOnRandomOperands) {
     }
 }
 
+// Just below a power of two the p-bit numbers are twice as dense, so the
+// rounding boundary under 1 lies a quarter unit of 1's last place away:
+// cos(2^-(p/2)) and exp(-2^-(p+1)) fall next to it, above or below by about
+// 2^-2p, and must still round as MPFR rounds them.
+TEST(KernelArbRoute, BesideTheBoundaryBelowOne) {
+    for (long bits : {60L, 80L, 81L, 200L, 1001L}) {
+        PrecisionGuard guard(bits);
+        for (double side : {-1.0, 0.0, 1.0}) {
+            const RR nudge = NTL::power2_RR(-bits) * side + 1;
+            const RR angle = NTL::power2_RR(-(bits / 2)) * nudge;
+            const RR exponent = -NTL::power2_RR(-(bits + 1)) * (NTL::power2_RR(-(bits - 2)) * side + 1);
+            RR viaKernel, viaMpfr;
+            ASSERT_TRUE(MpfrUnaryValue(viaMpfr, angle, mpfr_cos));
+            KernelCos(viaKernel, angle);
+            EXPECT_EQ(viaKernel, viaMpfr) << "cos(" << Text(angle) << ") at " << bits << " bits";
+            ASSERT_TRUE(MpfrUnaryValue(viaMpfr, exponent, mpfr_exp));
+            KernelExp(viaKernel, exponent);
+            EXPECT_EQ(viaKernel, viaMpfr) << "exp(" << Text(exponent) << ") at " << bits << " bits";
+        }
+    }
+}
+
 // Exact results lie on the rounding grid, where no ball decides: Arb
 // declines them (or gives them exactly) and the kernel still answers them
 // exactly, through MPFR, at every precision.
