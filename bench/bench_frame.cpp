@@ -27,15 +27,28 @@ void BM_AddSubtract(benchmark::State& state) {
 }
 BENCHMARK(BM_AddSubtract)->Arg(16)->Arg(100)->Arg(1000)->Arg(30000);
 
-// One 16-digit MPAdd through its registered pointer, display included: x
-// grows by 1/7 a call and keeps its 16 shown digits.
+// One 16-digit MPAdd through its registered pointer: x grows by 1/7 a call
+// and keeps its 16 shown digits. The display is noted, not formatted, until
+// it is read; BM_AddOutput reads it after every call.
 void BM_Add(benchmark::State& state) {
     PrepareStack(static_cast<int>(state.range(0)));
     PlainMethod add = Method("MPAdd");
     for (auto _ : state) add();
-    state.SetLabel("per iteration: one MPAdd with its display");
+    state.SetLabel("per iteration: one MPAdd, display unread");
 }
 BENCHMARK(BM_Add)->Arg(16);
+
+void BM_AddOutput(benchmark::State& state) {
+    PrepareStack(static_cast<int>(state.range(0)));
+    PlainMethod add = Method("MPAdd");
+    StringQueryMethod output = StringQuery("MPOutput() as String");
+    for (auto _ : state) {
+        add();
+        benchmark::DoNotOptimize(output());
+    }
+    state.SetLabel("per iteration: one MPAdd and one MPOutput");
+}
+BENCHMARK(BM_AddOutput)->Arg(16);
 
 // A typed entry through the whole path: keys, commit, validation, conversion,
 // lift, add and display.

@@ -72,7 +72,7 @@ void BM_Mpfr(benchmark::State& state, Function f) {
 }
 
 void Digits(benchmark::internal::Benchmark* b) {
-    b->Arg(16)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+    b->Arg(16)->Arg(100)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_CAPTURE(BM_Kernel, exp, Function::kExp)->Apply(Digits);

@@ -27,6 +27,10 @@ inline PlainMethod Method(const char* declaration) {
     return reinterpret_cast<PlainMethod>(FindMethod(declaration));
 }
 
+inline StringQueryMethod StringQuery(const char* declaration) {
+    return reinterpret_cast<StringQueryMethod>(FindMethod(declaration));
+}
+
 // Initialises the calculator at `digits` digits (and degree mode if asked).
 inline void StartCalculator(int digits, bool degrees = false) {
     REALPluginMain(&NoHost);
@@ -41,7 +45,8 @@ struct MethodOperands {
 };
 
 // Runs `declaration` once per iteration on x (and y), converted from text at
-// the benchmark's precision (its argument) and put back before every call.
+// the benchmark's precision (its argument) and put back before every call,
+// and reads the display after it, as a host shows every result.
 inline void BenchMethod(benchmark::State& state, const char* declaration, MethodOperands operands) {
     StartCalculator(static_cast<int>(state.range(0)), operands.degrees);
     const PlainMethod method = Method(declaration);
@@ -49,6 +54,7 @@ inline void BenchMethod(benchmark::State& state, const char* declaration, Method
         state.SkipWithError("method not registered");
         return;
     }
+    const StringQueryMethod output = StringQuery("MPOutput() as String");
     NTL::RR x;
     NTL::RR y;
     NTL::conv(x, operands.x);
@@ -58,6 +64,7 @@ inline void BenchMethod(benchmark::State& state, const char* declaration, Method
         Reg(kY) = y;
         calc.entryPending = false;
         method();
+        benchmark::DoNotOptimize(output());
     }
 }
 

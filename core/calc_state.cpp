@@ -22,4 +22,5 @@ void SetDisplayText(const char* text, std::size_t length) {
     length = std::min(length, kDisplayBufferSize - 1);
     std::memcpy(calc.displayBuffer, text, length);
     calc.displayBuffer[length] = '\0';
+    calc.displayAwaitsFormat = false;
 }

@@ -61,6 +61,12 @@ struct CalcFlags {
     long eulerCacheBits = 0;  // likewise for Euler's gamma
     bool radianMode = true;
     int32_t precisionDigits = kDefaultPrecisionDigits;
+    // The display shows register x at displayDigits significant digits, and
+    // displayBuffer does not hold that text yet: it is formatted when first
+    // read (DisplayText). Every path that changes x refreshes the display
+    // after it, so x is the value to show while this is set.
+    bool displayAwaitsFormat = false;
+    int32_t displayDigits = 0;
 };
 
 struct CalcState : CalcRegisters, CalcTexts, CalcFlags {};
@@ -87,5 +93,8 @@ void ApplyPrecision(int32_t digits);
 
 // Replaces the display text (truncating only what cannot fit the buffer).
 void SetDisplayText(const char* text, std::size_t length);
+
+// The display text, formatted first if it awaits that (core/frame.cpp).
+const char* DisplayText();
 
 #endif

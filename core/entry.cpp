@@ -22,7 +22,7 @@ void AcceptDisplayText() {
         return;
     }
     ReportError(kBadEntry);
-    calc.displayBuffer[0] = '\0';
+    SetDisplayText("", 0);
     calc.entryPending = false;
 }
 
@@ -57,7 +57,7 @@ void MPInput(REALstring text) {
     if (length < 0 || static_cast<std::size_t>(length) >= kDisplayBufferSize) {
         // Too long for the display: refused whole rather than cut short.
         ReportError(kBadEntry);
-        calc.displayBuffer[0] = '\0';
+        SetDisplayText("", 0);
         calc.entryPending = false;
         return;
     }
@@ -81,5 +81,6 @@ void MPTypeDecimalPoint() { TypeKey('.'); }
 
 REALstring MPOutput() {
     CommitEntry();
-    return MakeHostString(calc.displayBuffer, std::strlen(calc.displayBuffer));
+    const char* text = DisplayText();
+    return MakeHostString(text, std::strlen(text));
 }

@@ -63,20 +63,30 @@ public:
         }
         ++length_;
     }
+    // Whole runs at once: the digits of a long display are most of its cost
+    // beyond the radix conversion when copied one at a time.
     void Put(const char* text, long count)
     {
-        for (long i = 0; i < count; ++i) {
-            Put(text[i]);
-        }
+        std::memcpy(buffer_ + length_, text, Room(count));
+        length_ += static_cast<std::size_t>(count);
     }
     void PutZeros(long count)
     {
-        for (long i = 0; i < count; ++i) {
-            Put('0');
-        }
+        std::memset(buffer_ + length_, '0', Room(count));
+        length_ += static_cast<std::size_t>(count);
     }
 
 private:
+    // How many of `count` characters still fit before the NUL's place.
+    std::size_t Room(long count) const
+    {
+        const std::size_t wanted = static_cast<std::size_t>(count);
+        if (length_ + 1 >= size_) {
+            return 0;
+        }
+        return std::min(wanted, size_ - 1 - length_);
+    }
+
     char* buffer_;
     std::size_t size_;
     std::size_t length_ = 0;

@@ -9,17 +9,56 @@
 #include "core/number_tests.h"
 #include "binding/host_interface.h"
 
-void FetchX() {
-    if (calc.entryPending)
-        ConvertEntryText(Reg(kFetchedX), calc.displayBuffer);
-    else
-        Reg(kFetchedX) = Reg(kX);
+namespace {
+
+// A pending text that is a whole number below 2^53 in magnitude, digits with
+// an optional leading '-' and nothing else, as `value`: it is held exactly
+// at every working precision (53 bits or more), so the correctly rounded
+// conversion would give that integer too, and reading it directly skips
+// that conversion, most of the cost of a short entered number.
+bool SmallIntegerText(const char* text, long& value) {
+    const bool negative = *text == '-';
+    const char* digit = negative ? text + 1 : text;
+    if (*digit == '\0') return false;
+    long magnitude = 0;
+    for (; *digit != '\0'; ++digit) {
+        if (*digit < '0' || *digit > '9' || magnitude >= (1L << 49)) return false;
+        magnitude = magnitude * 10 + (*digit - '0');
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
+}  // namespace
+
+void FetchX() {
+    long small = 0;
+    if (!calc.entryPending)
+        Reg(kFetchedX) = Reg(kX);
+    else if (SmallIntegerText(calc.displayBuffer, small))
+        NTL::conv(Reg(kFetchedX), small);
+    else
+        ConvertEntryText(Reg(kFetchedX), calc.displayBuffer);
+}
+
+// The display is only noted here: x and the digits in force now. Its text
+// is formatted when it is first read, so a call whose display nobody reads
+// costs no formatting; a later SetPrecision does not change what it shows.
 void RefreshDisplay() {
-    FormatNumber(calc.displayBuffer, kDisplayBufferSize, Reg(kX));
+    calc.displayAwaitsFormat = true;
+    calc.displayDigits = static_cast<int32_t>(NTL::RR::OutputPrecision());
     calc.liftDisabled = false;
     calc.entryPending = false;
+}
+
+const char* DisplayText() {
+    if (calc.displayAwaitsFormat) {
+        NTL::RROutputPush output;
+        NTL::RR::SetOutputPrecision(calc.displayDigits);
+        FormatNumber(calc.displayBuffer, kDisplayBufferSize, Reg(kX));
+        calc.displayAwaitsFormat = false;
+    }
+    return calc.displayBuffer;
 }
 
 void LiftStack() {
@@ -31,6 +70,58 @@ void DropStack() {
 }
 
 bool LiftIsDue() { return calc.entryPending && !calc.liftDisabled; }
+
+namespace {
+
+// The frame's changes to the stack, made by swapping registers only, so that
+// none can fail and all can be undone: a lift rotates the levels up (the
+// value lost from the top lands in x, which the result then replaces), a drop
+// rotates them down with a copy of the top level, made before any change,
+// swapped in at the top. Undo swaps everything back.
+class StackMoves {
+public:
+    void Swap(NTL::RR& a, NTL::RR& b) noexcept {
+        NTL::swap(a, b);
+        done_[count_][0] = &a;
+        done_[count_][1] = &b;
+        ++count_;
+    }
+    // LiftStack, except that x then holds the old top level.
+    void Lift() noexcept {
+        for (int level = kStackLevels - 1; level > 0; --level) Swap(calc.registers[level], calc.registers[level - 1]);
+    }
+    // DropStack, with `top` a copy of the top level; `top` then holds y.
+    void Drop(NTL::RR& top) noexcept {
+        for (int level = 1; level < kStackLevels - 1; ++level) Swap(calc.registers[level], calc.registers[level + 1]);
+        Swap(calc.registers[kStackLevels - 1], top);
+    }
+    void Undo() noexcept {
+        while (count_ > 0) {
+            --count_;
+            NTL::swap(*done_[count_][0], *done_[count_][1]);
+        }
+    }
+
+private:
+    // A lift, the store of x and three drops.
+    static constexpr int kMaxSwaps = (kStackLevels - 1) + 1 + 3 * kStackLevels;
+    NTL::RR* done_[kMaxSwaps][2] = {};
+    int count_ = 0;
+};
+
+// Shows a warning after the stack has moved; if it cannot be shown, the
+// moves are undone before the failure goes on to the call guard.
+void WarnOrUndo(const char* warning, StackMoves& moves) {
+    if (warning == nullptr) return;
+    try {
+        ReportError(warning);
+    } catch (...) {
+        moves.Undo();
+        throw;
+    }
+}
+
+}  // namespace
 
 void RunFunctionMethod(int operandCount, Computation compute) {
     CommitEntry();
@@ -50,10 +141,15 @@ void RunFunctionMethod(int operandCount, Computation compute) {
         ReportError(kOverflowMessage);
         return;
     }
-    if (lift) LiftStack();
-    NTL::swap(Reg(kX), result);
-    for (int i = 1; i < operandCount; ++i) DropStack();
-    if (outcome.warning != nullptr) ReportError(outcome.warning);
+    // Every copy a drop needs is made before the stack moves: each keeps the
+    // top level, which after a lift is the old level 6.
+    NTL::RR tops[3];
+    for (int i = 1; i < operandCount; ++i) tops[i - 1] = calc.registers[kStackLevels - (lift ? 2 : 1)];
+    StackMoves moves;
+    if (lift) moves.Lift();
+    moves.Swap(Reg(kX), result);
+    for (int i = 1; i < operandCount; ++i) moves.Drop(tops[i - 1]);
+    WarnOrUndo(outcome.warning, moves);
     RefreshDisplay();
 }
 
@@ -62,11 +158,16 @@ void RunPushMethod(Producer produce) {
     FetchX();
     NTL::RR value;
     produce(value);
-    if (!calc.liftDisabled) LiftStack();
+    // A pending entry goes onto the stack below the value: its copy is made
+    // before the stack moves.
+    NTL::RR entered;
+    if (calc.entryPending) entered = Reg(kFetchedX);
+    StackMoves moves;
+    if (!calc.liftDisabled) moves.Lift();
     if (calc.entryPending) {
-        Reg(kX) = Reg(kFetchedX);
-        LiftStack();
+        moves.Swap(Reg(kX), entered);
+        moves.Lift();
     }
-    NTL::swap(Reg(kX), value);
+    moves.Swap(Reg(kX), value);
     RefreshDisplay();
 }

@@ -21,16 +21,56 @@ void StateSnapshot::Take() {
     std::memcpy(typed_, calc.typedBuffer, typedLength_);
     workingPrecision_ = NTL::RR::precision();
     outputPrecision_ = NTL::RR::OutputPrecision();
+    allRegisters_ = true;
+    fetchedSaved_ = false;
+    displaySaved_ = true;
+    taken_ = true;
+}
+
+void StateSnapshot::TakeAroundFrame() noexcept {
+    TakeEntryAndDisplay();
+    NTL::swap(registers_.registers[kFetchedX], calc.registers[kFetchedX]);
+    fetchedSaved_ = true;
+}
+
+void StateSnapshot::TakeEntryAndDisplay(bool replacesDisplay) noexcept {
+    flags_ = static_cast<const CalcFlags&>(calc);
+    typedLength_ = TextLength(calc.typedBuffer, kTypedBufferSize);
+    std::memcpy(typed_, calc.typedBuffer, typedLength_);
+    // The display text is written only when typing is committed (or, when
+    // it awaits its formatting, by the formatting, and such a text is not
+    // yet seen and needs no copy).
+    displaySaved_ = (replacesDisplay || calc.typingActive) && !calc.displayAwaitsFormat;
+    if (displaySaved_) {
+        displayLength_ = TextLength(calc.displayBuffer, kDisplayBufferSize);
+        std::memcpy(display_, calc.displayBuffer, displayLength_);
+    }
+    workingPrecision_ = NTL::RR::precision();
+    outputPrecision_ = NTL::RR::OutputPrecision();
+    allRegisters_ = false;
+    fetchedSaved_ = false;
     taken_ = true;
 }
 
 void StateSnapshot::Restore() noexcept {
     if (!taken_) return;
     taken_ = false;
-    for (int i = 0; i < kRegisterCount; ++i) NTL::swap(calc.registers[i], registers_.registers[i]);
+    if (allRegisters_) {
+        for (int i = 0; i < kRegisterCount; ++i) NTL::swap(calc.registers[i], registers_.registers[i]);
+    } else if (fetchedSaved_) {
+        NTL::swap(calc.registers[kFetchedX], registers_.registers[kFetchedX]);
+    }
+    const bool piRefilled = calc.piCacheBits != flags_.piCacheBits;
+    const bool eulerRefilled = calc.eulerCacheBits != flags_.eulerCacheBits;
     static_cast<CalcFlags&>(calc) = flags_;
-    std::memcpy(calc.displayBuffer, display_, displayLength_);
-    calc.displayBuffer[displayLength_] = '\0';
+    if (!allRegisters_) {
+        if (piRefilled) calc.piCacheValid = false;
+        if (eulerRefilled) calc.eulerCacheValid = false;
+    }
+    if (displaySaved_) {
+        std::memcpy(calc.displayBuffer, display_, displayLength_);
+        calc.displayBuffer[displayLength_] = '\0';
+    }
     std::memcpy(calc.typedBuffer, typed_, typedLength_);
     calc.typedBuffer[typedLength_] = '\0';
     // Both were valid precisions when saved: NTL accepts them again.

@@ -170,8 +170,10 @@ void MPoneOverx() {
 
 void MPeTox() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
-        // 1.443 x estimates the binary exponent of e^x.
-        if (NTL::abs(in.x * 1.443) > static_cast<double>(ExponentLimit)) return Outcome::Refuse(kOverflowMessage);
+        // 1.443 x estimates the binary exponent of e^x. Below 2^27 it is at
+        // most 1.443 * 2^27 < ExponentLimit, and the product is not formed.
+        if (BinaryMagnitude(in.x) > 27 && NTL::abs(in.x * 1.443) > static_cast<double>(ExponentLimit))
+            return Outcome::Refuse(kOverflowMessage);
         KernelExp(result, in.x);
         return Outcome::Done();
     });
@@ -179,8 +181,10 @@ void MPeTox() {
 
 void MPTenTox() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
-        // 3.322 |x| estimates the binary exponent of 10^x.
-        if (NTL::abs(in.x) * 3.322 > static_cast<double>(ExponentLimit)) return Outcome::Refuse(kOverflowMessage);
+        // 3.322 |x| estimates the binary exponent of 10^x. Below 2^26 it is
+        // at most 3.322 * 2^26 < ExponentLimit, and the product is not formed.
+        if (BinaryMagnitude(in.x) > 26 && NTL::abs(in.x) * 3.322 > static_cast<double>(ExponentLimit))
+            return Outcome::Refuse(kOverflowMessage);
         PowerOfTen(result, in.x);
         return Outcome::Done();
     });

@@ -81,7 +81,7 @@ struct Observed {
         Observed o;
         for (int i = 0; i < kRegisterCount; ++i)
             if (i != kFetchedX && i != kPiCache && i != kEulerCache) o.registers.push_back(calc.registers[i]);
-        o.display = calc.displayBuffer;
+        o.display = DisplayText();
         o.typed = calc.typedBuffer;
         o.typingActive = calc.typingActive;
         o.entryPending = calc.entryPending;
@@ -159,7 +159,7 @@ std::string ShortText(const NTL::RR& v) {
 // With STACKCALC_FUZZ_TRACE set, each call's outcome goes to standard error.
 void Trace(const Observed& before, const std::vector<std::string>& messages) {
     std::fprintf(stderr, "[%d digits] display '%s' -> '%s'", before.digits, before.display.c_str(),
-                 calc.displayBuffer);
+                 DisplayText());
     for (const std::string& m : messages) std::fprintf(stderr, " [%s]", m.c_str());
     std::fprintf(stderr, "\n");
 }

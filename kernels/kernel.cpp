@@ -6,7 +6,10 @@
 // result, of at most that precision, comes back as an RR exactly. MPFR's Ziv
 // loop cannot end on a value that is exactly representable unless it
 // recognises it; its log10 finds 10^k only by chance, at seconds to minutes
-// of raised precision, so the kernel answers k itself.
+// of raised precision, so the kernel answers k itself. exp, log, sin, cos,
+// atan, asin, acos and the power first try Arb (kernels/kernel_arb.h), faster at every width,
+// which answers whenever its ball certifies the same correctly rounded value,
+// and leaves MPFR the exact and undecided cases.
 #include "kernels/kernel.h"
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "core/limb_view.h"
+#include "kernels/kernel_arb.h"
 #include "kernels/kernel_mpfr.h"
 
 using NTL::RR;
@@ -132,9 +136,15 @@ void CheckTrigArgument(const RR& x, const char* name) {
 
 }  // namespace
 
-void KernelExp(RR& result, const RR& x) { ApplyUnary(result, x, mpfr_exp, "KernelExp"); }
+void KernelExp(RR& result, const RR& x) {
+    if (ArbExp(result, x)) return;
+    ApplyUnary(result, x, mpfr_exp, "KernelExp");
+}
 
-void KernelLog(RR& result, const RR& x) { ApplyUnary(result, x, mpfr_log, "KernelLog"); }
+void KernelLog(RR& result, const RR& x) {
+    if (ArbLog(result, x)) return;
+    ApplyUnary(result, x, mpfr_log, "KernelLog");
+}
 
 void KernelLog10(RR& result, const RR& x) {
     long k = 0;
@@ -147,15 +157,33 @@ void KernelLog10(RR& result, const RR& x) {
 
 void KernelSin(RR& result, const RR& x) {
     CheckTrigArgument(x, "KernelSin");
+    if (ArbSin(result, x)) return;
     ApplyUnary(result, x, mpfr_sin, "KernelSin");
 }
 
 void KernelCos(RR& result, const RR& x) {
     CheckTrigArgument(x, "KernelCos");
+    if (ArbCos(result, x)) return;
     ApplyUnary(result, x, mpfr_cos, "KernelCos");
 }
 
+void KernelAtan(RR& result, const RR& x) {
+    if (ArbAtan(result, x)) return;
+    ApplyUnary(result, x, mpfr_atan, "KernelAtan");
+}
+
+void KernelAsin(RR& result, const RR& x) {
+    if (ArbAsin(result, x)) return;
+    ApplyUnary(result, x, mpfr_asin, "KernelAsin");
+}
+
+void KernelAcos(RR& result, const RR& x) {
+    if (ArbAcos(result, x)) return;
+    ApplyUnary(result, x, mpfr_acos, "KernelAcos");
+}
+
 void KernelPow(RR& result, const RR& base, const RR& exponent) {
+    if (ArbPow(result, base, exponent)) return;
     const KernelExponentRange range;
     const MpfrValue y(base, OperandBits());
     const MpfrValue x(exponent, OperandBits());

@@ -1,5 +1,5 @@
 // The one elementary kernel of the engine. Every exponential, logarithm, sine,
-// cosine, real power, pi and Euler's constant that any routine needs comes
+// cosine, arctangent, arcsine, arccosine, real power, pi and Euler's constant that any routine needs comes
 // from here. Each evaluates its function correctly rounded at the current RR
 // working precision p (MPFR, round to nearest) and returns it exactly as an RR.
 // An argument enters exactly when it has at most KernelOperandBits() bits; one
@@ -50,6 +50,9 @@ void KernelLog(NTL::RR& result, const NTL::RR& x);    // x > 0
 void KernelLog10(NTL::RR& result, const NTL::RR& x);  // x > 0
 void KernelSin(NTL::RR& result, const NTL::RR& x);
 void KernelCos(NTL::RR& result, const NTL::RR& x);
+void KernelAtan(NTL::RR& result, const NTL::RR& x);
+void KernelAsin(NTL::RR& result, const NTL::RR& x);  // |x| <= 1
+void KernelAcos(NTL::RR& result, const NTL::RR& x);  // |x| <= 1
 void KernelPow(NTL::RR& result, const NTL::RR& base, const NTL::RR& exponent);  // base > 0
 void KernelPi(NTL::RR& result);
 void KernelEuler(NTL::RR& result);  // Euler's constant gamma

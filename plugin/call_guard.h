@@ -32,14 +32,26 @@ private:
 // message, it tries the static out-of-memory message once, then gives up.
 void ReportCurrentFailure() noexcept;
 
+// How much of the state a method's failure may have to put back.
+enum class CallFootprint {
+    kNothing,     // changes nothing before its last step that can fail
+    kEntry,       // changes only the entry, the display text and the flags
+    kTextEntry,   // the same, and replaces the display text
+    kFrame,       // runs the function frame, which undoes its own stack moves
+    kWholeState,  // anything
+};
+
 // Runs `body` under the guard; on failure returns a value-initialised result.
-template <typename Body>
+template <CallFootprint footprint = CallFootprint::kWholeState, typename Body>
 auto GuardedCall(Body body) noexcept -> decltype(body()) {
     using Result = decltype(body());
     StateSnapshot before;
     try {
         const NtlErrorsThrow ntlErrors;
-        before.Take();
+        if constexpr (footprint == CallFootprint::kWholeState) before.Take();
+        if constexpr (footprint == CallFootprint::kEntry) before.TakeEntryAndDisplay();
+        if constexpr (footprint == CallFootprint::kTextEntry) before.TakeEntryAndDisplay(true);
+        if constexpr (footprint == CallFootprint::kFrame) before.TakeAroundFrame();
         return body();
     } catch (...) {
         before.Restore();

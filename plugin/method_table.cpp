@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "bessel/methods.h"
@@ -61,6 +62,45 @@ static_assert(AllDeclarationsFit(std::make_index_sequence<kRowCount>()),
               "a declaration text does not state its method's signature");
 static_assert(PositionsAreDistinctAndInTable(), "a table position is used twice or lies outside 0..87");
 
+template <auto A, auto B>
+constexpr bool SameMethod() {
+    if constexpr (std::is_same_v<decltype(A), decltype(B)>)
+        return A == B;
+    else
+        return false;
+}
+
+template <auto Method, auto... Listed>
+constexpr bool Among() {
+    return (SameMethod<Method, Listed>() || ...);
+}
+
+// What a failed call may have to put back. The queries and the mode setters
+// change nothing that can fail, and MPSetPrecision changes the state only
+// after its one message; the typing keys, MPOutput and MPInput change only
+// the entry and the display; the methods with frames of their own (the stack
+// and memory moves) may change anything; every other method runs the
+// function frame. A new method with a frame of its own belongs in the last
+// list.
+template <auto Method>
+constexpr CallFootprint FootprintOf() {
+    if constexpr (Among<Method, &MPSetRadianMode, &MPSetDegreeMode, &MPIsItRadianMode, &MPSetPrecision,
+                        &MPGetPrecision, &MPCmpxToZero, &MPCmpxToy, &MPCmpxToA, &MPCmpxToB, &MPCmpxToC,
+                        &MPCmpxToD>())
+        return CallFootprint::kNothing;
+    else if constexpr (Among<Method, &MPType0, &MPType1, &MPType2, &MPType3, &MPType4, &MPType5, &MPType6,
+                             &MPType7, &MPType8, &MPType9, &MPTypeE, &MPTypeMinusSign, &MPTypeDecimalPoint,
+                             &MPOutput>())
+        return CallFootprint::kEntry;
+    else if constexpr (Among<Method, &MPInput>())
+        return CallFootprint::kTextEntry;
+    else if constexpr (Among<Method, &MPEnter, &MPStoA, &MPStoB, &MPStoC, &MPStoD, &MPRollD,
+                             &MPRollU, &MPClearx, &MPChangeSignx, &MPInterchangexy>())
+        return CallFootprint::kWholeState;
+    else
+        return CallFootprint::kFrame;
+}
+
 // The guarded form of a method, with the method's own signature.
 template <auto Method>
 struct Guarded;
@@ -68,7 +108,7 @@ struct Guarded;
 template <typename Result, typename... Args, Result (*Method)(Args...)>
 struct Guarded<Method> {
     static Result Call(Args... args) noexcept {
-        return GuardedCall([&]() -> Result { return Method(args...); });
+        return GuardedCall<FootprintOf<Method>()>([&]() -> Result { return Method(args...); });
     }
     // No exception may reach the host: the entry point it calls says so.
     static_assert(noexcept(Call(std::declval<Args>()...)), "a registered entry point may throw");

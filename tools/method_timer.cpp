@@ -3,7 +3,8 @@
 // value. Reads lines "DIGITS METHOD BARE OPERAND..." from standard input
 // (operands pushed in order, the last one ends in x; BARE names a bare call
 // of the table below, or "-" for none) and prints, for each, "OURS BARE GUARD
-// ROUNDS": the median time of one call in nanoseconds, the median time of the
+// ROUNDS": the median time of one call and one read of its display (MPOutput,
+// as a host shows each result) in nanoseconds, the median time of the
 // bare call ("-" for none) at the engine's width plus GUARD bits, and the
 // average certification rounds of the kernel's calls ("-" where the method
 // made none); or "refused: MESSAGE". The operands are put back before every
@@ -197,6 +198,7 @@ struct Timer {
     const HostMethod* input;
     const HostMethod* enter;
     const HostMethod* store;  // commits the last entry without a lift after it
+    const HostMethod* output;
 
     void Push(const std::vector<std::string>& operands) {
         for (std::size_t i = 0; i < operands.size(); ++i) {
@@ -214,7 +216,10 @@ struct Timer {
                 Push(operands);
                 runtime.TakeMessages();
             },
-            [&] { runtime.Call(method); },
+            [&] {
+                runtime.Call(method);
+                runtime.Call(*output);
+            },
             [&] {
                 for (const std::string& message : runtime.TakeMessages())
                     if (message.find("precision may be less") == std::string::npos &&
@@ -241,7 +246,8 @@ int main(int argc, char**) {
     }
     HostRuntime& runtime = HostRuntime::Instance();
     runtime.Attach(&REALPluginMain);
-    Timer timer{runtime, Named(runtime, "MPInput"), Named(runtime, "MPEnter"), Named(runtime, "MPStoA")};
+    Timer timer{runtime, Named(runtime, "MPInput"), Named(runtime, "MPEnter"), Named(runtime, "MPStoA"),
+                Named(runtime, "MPOutput")};
     const HostMethod* setPrecision = Named(runtime, "MPSetPrecision");
     std::string line;
     while (std::getline(std::cin, line)) {

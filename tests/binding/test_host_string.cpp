@@ -37,7 +37,7 @@ TEST(HostString, WithoutCharactersIsAnEmptyEntry) {
     HostStringRecord claimsFive{5, nullptr};
     input(&claimsFive);
     EXPECT_EQ(HostRuntime::Instance().TakeMessages(), std::vector<std::string>{"bad entry number!"});
-    EXPECT_STREQ(calc.displayBuffer, "");
+    EXPECT_STREQ(DisplayText(), "");
     EXPECT_FALSE(calc.entryPending);
     EXPECT_EQ(Reg(kX), 7);
 }

@@ -267,4 +267,24 @@ TEST(Startup, DefaultsAfterLoad) {
     EXPECT_EQ(session.PluginVersion(), 5);
 }
 
+// An entered number is the value NTL's text conversion gives at the working
+// precision, whole numbers read directly included: at 53 bits (1 digit) the
+// integers around 2^53 and 2^49 * 10, and signs and leading zeros.
+TEST(EnteredNumbers, EqualNtlsConversionAtTheWorkingPrecision) {
+    const char* const texts[] = {"0",  "-0", "007", "-42", "562949953421311", "5629499534213119",
+                                 "5629499534213120", "9007199254740991", "9007199254740993",
+                                 "-9007199254740993", "123456789012345678901", "2.5", " 7", "1e3"};
+    for (int digits : {1, 16, 40}) {
+        CalcSession session;
+        session.Run("SetPrecision " + std::to_string(digits));
+        for (const char* text : texts) {
+            session.Input(text);
+            session.Call("Enter");
+            NTL::RR expected;
+            NTL::conv(expected, text);
+            EXPECT_EQ(Reg(kX), expected) << text << " at " << digits << " digits";
+        }
+    }
+}
+
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include "core/calc_state.h"
 #include "core/entry_text.h"
+#include "core/format.h"
+#include "core/modes.h"
 #include "core/number_tests.h"
 #include "support/calc_session.h"
 
@@ -70,6 +72,65 @@ TEST(RandomSequences, NeverEndTheProcessAndKeepTheInvariants) {
             session.Run(tokens);
             ExpectInvariants("seed " + std::to_string(seed) + ":" + history);
             if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+// The display is formatted when it is read, yet reads the same as one
+// formatted the moment each call completed: the text a call leaves is
+// written eagerly here (FormatNumber on x at the digits in force right after
+// the call) and compared with MPOutput at random later moments, with
+// precision changes, refused calls, typing and text entries between.
+TEST(RandomSequences, DisplayReadsAsIfFormattedWhenTheCallEnded) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        CalcSession session;
+        std::vector<std::string> computing;
+        for (const HostMethod& m : session.Methods())
+            if (m.callable && m.signature.param == ParamKind::kNone && m.signature.result == ReturnKind::kNone)
+                computing.push_back(m.signature.name);
+        std::mt19937 random(seed);
+        auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+        std::string expected = "0", history;
+        std::vector<char> eager(kDisplayBufferSize);
+        bool shownAwaited = false;
+        NTL::RR shownX;
+        int32_t shownDigits = 0;
+        for (int step = 0; step < 200; ++step) {
+            const std::size_t choice = pick(12);
+            if (choice < 3) {
+                const std::string text = kEntries[pick(std::size(kEntries))];
+                history += " [Input " + text + "]";
+                session.Input(text);
+            } else if (choice < 5) {
+                const int digits = kPrecisions[pick(std::size(kPrecisions))];
+                history += " [SetPrecision " + std::to_string(digits) + "]";
+                MPSetPrecision(digits);
+            } else if (choice == 5) {
+                history += " [Type]";
+                session.Call(std::string("Type") + "0123456789"[pick(10)]);
+            } else if (choice < 8) {
+                history += " [Output]";
+                if (calc.typingActive) expected = calc.typedBuffer;  // committed now; a bad one shows ""
+                const std::string shown = session.Display();
+                if (!calc.entryPending && shown.empty()) expected.clear();
+                ASSERT_EQ(shown, expected) << "seed " << seed << ":" << history;
+            } else {
+                const std::string& method = computing[pick(computing.size())];
+                history += " [" + method + "]";
+                session.Call(method);
+            }
+            // A new display value: x at the digits of the moment, formatted now.
+            const bool newValue = calc.displayAwaitsFormat &&
+                                  (!shownAwaited || shownX != Reg(kX) || shownDigits != calc.displayDigits);
+            if (newValue) {
+                FormatNumber(eager.data(), eager.size(), Reg(kX));
+                expected = eager.data();
+            } else if (!calc.displayAwaitsFormat && !calc.typingActive) {
+                expected = calc.displayBuffer;  // an entry text, or the text already read
+            }
+            shownAwaited = calc.displayAwaitsFormat;
+            shownX = Reg(kX);
+            shownDigits = calc.displayDigits;
         }
     }
 }

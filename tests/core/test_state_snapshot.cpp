@@ -27,6 +27,8 @@ void SetDistinctState() {
     calc.eulerCacheBits = 555;
     calc.radianMode = false;
     calc.precisionDigits = 20;
+    calc.displayAwaitsFormat = true;
+    calc.displayDigits = 9;
     NTL::RR::SetPrecision(123);
     NTL::RR::SetOutputPrecision(17);
 }
@@ -46,6 +48,8 @@ void ExpectDistinctState() {
     EXPECT_EQ(calc.eulerCacheBits, 555);
     EXPECT_FALSE(calc.radianMode);
     EXPECT_EQ(calc.precisionDigits, 20);
+    EXPECT_TRUE(calc.displayAwaitsFormat);
+    EXPECT_EQ(calc.displayDigits, 9);
     EXPECT_EQ(NTL::RR::precision(), 123);
     EXPECT_EQ(NTL::RR::OutputPrecision(), 17);
 }

@@ -206,21 +206,46 @@ TEST(TinyArguments, KeepTheirDigitsAtHighPrecision) {
 // Degree mode
 // ---------------------------------------------------------------------------
 
-TEST(DegreeMode, MultiplesOfNinetyGoThroughTheRoundedPi) {
+struct QuarterTurnCase {
+    Method method;
+    const char* entry;
+    const char* shown;    // nullptr: refused
+};
+
+// Exact multiples of 90 degrees have exact values, at any precision: the
+// conversion with a rounded pi once showed sin 180 as 2.541311752027976e-29
+// and tan 90 as 7.869951407590954e28. Angles beyond a turn reduce first, and
+// a tangent at an odd multiple of 90 degrees is a pole.
+TEST(DegreeMode, MultiplesOfNinetyAreExact) {
+    const QuarterTurnCase cases[] = {
+        {&MPsin, "0", "0"},     {&MPsin, "90", "1"},     {&MPsin, "180", "0"},   {&MPsin, "270", "-1"},
+        {&MPsin, "-90", "-1"},  {&MPsin, "-540", "0"},   {&MPsin, "450", "1"},
+        {&MPcos, "90", "0"},    {&MPcos, "180", "-1"},   {&MPcos, "-270", "0"},  {&MPcos, "720", "1"},
+        {&MPtan, "180", "0"},   {&MPtan, "-360", "0"},   {&MPtan, "90", nullptr}, {&MPtan, "-270", nullptr},
+    };
+    for (int digits : {1, 16, 300}) {
+        CalcSession session;
+        SetDigits(session, digits);
+        SetMode(session, true);
+        for (const QuarterTurnCase& c : cases) {
+            const Shown shown = EnterAndCall(session, c.method, c.entry);
+            if (c.shown == nullptr) {
+                EXPECT_EQ(shown.messages, std::vector<std::string>{"infinity!"}) << c.entry << " at " << digits;
+                EXPECT_EQ(shown.display, c.entry) << "a refusal leaves the entry shown";
+            } else {
+                EXPECT_TRUE(shown.messages.empty()) << c.entry << " at " << digits;
+                EXPECT_EQ(shown.display, c.shown) << c.entry << " at " << digits;
+            }
+        }
+    }
+    // Only exact multiples: 1e20 is 280 degrees, and 90 + 2^-60 is no pole.
     CalcSession session;
     SetMode(session, true);
-    for (const char* entry : {"180", "-180", "540"}) {
-        const Shown shown = EnterAndCall(session, &MPsin, entry);
-        EXPECT_TRUE(shown.messages.empty()) << entry;
-        EXPECT_FALSE(IsZero(Reg(kX))) << "sin " << entry;
-        EXPECT_LT(BinaryMagnitude(Reg(kX)), -70) << "sin " << entry;
-    }
-    EnterAndCall(session, &MPcos, "90");
-    EXPECT_FALSE(IsZero(Reg(kX)));
-    EXPECT_LT(BinaryMagnitude(Reg(kX)), -70);
-    const Shown tan90 = EnterAndCall(session, &MPtan, "90");
-    EXPECT_TRUE(tan90.messages.empty());
-    EXPECT_GT(BinaryMagnitude(Reg(kX)), 70);
+    EXPECT_NE(EnterAndCall(session, &MPsin, "1e20").display, "0");
+    SetDigits(session, 30);
+    const Shown nearPole = EnterAndCall(session, &MPtan, "90.000000000000000000867361737988403547205962240695953369140625");
+    EXPECT_TRUE(nearPole.messages.empty());
+    EXPECT_GT(BinaryMagnitude(Reg(kX)), 60);
 }
 
 // Near a pole the result is as good as the distance of the angle from it:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/calc_state.h"
+#include "core/frame.h"
 #include "plugin/call_guard.h"
 #include "support/calc_session.h"
 
@@ -85,7 +86,10 @@ struct Observed {
     static Observed Now() {
         Observed o;
         o.registers.assign(std::begin(calc.registers), std::end(calc.registers));
-        o.display = calc.displayBuffer;
+        // Read without formatting it: a display awaiting its text is seen as
+        // the digits it will show x at.
+        o.display = calc.displayAwaitsFormat ? "x at " + std::to_string(calc.displayDigits) + " digits"
+                                             : std::string(calc.displayBuffer);
         o.typed = calc.typedBuffer;
         o.typedCount = calc.typedCount;
         o.precisionDigits = calc.precisionDigits;
@@ -169,15 +173,48 @@ void SweepAllocations(const FailureCase& c) {
 
 TEST(AllocationFailure, InsideAMethodIsRefusedAndUndone) {
     const FailureCase cases[] = {
-        // The display of 200 digits needs a heap buffer, after x is stored
-        // and the stack has moved.
         {"SetPrecision 200 1 Enter 3 Divide 7", "MPAdd", "2.5"},
         {"SetPrecision 200 2", "MPsqrtx", ""},
-        {"SetPrecision 200 1 Enter 3 Divide StoA 5 Enter", "MPRclA", ""},
+        // The display of 200 digits, formatted when it is read, needs a heap
+        // buffer (the query at the end of the setup leaves it unread).
+        {"SetPrecision 200 1 Enter 3 Divide StoA 5 Enter RclA GetPrecision", "MPOutput() as String", ""},
         // The host's string for the display text.
         {"SetPrecision 20 1 Enter 3 Divide", "MPOutput() as String", "12"},
     };
     for (const FailureCase& c : cases) SweepAllocations(c);
+}
+
+// A warning is shown after the stack has moved; when it cannot be shown the
+// moves are undone: a lift, the result and two drops over a full stack of
+// distinct levels.
+TEST(AllocationFailure, AWarningThatCannotBeShownUndoesTheStackMoves) {
+    int failures = 0;
+    for (long k = 1; k < 200; ++k) {
+        CalcSession session;
+        session.Run("1 Enter 2 Enter 3 Enter 4 Enter 5 Enter 6 Enter 7 Enter 8 GetPrecision");
+        HostRuntime::Instance().TakeMessages();
+        const Observed before = Observed::Now();
+        FailAllocation(k);
+        GuardedCall<CallFootprint::kFrame>([] {
+            RunFunctionMethod(3, [](NTL::RR& r, const Operands& in) {
+                r = in.x + in.y + in.z;
+                return Outcome::DoneWithWarning("precision may be less then requested!");
+            });
+        });
+        Disarm();
+        const Strings messages = HostRuntime::Instance().TakeMessages();
+        if (!allocationFailed) {
+            EXPECT_EQ(messages, Strings{"precision may be less then requested!"});
+            EXPECT_EQ(Reg(kX), 8 + 7 + 6);
+            EXPECT_EQ(Reg(kY), 5);
+            break;
+        }
+        ++failures;
+        const std::string where = "allocation " + std::to_string(k);
+        EXPECT_EQ(messages, Strings{kOutOfMemory}) << where;
+        ExpectSame(before, Observed::Now(), where);
+    }
+    EXPECT_GT(failures, 0);
 }
 
 // The reason of a failure cannot be shown when the host cannot make its

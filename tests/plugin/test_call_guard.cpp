@@ -35,7 +35,7 @@ void ExpectPreparedState() {
     EXPECT_TRUE(calc.typingActive);
     EXPECT_STREQ(calc.typedBuffer, "12");
     EXPECT_EQ(calc.typedCount, 2);
-    EXPECT_STREQ(calc.displayBuffer, "7");
+    EXPECT_STREQ(DisplayText(), "7");
     EXPECT_EQ(Reg(kX), 7);
     EXPECT_EQ(Reg(kY), 5);
     EXPECT_EQ(Reg(kMemB), 7);

@@ -83,7 +83,7 @@ TEST(Plugin, HostWithoutStringsOrMessageBoxStillComputes) {
     // REALBuildString was looked up once; RuntimeMsgBox never, as no string
     // could be made to show.
     EXPECT_EQ(std::count(lookups.begin(), lookups.end(), "REALBuildString"), 1);
-    EXPECT_STREQ(calc.displayBuffer, "0");
+    EXPECT_STREQ(DisplayText(), "0");
 }
 
 }  // namespace

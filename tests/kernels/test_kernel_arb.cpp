@@ -1,0 +1,164 @@
+// The kernel's Arb route gives the bits MPFR gives, to the last one: random
+// operands (with more bits than the kernel keeps, near exact cases, of all
+// sizes) at random precisions, each through the kernel (Arb first) and
+// through MPFR alone, must agree exactly, and the exact cases must come back
+// exact.
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <mpfr.h>
+
+#include <NTL/RR.h>
+
+#include "core/precision_guard.h"
+#include "kernels/kernel.h"
+#include "kernels/kernel_arb.h"
+#include "kernels/kernel_mpfr.h"
+
+namespace {
+
+using NTL::RR;
+using NTL::ZZ;
+
+std::string Text(const RR& v) {
+    std::ostringstream out;
+    out << v.mantissa() << "*2^" << v.exponent();
+    return out.str();
+}
+
+using MpfrUnary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+// The MPFR route alone: false when MPFR's value leaves the kernel's exponent
+// range or is not a number.
+bool MpfrUnaryValue(RR& result, const RR& x, MpfrUnary f) {
+    const KernelExponentRange range;
+    const MpfrValue arg(x, KernelOperandBits());
+    MpfrValue value(RR::precision());
+    f(value.get(), arg.get(), MPFR_RNDN);
+    return !range.Exceeded() && value.ToRR(result);
+}
+
+bool MpfrPowValue(RR& result, const RR& base, const RR& exponent) {
+    const KernelExponentRange range;
+    const MpfrValue y(base, KernelOperandBits()), x(exponent, KernelOperandBits());
+    MpfrValue value(RR::precision());
+    mpfr_pow(value.get(), y.get(), x.get(), MPFR_RNDN);
+    return !range.Exceeded() && value.ToRR(result);
+}
+
+// A random number m 2^e: m of up to `bits` random bits (sometimes a few
+// bits only, so that exact and nearly exact cases come up), |m 2^e| between
+// 2^low and 2^high.
+RR RandomNumber(std::mt19937_64& random, long bits, long low, long high, bool positive) {
+    std::uniform_int_distribution<long> length(1, bits), magnitude(low, high), coin(0, 3);
+    const long n = coin(random) == 0 ? std::uniform_int_distribution<long>(1, 6)(random) : length(random);
+    ZZ m;
+    for (long i = 0; i < n; i += 60) {
+        m <<= 60;
+        m += NTL::conv<ZZ>(static_cast<long>(random() >> 4));
+    }
+    m >>= NumBits(m) - n;
+    if (IsZero(m)) m = 1;
+    RR x;
+    NTL::MakeRRPrec(x, m, magnitude(random) - NumBits(m), NumBits(m));
+    if (!positive && coin(random) < 2) negate(x, x);
+    return x;
+}
+
+struct UnaryRoute {
+    const char* name;
+    std::function<void(RR&, const RR&)> kernel;
+    MpfrUnary mpfr;
+    long low, high;  // binary magnitudes of the arguments drawn
+    bool positive;
+};
+
+TEST(KernelArbRoute, BitIdenticalToMpfrOnRandomOperands) {
+    const UnaryRoute routes[] = {
+        {"exp", KernelExp, mpfr_exp, -90, 25, false},
+        {"log", KernelLog, mpfr_log, -3000, 3000, true},
+        {"sin", KernelSin, mpfr_sin, -90, 70, false},
+        {"cos", KernelCos, mpfr_cos, -90, 70, false},
+        {"atan", KernelAtan, mpfr_atan, -200, 200, false},
+        {"asin", KernelAsin, mpfr_asin, -90, 0, false},
+        {"acos", KernelAcos, mpfr_acos, -90, 0, false},
+    };
+    std::mt19937_64 random(20261226);
+    std::uniform_int_distribution<long> everyday(53, 2000), wide(2000, 12000), pick(0, 9);
+    for (int trial = 0; trial < 1500; ++trial) {
+        const long bits = pick(random) == 0 ? wide(random) : everyday(random);
+        PrecisionGuard guard(bits);
+        const long operandBits = KernelOperandBits() + 40;
+        for (const UnaryRoute& route : routes) {
+            const RR x = RandomNumber(random, operandBits, route.low, route.high, route.positive);
+            RR viaKernel, viaMpfr;
+            if (!MpfrUnaryValue(viaMpfr, x, route.mpfr)) continue;
+            route.kernel(viaKernel, x);
+            ASSERT_EQ(viaKernel, viaMpfr) << route.name << "(" << Text(x) << ") at " << bits << " bits";
+        }
+        const RR base = RandomNumber(random, operandBits, -20, 20, true);
+        const RR exponent = pick(random) < 3 ? NTL::conv<RR>(pick(random) - 4)
+                                             : RandomNumber(random, operandBits, -30, 8, false);
+        RR viaKernel, viaMpfr;
+        if (!MpfrPowValue(viaMpfr, base, exponent)) continue;
+        KernelPow(viaKernel, base, exponent);
+        ASSERT_EQ(viaKernel, viaMpfr) << "pow(" << Text(base) << ", " << Text(exponent) << ") at " << bits << " bits";
+    }
+}
+
+// Just below a power of two the p-bit numbers are twice as dense, so the
+// rounding boundary under 1 lies a quarter unit of 1's last place away:
+// cos(2^-(p/2)) and exp(-2^-(p+1)) fall next to it, above or below by about
+// 2^-2p, and must still round as MPFR rounds them.
+TEST(KernelArbRoute, BesideTheBoundaryBelowOne) {
+    for (long bits : {60L, 80L, 81L, 200L, 1001L}) {
+        PrecisionGuard guard(bits);
+        for (double side : {-1.0, 0.0, 1.0}) {
+            const RR nudge = NTL::power2_RR(-bits) * side + 1;
+            const RR angle = NTL::power2_RR(-(bits / 2)) * nudge;
+            const RR exponent = -NTL::power2_RR(-(bits + 1)) * (NTL::power2_RR(-(bits - 2)) * side + 1);
+            RR viaKernel, viaMpfr;
+            ASSERT_TRUE(MpfrUnaryValue(viaMpfr, angle, mpfr_cos));
+            KernelCos(viaKernel, angle);
+            EXPECT_EQ(viaKernel, viaMpfr) << "cos(" << Text(angle) << ") at " << bits << " bits";
+            ASSERT_TRUE(MpfrUnaryValue(viaMpfr, exponent, mpfr_exp));
+            KernelExp(viaKernel, exponent);
+            EXPECT_EQ(viaKernel, viaMpfr) << "exp(" << Text(exponent) << ") at " << bits << " bits";
+        }
+    }
+}
+
+// Exact results lie on the rounding grid, where no ball decides: Arb
+// declines them (or gives them exactly) and the kernel still answers them
+// exactly, through MPFR, at every precision.
+TEST(KernelArbRoute, ExactResultsStayExact) {
+    for (long bits : {53L, 80L, 500L, 5000L}) {
+        PrecisionGuard guard(bits);
+        RR r;
+        KernelExp(r, RR(0));
+        EXPECT_EQ(r, 1) << bits;
+        KernelLog(r, RR(1));
+        EXPECT_EQ(r, 0) << bits;
+        KernelSin(r, RR(0));
+        EXPECT_EQ(r, 0) << bits;
+        KernelCos(r, RR(0));
+        EXPECT_EQ(r, 1) << bits;
+        KernelPow(r, RR(4), RR(0.5));
+        EXPECT_EQ(r, 2) << bits;
+        KernelPow(r, RR(9), RR(0.5));
+        EXPECT_EQ(r, 3) << bits;
+        KernelPow(r, RR(2), RR(-10));
+        EXPECT_EQ(r, NTL::power2_RR(-10)) << bits;
+        KernelPow(r, RR(0.25), RR(1.5));
+        EXPECT_EQ(r, 0.125) << bits;
+        // Outside the domain and beyond the range the route declines.
+        EXPECT_FALSE(ArbLog(r, RR(-1)));
+        EXPECT_FALSE(ArbExp(r, NTL::power2_RR(70)));
+    }
+}
+
+}  // namespace
