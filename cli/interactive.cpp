@@ -18,22 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/console.h"
 #include "cli/words.h"
 
 namespace {
 
 constexpr int kHistoryLines = 1000;
-
-void PrintLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-}
-
-void PrintMessage(const std::string& line) {
-    std::fflush(stdout);
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-}
 
 // ---- signals: only flags and write(2) in the handlers ----
 

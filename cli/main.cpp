@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/console.h"
 #include "cli/each_line.h"
 #include "cli/host_runtime.h"
 #include "cli/interactive.h"
@@ -52,17 +53,6 @@ struct Options {
     std::string port;
     bool noBrowser = false;
 };
-
-void PrintLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-}
-
-void PrintMessage(const std::string& line) {
-    std::fflush(stdout);
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-}
 
 int UsageError(const std::string& reason) {
     PrintMessage("stackcalc: " + reason);

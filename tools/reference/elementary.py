@@ -4,7 +4,7 @@ from decimal import Decimal
 
 from mpmath import mp, mpf
 
-from registry import cases, display_text, function, rounded_digits_far
+from registry import ExactArg as _Arg, cases, display_text, exact_binary as _binary, function, held as _held, rounded_digits_far
 
 # Powers, roots, exponentials and logarithms.
 function("sqrtx")(lambda x: mp.sqrt(x))
@@ -287,28 +287,6 @@ TABLES = {16: ELEMENTARY, 50: ELEMENTARY, 1000: ELEMENTARY_LONG}
 # Tables in formats of their own, outside the display tables (their names do
 # not end in _<digits>.txt, so the shared runner does not read them).
 # ---------------------------------------------------------------------------
-
-def _binary(value):
-    """An mpf as the exact text MANpEXP: value = MAN * 2^EXP."""
-    sign, man, exp, _ = value._mpf_
-    if man == 0:
-        return "0p0"
-    return "%s%dp%d" % ("-" if sign else "", man, exp)
-
-
-def _held(text, bits):
-    """A decimal text rounded to `bits` bits, round to nearest."""
-    with mp.workprec(bits):
-        return +mpf(text)
-
-
-class _Arg:
-    """An argument given exactly by a callable of the precision in bits."""
-
-    def __init__(self, make, label):
-        self.make = make
-        self.label = label
-
 
 def _dense_near_one(j=None, negate=False):
     """q = 1 - m 2^-P with m = (4^j - 1) / 3 (binary 0101...01) at P bits:

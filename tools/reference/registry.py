@@ -93,3 +93,25 @@ def rounded_digits_far(value, digits):
     stripped = text.rstrip("0")
     k += len(text) - len(stripped)
     return negative, stripped, k
+
+
+def exact_binary(value):
+    """An mpf as the exact text MANpEXP: value = MAN * 2^EXP."""
+    sign, man, exp, _ = value._mpf_
+    if man == 0:
+        return "0p0"
+    return "%s%dp%d" % ("-" if sign else "", man, exp)
+
+
+def held(text, bits):
+    """A decimal text rounded to `bits` bits, round to nearest."""
+    with mp.workprec(bits):
+        return +mpf(text)
+
+
+class ExactArg:
+    """An argument given exactly by a callable of the precision in bits."""
+
+    def __init__(self, make, label):
+        self.make = make
+        self.label = label

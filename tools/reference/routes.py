@@ -12,6 +12,8 @@ of elementary_routines.txt.
 
 from mpmath import mp, mpf
 
+from registry import ExactArg as _Arg, exact_binary as _binary, held as _held
+
 # This module adds a table of its own and no display tables.
 TABLES = {}
 
@@ -19,26 +21,6 @@ ROUTE_BITS = [64, 250, 1000]
 
 # Bits of the expected value beyond the route's precision.
 EXPECTED_EXTRA_BITS = 64
-
-
-def _binary(value):
-    sign, man, exp, _ = value._mpf_
-    if man == 0:
-        return "0p0"
-    return "%s%dp%d" % ("-" if sign else "", man, exp)
-
-
-def _held(text, bits):
-    with mp.workprec(bits):
-        return +mpf(text)
-
-
-class _Arg:
-    """An argument given exactly by a callable of the precision in bits."""
-
-    def __init__(self, make, label):
-        self.make = make
-        self.label = label
 
 
 def _power_of_two_times(c, shift, label):
