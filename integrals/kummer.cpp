@@ -195,6 +195,26 @@ bool KummerTransformed(arb_t out, const KummerSeries& s, const arb_t x, const ar
     return true;
 }
 
+// The predicted work of one evaluation of the plan's route at prec bits: the
+// rational series' own count, and for Arb's choice the fewer of
+// sqrt|a x| + |x| terms of its series and |a| + |b| + prec of its asymptotic
+// expansion, and 64 more. That has been above the work Arb took for |a| and
+// |b| up to 1.2e6 and |x| up to 1000 (M(-814723.75, 13586.9, 15.9) at 8192
+// bits: 5 ms, predicted 31 ms).
+double KummerStepWork(const KummerPlan& plan, double ad, double bd, double xd, double logX, slong prec) {
+    const double bits = static_cast<double>(prec);
+    const auto series = [&](const KummerSeries& s) {
+        return SeriesWork(s.upper, s.lower, logX, s.positive, prec) + SeriesTermsWork(1, bits);
+    };
+    switch (plan.route) {
+        case KummerRoute::kDirect: return series(plan.direct);
+        case KummerRoute::kTransformed: return series(plan.transformed);
+        default: break;
+    }
+    const double terms = std::min(std::sqrt(std::fabs(ad * xd)) + std::fabs(xd), std::fabs(ad) + std::fabs(bd) + bits);
+    return SeriesTermsWork(terms + 64, bits);
+}
+
 KernelStatus KummerEvaluate(RR& result, const KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
     if (plan.route == KummerRoute::kOne) {
         NTL::set(result);  // M(0, b, x) = M(a, b, 0) = 1
@@ -202,7 +222,8 @@ KernelStatus KummerEvaluate(RR& result, const KummerPlan& plan, const RR& a, con
     }
     const Ball ba(a), bb(b), bx(x), minusX(-x);
     const double logX = NTL::IsZero(x) ? 0 : Log2Abs(x);
-    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
+    const double ad = NTL::to_double(a), bd = NTL::to_double(b), xd = NTL::to_double(x);
+    return BudgetedEvaluate(result, [&](arb_t out, slong prec) {
         switch (plan.route) {
             case KummerRoute::kExponential: arb_exp(out, bx.get(), prec); return;
             case KummerRoute::kDirect:
@@ -214,7 +235,7 @@ KernelStatus KummerEvaluate(RR& result, const KummerPlan& plan, const RR& a, con
             default: break;
         }
         arb_hypgeom_1f1(out, ba.get(), bb.get(), bx.get(), 0, prec);
-    }, EffortCap({a, b, x}));
+    }, [&](slong prec) { return KummerStepWork(plan, ad, bd, xd, logX, prec); });
 }
 
 }  // namespace

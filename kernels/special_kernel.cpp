@@ -9,6 +9,7 @@
 #include "kernels/special_kernel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -136,6 +137,21 @@ SpecialKernelStatistics& KernelStatistics() {
     return statistics;
 }
 
+namespace {
+
+// The stored value and status for the last finite ball `best` of a loop.
+KernelStatus Conclude(RR& result, const Ball& best, bool finite, long wp, long leastCappedBits) {
+    if (!finite) return KernelStatus::kNoValue;
+    const bool certified = Certifies(best.get(), wp);
+    // A wide ball's midpoint, in range or not, says nothing about the value.
+    const long least = leastCappedBits > 0 ? leastCappedBits : ShownDigitsBits();
+    if (!certified && arb_rel_accuracy_bits(best.get()) < least) return KernelStatus::kUnresolved;
+    if (!RRFromArb(result, best.get())) return KernelStatus::kOutOfRange;
+    return certified ? KernelStatus::kCertified : KernelStatus::kCapped;
+}
+
+}  // namespace
+
 KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capBits, long firstGuardBits,
                              long leastCappedBits) {
     const long wp = RR::precision();
@@ -156,13 +172,42 @@ KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capB
         }
         if (wp + guard >= cap) break;
     }
-    if (!finite) return KernelStatus::kNoValue;
-    const bool certified = Certifies(best.get(), wp);
-    // A wide ball's midpoint, in range or not, says nothing about the value.
-    const long least = leastCappedBits > 0 ? leastCappedBits : ShownDigitsBits();
-    if (!certified && arb_rel_accuracy_bits(best.get()) < least) return KernelStatus::kUnresolved;
-    if (!RRFromArb(result, best.get())) return KernelStatus::kOutOfRange;
-    return certified ? KernelStatus::kCertified : KernelStatus::kCapped;
+    return Conclude(result, best, finite, wp, leastCappedBits);
+}
+
+long BudgetCeilingBits() { return 64 * RR::precision() + 65536; }
+
+KernelStatus BudgetedEvaluate(RR& result, const BallFunction& evaluate, const StepWork& stepWork,
+                              long firstGuardBits) {
+    using Clock = std::chrono::steady_clock;
+    const long wp = RR::precision();
+    const long ceiling = BudgetCeilingBits();
+    const double budget = CallBudget();
+    double spent = 0;       // the work of the evaluations so far, each the larger of predicted and measured
+    double correction = 1;  // the largest ratio of measured to predicted work so far
+    Ball best;
+    Ball trial;
+    bool finite = false;
+    SpecialKernelStatistics& statistics = KernelStatistics();
+    ++statistics.calls;
+    for (long guard = firstGuardBits > 0 ? firstGuardBits : kFirstGuardBits;; guard *= 2) {
+        const slong prec = wp + guard;
+        const double predicted = stepWork(prec);
+        ++statistics.evaluations;
+        const Clock::time_point start = Clock::now();
+        evaluate(trial.get(), prec);
+        const double measured = std::chrono::duration<double>(Clock::now() - start).count() * kWorkPerSecond;
+        spent += std::max(predicted, measured);
+        if (predicted > 0) correction = std::max(correction, measured / predicted);
+        if (arb_is_finite(trial.get())) {
+            arb_swap(best.get(), trial.get());
+            finite = true;
+            if (Certifies(best.get(), wp)) break;
+        }
+        const slong next = wp + 2 * guard;
+        if (next > ceiling || spent + correction * stepWork(next) > budget) break;
+    }
+    return Conclude(result, best, finite, wp, 0);
 }
 
 void ReleaseSpecialCaches() { flint_cleanup(); }

@@ -14,7 +14,9 @@
 //   }, EffortCap({in.y, in.x}));
 //
 // The cap depends only on the working precision and the operands, never on
-// time, so the same call always does the same work.
+// time, so the same call always does the same work. BudgetedEvaluate instead
+// raises the precision as far as the effort model predicts the call stays
+// within its budget.
 //
 // One rule decides what a ball at the cap is worth, for every special
 // function: a value that carries at least the right bits its shown digits
@@ -116,6 +118,28 @@ constexpr long kFirstGuardBits = 32;
 // result is unchanged.
 KernelStatus SpecialEvaluate(NTL::RR& result, const BallFunction& evaluate, long capBits = 0,
                              long firstGuardBits = 0, long leastCappedBits = 0);
+
+// The predicted work of one evaluation at `prec` bits, in work units
+// (kernels/effort.h).
+using StepWork = std::function<double(slong prec)>;
+
+// The highest evaluation precision BudgetedEvaluate tries, whatever its
+// prediction: 64 times the working precision and 65536 bits.
+long BudgetCeilingBits();
+
+// SpecialEvaluate with its cap priced in time rather than in bits: the guard
+// doubles as long as the work already taken plus the predicted work of the
+// next evaluation stays within CallBudget(). Each evaluation counts as the
+// larger of its predicted and its measured work, so that a prediction that
+// holds makes the same call do the same work. The prediction is checked as
+// the loop runs: a step that took longer than predicted scales up the
+// predictions of the steps after it by the ratio, so a wrong estimate runs
+// past the budget by at most the one step that revealed it. A cheap value that needs many
+// times the working precision (cancellation in a series of large parameters)
+// is thus certified where a fixed cap stopped it. The statuses are those of
+// SpecialEvaluate; a ball at the budget is judged by the same rule.
+KernelStatus BudgetedEvaluate(NTL::RR& result, const BallFunction& evaluate, const StepWork& stepWork,
+                              long firstGuardBits = 0);
 
 // What the kernel did on this thread since it started, for benchmarks and
 // tests only: no computation reads these counts. evaluations / calls is the
