@@ -30,6 +30,13 @@ namespace {
 // Bits the default cap allows beyond twice the working precision.
 constexpr long kCapSlackBits = 256;
 
+// The least ratio of the work of an evaluation at twice the bits to that of
+// the last one that BudgetedEvaluate assumes (a series needs more terms of
+// longer numbers, and Arb may change its method): the last step of
+// Y_300000(1) at 16 digits, at 32848 bits, took 1.8 s after 0.28 s at 16464,
+// and the call ended past 2 s.
+constexpr double kDoubledBitsWork = 8.0;
+
 // Arb keeps its caches per thread until flint_cleanup; the library frees them
 // when it is unloaded. The object holds no state.
 struct ReleaseCachesAtUnload {
@@ -205,7 +212,10 @@ KernelStatus BudgetedEvaluate(RR& result, const BallFunction& evaluate, const St
             if (Certifies(best.get(), wp)) break;
         }
         const slong next = wp + 2 * guard;
-        if (next > ceiling || spent + correction * stepWork(next) > budget) break;
+        // Twice the bits cost at least kDoubledBitsWork times the work, in
+        // whatever way the function computes (more terms, each dearer).
+        const double nextWork = std::max(correction * stepWork(next), kDoubledBitsWork * measured);
+        if (next > ceiling || spent + nextWork > budget) break;
     }
     return Conclude(result, best, finite, wp, 0);
 }

@@ -133,8 +133,9 @@ long BudgetCeilingBits();
 // larger of its predicted and its measured work, so that a prediction that
 // holds makes the same call do the same work. The prediction is checked as
 // the loop runs: a step that took longer than predicted scales up the
-// predictions of the steps after it by the ratio, so a wrong estimate runs
-// past the budget by at most the one step that revealed it. A cheap value that needs many
+// predictions of the steps after it by the ratio, and the next step is taken
+// to cost at least eight times the last one measured, so a wrong estimate
+// runs past the budget by at most the one step that revealed it. A cheap value that needs many
 // times the working precision (cancellation in a series of large parameters)
 // is thus certified where a fixed cap stopped it. The statuses are those of
 // SpecialEvaluate; a ball at the budget is judged by the same rule.
