@@ -327,15 +327,17 @@ RR OrderToEvaluate(BesselKind kind, const RR& nu) {
 
 // The predicted work, in the effort model's units, of one evaluation at prec
 // bits: the series' terms (and for Y and K the 3a terms of their forms from
-// the order -a) times the bits of the plan, on the scale kSeriesBudget
+// the order -a), or the expansion's, times the bits of the plan, on the scale kSeriesBudget
 // measured (about a tenth of a second); an integral about half a second.
 double BesselStepWork(BesselKind kind, const Estimate& e, slong prec) {
     const Plan plan = PlanOf(kind, e, static_cast<double>(prec));
     if (OverBudget(plan)) return 0.0;  // refused at once
     if (plan.integrates) return 0.5 * kWorkPerSecond;
     const double negativeOrder = kind == BesselKind::kY || kind == BesselKind::kK ? 3.0 * e.order : 0.0;
-    const double terms = 2.0 * SeriesPeak(e.order, e.argument) + negativeOrder + 20.0;
     const double bits = static_cast<double>(prec) + plan.extra;
+    // Where the series would be long, Arb sums the expansion, of at most
+    // about as many terms as bits.
+    const double terms = std::min(2.0 * SeriesPeak(e.order, e.argument) + negativeOrder, bits) + 20.0;
     const double series = terms * bits * (0.1 * kWorkPerSecond / kSeriesBudget);
     if (kind != BesselKind::kK) return series;
     return std::max(series, NegativeOrderSeriesSeconds(e.order, bits, static_cast<double>(prec)) * kWorkPerSecond);

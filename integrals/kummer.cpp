@@ -196,7 +196,8 @@ bool KummerTransformed(arb_t out, const KummerSeries& s, const arb_t x, const ar
 }
 
 // The predicted work of one evaluation of the plan's route at prec bits: the
-// rational series' own count, and for Arb's choice the fewer of
+// rational series' own count, and for Arb's choice (also where the series
+// cannot be summed) the fewer of
 // sqrt|a x| + |x| terms of its series and |a| + |b| + prec of its asymptotic
 // expansion, and 64 more. That has been above the work Arb took for |a| and
 // |b| up to 1.2e6 and |x| up to 1000 (M(-814723.75, 13586.9, 15.9) at 8192
@@ -206,11 +207,11 @@ double KummerStepWork(const KummerPlan& plan, double ad, double bd, double xd, d
     const auto series = [&](const KummerSeries& s) {
         return SeriesWork(s.upper, s.lower, logX, s.positive, prec) + SeriesTermsWork(1, bits);
     };
-    switch (plan.route) {
-        case KummerRoute::kDirect: return series(plan.direct);
-        case KummerRoute::kTransformed: return series(plan.transformed);
-        default: break;
-    }
+    // A series that cannot be summed at these bits leaves the evaluation to Arb.
+    const double work = plan.route == KummerRoute::kDirect        ? series(plan.direct)
+                        : plan.route == KummerRoute::kTransformed ? series(plan.transformed)
+                                                                  : HUGE_VAL;
+    if (work < HUGE_VAL) return work;
     const double terms = std::min(std::sqrt(std::fabs(ad * xd)) + std::fabs(xd), std::fabs(ad) + std::fabs(bd) + bits);
     return SeriesTermsWork(terms + 64, bits);
 }

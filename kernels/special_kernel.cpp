@@ -190,8 +190,7 @@ KernelStatus BudgetedEvaluate(RR& result, const BallFunction& evaluate, const St
     const long wp = RR::precision();
     const long ceiling = BudgetCeilingBits();
     const double budget = CallBudget();
-    double spent = 0;       // the work of the evaluations so far, each the larger of predicted and measured
-    double correction = 1;  // the largest ratio of measured to predicted work so far
+    double spent = 0;  // the measured work of the evaluations so far
     Ball best;
     Ball trial;
     bool finite = false;
@@ -204,8 +203,10 @@ KernelStatus BudgetedEvaluate(RR& result, const BallFunction& evaluate, const St
         const Clock::time_point start = Clock::now();
         evaluate(trial.get(), prec);
         const double measured = std::chrono::duration<double>(Clock::now() - start).count() * kWorkPerSecond;
-        spent += std::max(predicted, measured);
-        if (predicted > 0) correction = std::max(correction, measured / predicted);
+        spent += measured;
+        // The model's error on this step, applied to its prediction of the next.
+        const double correction =
+            predicted > 0 && measured > 0 && std::isfinite(predicted) ? measured / predicted : 1.0;
         if (arb_is_finite(trial.get())) {
             arb_swap(best.get(), trial.get());
             finite = true;

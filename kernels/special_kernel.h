@@ -128,17 +128,17 @@ using StepWork = std::function<double(slong prec)>;
 long BudgetCeilingBits();
 
 // SpecialEvaluate with its cap priced in time rather than in bits: the guard
-// doubles as long as the work already taken plus the predicted work of the
-// next evaluation stays within CallBudget(). Each evaluation counts as the
-// larger of its predicted and its measured work, so that a prediction that
-// holds makes the same call do the same work. The prediction is checked as
-// the loop runs: a step that took longer than predicted scales up the
-// predictions of the steps after it by the ratio, and the next step is taken
-// to cost at least eight times the last one measured, so a wrong estimate
-// runs past the budget by at most the one step that revealed it. A cheap value that needs many
-// times the working precision (cancellation in a series of large parameters)
-// is thus certified where a fixed cap stopped it. The statuses are those of
-// SpecialEvaluate; a ball at the budget is judged by the same rule.
+// doubles as long as the measured work of the evaluations so far plus the
+// predicted work of the next stays within CallBudget(). The prediction is
+// checked as the loop runs: the model's prediction of the next step is scaled
+// by the ratio of measured to predicted work of the last one, and a step at
+// twice the bits is taken to cost at least eight times the last one measured,
+// so a wrong estimate runs past the budget by at most the one step that
+// revealed it; a prediction that is not finite ends the loop. A cheap value
+// that needs many times the working precision (cancellation in a series of
+// large parameters) is thus certified where a fixed cap stopped it. The
+// statuses are those of SpecialEvaluate; a ball at the budget is judged by the
+// same rule.
 KernelStatus BudgetedEvaluate(NTL::RR& result, const BallFunction& evaluate, const StepWork& stepWork,
                               long firstGuardBits = 0);
 

@@ -4,6 +4,7 @@
 // to order.
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <thread>
@@ -267,8 +268,7 @@ TEST(SpecialKernelLoop, CapGrowsWithTheOperandsWithinBounds) {
 
 // The budgeted loop against the fixed cap: a ball that loses 3000 bits needs
 // 4176, far above the cap 2 * 80 + 256, and a cheap prediction lets the loop
-// reach them; a prediction of a third of the budget allows three
-// evaluations; the ceiling ends a loop that never certifies.
+// reach them; the ceiling ends a loop that never certifies.
 TEST(SpecialKernelBudget, RaisesThePrecisionAsFarAsThePredictedWorkAllows) {
     PrecisionGuard guard(80);
     const ShownDigits shown(16);
@@ -288,11 +288,13 @@ TEST(SpecialKernelBudget, RaisesThePrecisionAsFarAsThePredictedWorkAllows) {
     EXPECT_EQ(result, RR(0.75));
     EXPECT_EQ(precisions, (std::vector<long>{112, 144, 208, 336, 592, 1104, 2128, 4176}));
 
+    // A prediction beyond any budget ends the loop before that step.
     precisions.clear();
     result = 7;
-    EXPECT_EQ(BudgetedEvaluate(result, lossy(precisions, 3000), [](slong) { return CallBudget() / 3; }),
+    EXPECT_EQ(BudgetedEvaluate(result, lossy(precisions, 3000),
+                               [](slong prec) { return prec < 200 ? 1.0 : HUGE_VAL; }),
               KernelStatus::kUnresolved);
-    EXPECT_EQ(precisions, (std::vector<long>{112, 144, 208}));
+    EXPECT_EQ(precisions, (std::vector<long>{112, 144}));
     EXPECT_EQ(result, RR(7));
 
     // A ball never certified ends at the ceiling.
@@ -304,10 +306,10 @@ TEST(SpecialKernelBudget, RaisesThePrecisionAsFarAsThePredictedWorkAllows) {
     EXPECT_GT(2 * precisions.back() - 80, ceiling);
 }
 
-// A prediction far below the real work is corrected by the first step's
-// measurement: evaluations of 0.3 s each, predicted at one unit, stop once
-// the next one would pass the 2 s budget, and never run past it by more
-// than one step.
+// A prediction far below the real work is corrected by the steps'
+// measurements: evaluations of 0.3 s each, predicted at one unit, stop before
+// the next one would pass the 2 s budget, and never run past it by more than
+// one step.
 TEST(SpecialKernelBudget, AWrongPredictionRunsPastTheBudgetByAtMostOneStep) {
     PrecisionGuard guard(80);
     const ShownDigits shown(16);
