@@ -377,7 +377,8 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
         effort.capBits == 0 && effort.leastCappedBits == 0
             ? BudgetedEvaluate(value, evaluate, [&](slong prec) { return BesselStepWork(kind, estimate, prec); })
             : SpecialEvaluate(value, evaluate, effort.capBits, 0, effort.leastCappedBits);
-    if (outOfRange || (status == KernelStatus::kNoValue && EstimateOutOfRange(kind, estimate)))
+    // A loop that ended at a plan over the budget had no value either.
+    if (outOfRange || ((status == KernelStatus::kNoValue || overBudget) && EstimateOutOfRange(kind, estimate)))
         return KernelStatus::kOutOfRange;
     if (overBudget) return KernelStatus::kNoValue;
     if (Stored(status)) NTL::swap(result, value);

@@ -87,6 +87,9 @@ const CheckCase kCylinderChecks[] = {
     {"10000 Enter 0.5", "BesselY", "-3.606123884181343e41675", nullptr},
     {"10000 Enter 100", "BesselY", "-2.320957161157883e18665", nullptr},
     {"100000 Enter 1e-10", "BesselK", "1.410705544852582e1486671", nullptr},
+    // Far above the number range with no affordable route: a loop that
+    // raises the precision into the plan's refusal still names the range.
+    {"820000 Enter 1e-300", "BesselK", nullptr, "would give overflow or underflow!"},
 };
 INSTANTIATE_TEST_SUITE_P(Cylinder, BesselChecks, ::testing::ValuesIn(kCylinderChecks));
 
