@@ -197,11 +197,11 @@ bool KummerTransformed(arb_t out, const KummerSeries& s, const arb_t x, const ar
 
 // The predicted work of one evaluation of the plan's route at prec bits: the
 // rational series' own count, and for Arb's choice (also where the series
-// cannot be summed) the fewer of
-// sqrt|a x| + |x| terms of its series and |a| + |b| + prec of its asymptotic
-// expansion, and 64 more. That has been above the work Arb took for |a| and
-// |b| up to 1.2e6 and |x| up to 1000 (M(-814723.75, 13586.9, 15.9) at 8192
-// bits: 5 ms, predicted 31 ms).
+// cannot be summed) the fewer of sqrt|a x| + |x| terms of its series and
+// |a| + |b| + prec of its asymptotic expansion, and 64 more. It has been above
+// Arb's work where measured (M(-13547.7, -19.05, 15.87) at 4096 bits: 1.3 ms,
+// predicted 2.2 ms; M(-1.2e6, 3.5, 1000) at 32768 bits: 57 ms, predicted
+// 7.7 s); the loop scales it by the work each step measures.
 double KummerStepWork(const KummerPlan& plan, double ad, double bd, double xd, double logX, slong prec) {
     const double bits = static_cast<double>(prec);
     const auto series = [&](const KummerSeries& s) {
