@@ -115,7 +115,15 @@ double SeriesBitsOfI(double a, double x, double prec, double loss) {
 // take about 15 s at the 1.2e5 bits it needs.
 double NegativeOrderSeriesBits(double a) { return 0.15 * a + 64.0; }
 
-bool NegativeOrderSeriesAffordable(double a, double bits) { return 3.0 * a * bits <= kSeriesBudget; }
+// The seconds of one evaluation of K's series form at `bits` bits for the
+// precision prec: K_100000(1e-10) took 0.34 s at 16 digits (15064 bits) and
+// 1.7 s at 1000, K_150000(1e-10) 3.1 s at 1000 digits.
+double NegativeOrderSeriesSeconds(double a, double bits, double prec) { return 2e-10 * a * bits * (1.0 + prec / 1000.0); }
+
+// One such evaluation may take half of a fast call's budget.
+bool NegativeOrderSeriesAffordable(double a, double bits, double prec) {
+    return NegativeOrderSeriesSeconds(a, bits, prec) <= 0.5 * kFastCallBudget / kWorkPerSecond;
+}
 
 Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
     const double a = e.order;
@@ -193,7 +201,7 @@ Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
             const double seriesExtra = std::max(SeriesBitsOfI(a, x, prec, KSeriesLoss(a, x) + e.nearInteger),
                                                 NegativeOrderSeriesBits(a) - prec);
             const bool seriesAffordable = seriesExtra <= kMaxExtraBits && SeriesAffordable(a, x, prec + seriesExtra) &&
-                                          NegativeOrderSeriesAffordable(a, prec + seriesExtra);
+                                          NegativeOrderSeriesAffordable(a, prec + seriesExtra, prec);
             plan.extra = e.nearInteger;
             if (expansionReaches) {
                 // Arb's own choice sums the cancelling series well past the
@@ -317,6 +325,24 @@ RR OrderToEvaluate(BesselKind kind, const RR& nu) {
     return n;
 }
 
+// The predicted work, in the effort model's units, of one evaluation at prec
+// bits: the series' terms (and for Y and K the 3a terms of their forms from
+// the order -a), or the expansion's, times the bits of the plan, on the scale kSeriesBudget
+// measured (about a tenth of a second); an integral about half a second.
+double BesselStepWork(BesselKind kind, const Estimate& e, slong prec) {
+    const Plan plan = PlanOf(kind, e, static_cast<double>(prec));
+    if (OverBudget(plan)) return 0.0;  // refused at once
+    if (plan.integrates) return 0.5 * kWorkPerSecond;
+    const double negativeOrder = kind == BesselKind::kY || kind == BesselKind::kK ? 3.0 * e.order : 0.0;
+    const double bits = static_cast<double>(prec) + plan.extra;
+    // Where the series would be long, Arb sums the expansion, of at most
+    // about as many terms as bits.
+    const double terms = std::min(2.0 * SeriesPeak(e.order, e.argument) + negativeOrder, bits) + 20.0;
+    const double series = terms * bits * (0.1 * kWorkPerSecond / kSeriesBudget);
+    if (kind != BesselKind::kK) return series;
+    return std::max(series, NegativeOrderSeriesSeconds(e.order, bits, static_cast<double>(prec)) * kWorkPerSecond);
+}
+
 }  // namespace bessel_regions
 
 using namespace bessel_regions;
@@ -329,27 +355,30 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
     bool outOfRange = false;
     bool overBudget = false;
     RR value;
-    const KernelStatus status = SpecialEvaluate(
-        value,
-        [&](arb_t out, slong prec) {
-            const Plan plan = PlanOf(kind, estimate, static_cast<double>(prec));
-            if (OverBudget(plan)) {
-                // Ends the certification loop at once: an exact zero certifies.
-                overBudget = true;
-                arb_zero(out);
-                return;
-            }
-            const slong evaluationPrec = prec + static_cast<slong>(plan.extra);
-            EvaluateBall(out, kind, plan, order.get(), argument.get(), evaluationPrec);
-            if (effort.spherical) ApplySphericalFactor(out, argument.get(), evaluationPrec);
-            if (MidpointOutsideRange(out)) {
-                // Ends the certification loop at once: an exact zero certifies.
-                outOfRange = true;
-                arb_zero(out);
-            }
-        },
-        effort.capBits, 0, effort.leastCappedBits);
-    if (outOfRange || (status == KernelStatus::kNoValue && EstimateOutOfRange(kind, estimate)))
+    const BallFunction evaluate = [&](arb_t out, slong prec) {
+        const Plan plan = PlanOf(kind, estimate, static_cast<double>(prec));
+        if (OverBudget(plan)) {
+            // Ends the certification loop at once: an exact zero certifies.
+            overBudget = true;
+            arb_zero(out);
+            return;
+        }
+        const slong evaluationPrec = prec + static_cast<slong>(plan.extra);
+        EvaluateBall(out, kind, plan, order.get(), argument.get(), evaluationPrec);
+        if (effort.spherical) ApplySphericalFactor(out, argument.get(), evaluationPrec);
+        if (MidpointOutsideRange(out)) {
+            // Ends the certification loop at once: an exact zero certifies.
+            outOfRange = true;
+            arb_zero(out);
+        }
+    };
+    // A caller that names no cap of its own has the call budget.
+    const KernelStatus status =
+        effort.capBits == 0 && effort.leastCappedBits == 0
+            ? BudgetedEvaluate(value, evaluate, [&](slong prec) { return BesselStepWork(kind, estimate, prec); })
+            : SpecialEvaluate(value, evaluate, effort.capBits, 0, effort.leastCappedBits);
+    // A loop that ended at a plan over the budget had no value either.
+    if (outOfRange || ((status == KernelStatus::kNoValue || overBudget) && EstimateOutOfRange(kind, estimate)))
         return KernelStatus::kOutOfRange;
     if (overBudget) return KernelStatus::kNoValue;
     if (Stored(status)) NTL::swap(result, value);

@@ -195,6 +195,27 @@ bool KummerTransformed(arb_t out, const KummerSeries& s, const arb_t x, const ar
     return true;
 }
 
+// The predicted work of one evaluation of the plan's route at prec bits: the
+// rational series' own count, and for Arb's choice (also where the series
+// cannot be summed) the fewer of sqrt|a x| + |x| terms of its series and
+// |a| + |b| + prec of its asymptotic expansion, and 64 more. It has been above
+// Arb's work where measured (M(-13547.7, -19.05, 15.87) at 4096 bits: 1.3 ms,
+// predicted 2.2 ms; M(-1.2e6, 3.5, 1000) at 32768 bits: 57 ms, predicted
+// 7.7 s); the loop scales it by the work each step measures.
+double KummerStepWork(const KummerPlan& plan, double ad, double bd, double xd, double logX, slong prec) {
+    const double bits = static_cast<double>(prec);
+    const auto series = [&](const KummerSeries& s) {
+        return SeriesWork(s.upper, s.lower, logX, s.positive, prec) + SeriesTermsWork(1, bits);
+    };
+    // A series that cannot be summed at these bits leaves the evaluation to Arb.
+    const double work = plan.route == KummerRoute::kDirect        ? series(plan.direct)
+                        : plan.route == KummerRoute::kTransformed ? series(plan.transformed)
+                                                                  : HUGE_VAL;
+    if (work < HUGE_VAL) return work;
+    const double terms = std::min(std::sqrt(std::fabs(ad * xd)) + std::fabs(xd), std::fabs(ad) + std::fabs(bd) + bits);
+    return SeriesTermsWork(terms + 64, bits);
+}
+
 KernelStatus KummerEvaluate(RR& result, const KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
     if (plan.route == KummerRoute::kOne) {
         NTL::set(result);  // M(0, b, x) = M(a, b, 0) = 1
@@ -202,7 +223,8 @@ KernelStatus KummerEvaluate(RR& result, const KummerPlan& plan, const RR& a, con
     }
     const Ball ba(a), bb(b), bx(x), minusX(-x);
     const double logX = NTL::IsZero(x) ? 0 : Log2Abs(x);
-    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
+    const double ad = NTL::to_double(a), bd = NTL::to_double(b), xd = NTL::to_double(x);
+    return BudgetedEvaluate(result, [&](arb_t out, slong prec) {
         switch (plan.route) {
             case KummerRoute::kExponential: arb_exp(out, bx.get(), prec); return;
             case KummerRoute::kDirect:
@@ -214,7 +236,7 @@ KernelStatus KummerEvaluate(RR& result, const KummerPlan& plan, const RR& a, con
             default: break;
         }
         arb_hypgeom_1f1(out, ba.get(), bb.get(), bx.get(), 0, prec);
-    }, EffortCap({a, b, x}));
+    }, [&](slong prec) { return KummerStepWork(plan, ad, bd, xd, logX, prec); });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The effort model every family prices its routes with, so that every call
 // ends within a budget fixed before it starts, from the precision and the
-// operands alone (never a timer).
+// operands alone. Only BudgetedEvaluate (kernels/special_kernel.h) reads a
+// clock, to check its predictions as its loop runs.
 //
 // The work unit is one term times one bit of a series that Arb sums at up to
 // kFullTermBits bits of precision: about a nanosecond on the machine the

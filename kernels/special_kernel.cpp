@@ -9,6 +9,7 @@
 #include "kernels/special_kernel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -28,6 +29,13 @@ namespace {
 
 // Bits the default cap allows beyond twice the working precision.
 constexpr long kCapSlackBits = 256;
+
+// The least ratio of the work of an evaluation at twice the bits to that of
+// the last one that BudgetedEvaluate assumes (a series needs more terms of
+// longer numbers, and Arb may change its method): the last step of
+// Y_300000(1) at 16 digits, at 32848 bits, took 1.8 s after 0.28 s at 16464,
+// and the call ended past 2 s.
+constexpr double kDoubledBitsWork = 8.0;
 
 // Arb keeps its caches per thread until flint_cleanup; the library frees them
 // when it is unloaded. The object holds no state.
@@ -136,6 +144,21 @@ SpecialKernelStatistics& KernelStatistics() {
     return statistics;
 }
 
+namespace {
+
+// The stored value and status for the last finite ball `best` of a loop.
+KernelStatus Conclude(RR& result, const Ball& best, bool finite, long wp, long leastCappedBits) {
+    if (!finite) return KernelStatus::kNoValue;
+    const bool certified = Certifies(best.get(), wp);
+    // A wide ball's midpoint, in range or not, says nothing about the value.
+    const long least = leastCappedBits > 0 ? leastCappedBits : ShownDigitsBits();
+    if (!certified && arb_rel_accuracy_bits(best.get()) < least) return KernelStatus::kUnresolved;
+    if (!RRFromArb(result, best.get())) return KernelStatus::kOutOfRange;
+    return certified ? KernelStatus::kCertified : KernelStatus::kCapped;
+}
+
+}  // namespace
+
 KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capBits, long firstGuardBits,
                              long leastCappedBits) {
     const long wp = RR::precision();
@@ -156,13 +179,46 @@ KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capB
         }
         if (wp + guard >= cap) break;
     }
-    if (!finite) return KernelStatus::kNoValue;
-    const bool certified = Certifies(best.get(), wp);
-    // A wide ball's midpoint, in range or not, says nothing about the value.
-    const long least = leastCappedBits > 0 ? leastCappedBits : ShownDigitsBits();
-    if (!certified && arb_rel_accuracy_bits(best.get()) < least) return KernelStatus::kUnresolved;
-    if (!RRFromArb(result, best.get())) return KernelStatus::kOutOfRange;
-    return certified ? KernelStatus::kCertified : KernelStatus::kCapped;
+    return Conclude(result, best, finite, wp, leastCappedBits);
+}
+
+long BudgetCeilingBits() { return 64 * RR::precision() + 65536; }
+
+KernelStatus BudgetedEvaluate(RR& result, const BallFunction& evaluate, const StepWork& stepWork,
+                              long firstGuardBits) {
+    using Clock = std::chrono::steady_clock;
+    const long wp = RR::precision();
+    const long ceiling = BudgetCeilingBits();
+    const double budget = CallBudget();
+    double spent = 0;  // the measured work of the evaluations so far
+    Ball best;
+    Ball trial;
+    bool finite = false;
+    SpecialKernelStatistics& statistics = KernelStatistics();
+    ++statistics.calls;
+    for (long guard = firstGuardBits > 0 ? firstGuardBits : kFirstGuardBits;; guard *= 2) {
+        const slong prec = wp + guard;
+        const double predicted = stepWork(prec);
+        ++statistics.evaluations;
+        const Clock::time_point start = Clock::now();
+        evaluate(trial.get(), prec);
+        const double measured = std::chrono::duration<double>(Clock::now() - start).count() * kWorkPerSecond;
+        spent += measured;
+        // The model's error on this step, applied to its prediction of the next.
+        const double correction =
+            predicted > 0 && measured > 0 && std::isfinite(predicted) ? measured / predicted : 1.0;
+        if (arb_is_finite(trial.get())) {
+            arb_swap(best.get(), trial.get());
+            finite = true;
+            if (Certifies(best.get(), wp)) break;
+        }
+        const slong next = wp + 2 * guard;
+        // Twice the bits cost at least kDoubledBitsWork times the work, in
+        // whatever way the function computes (more terms, each dearer).
+        const double nextWork = std::max(correction * stepWork(next), kDoubledBitsWork * measured);
+        if (next > ceiling || spent + nextWork > budget) break;
+    }
+    return Conclude(result, best, finite, wp, 0);
 }
 
 void ReleaseSpecialCaches() { flint_cleanup(); }

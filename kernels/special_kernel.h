@@ -14,7 +14,9 @@
 //   }, EffortCap({in.y, in.x}));
 //
 // The cap depends only on the working precision and the operands, never on
-// time, so the same call always does the same work.
+// time, so the same call always does the same work. BudgetedEvaluate instead
+// raises the precision as far as the effort model predicts the call stays
+// within its budget.
 //
 // One rule decides what a ball at the cap is worth, for every special
 // function: a value that carries at least the right bits its shown digits
@@ -116,6 +118,29 @@ constexpr long kFirstGuardBits = 32;
 // result is unchanged.
 KernelStatus SpecialEvaluate(NTL::RR& result, const BallFunction& evaluate, long capBits = 0,
                              long firstGuardBits = 0, long leastCappedBits = 0);
+
+// The predicted work of one evaluation at `prec` bits, in work units
+// (kernels/effort.h).
+using StepWork = std::function<double(slong prec)>;
+
+// The highest evaluation precision BudgetedEvaluate tries, whatever its
+// prediction: 64 times the working precision and 65536 bits.
+long BudgetCeilingBits();
+
+// SpecialEvaluate with its cap priced in time rather than in bits: the guard
+// doubles as long as the measured work of the evaluations so far plus the
+// predicted work of the next stays within CallBudget(). The prediction is
+// checked as the loop runs: the model's prediction of the next step is scaled
+// by the ratio of measured to predicted work of the last one, and a step at
+// twice the bits is taken to cost at least eight times the last one measured,
+// so a wrong estimate runs past the budget by at most the one step that
+// revealed it; a prediction that is not finite ends the loop. A cheap value
+// that needs many times the working precision (cancellation in a series of
+// large parameters) is thus certified where a fixed cap stopped it. The
+// statuses are those of SpecialEvaluate; a ball at the budget is judged by the
+// same rule.
+KernelStatus BudgetedEvaluate(NTL::RR& result, const BallFunction& evaluate, const StepWork& stepWork,
+                              long firstGuardBits = 0);
 
 // What the kernel did on this thread since it started, for benchmarks and
 // tests only: no computation reads these counts. evaluations / calls is the

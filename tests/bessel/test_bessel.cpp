@@ -78,6 +78,18 @@ const CheckCase kCylinderChecks[] = {
     {"1e7 Enter 1e-7", "BesselJ", nullptr, "would give overflow or underflow!"},
     {"1e7 Enter 1e-3", "BesselK", nullptr, "would give overflow or underflow!"},
     {"1e7 Enter 1e-3", "BesselI", nullptr, "would give overflow or underflow!"},
+    // Large orders whose series need several times the working precision
+    // (Y_5116.3(0.8427) about 512 bits at 16 digits, K_100000(1e-10) 15064
+    // bits at once): each takes milliseconds to a third of a second. The
+    // values are mpmath's at 30 digits and more, of the operands rounded to
+    // 80 bits.
+    {"5116.3 Enter 0.8427", "BesselY", "-4.337574767953093e18672", nullptr},
+    {"10000 Enter 0.5", "BesselY", "-3.606123884181343e41675", nullptr},
+    {"10000 Enter 100", "BesselY", "-2.320957161157883e18665", nullptr},
+    {"100000 Enter 1e-10", "BesselK", "1.410705544852582e1486671", nullptr},
+    // Far above the number range with no affordable route: a loop that
+    // raises the precision into the plan's refusal still names the range.
+    {"820000 Enter 1e-300", "BesselK", nullptr, "would give overflow or underflow!"},
 };
 INSTANTIATE_TEST_SUITE_P(Cylinder, BesselChecks, ::testing::ValuesIn(kCylinderChecks));
 
@@ -112,6 +124,9 @@ const CheckCase kSphericalChecks[] = {
     {"0 Enter 2 Enter 1001 yTox", "SphericalBesselk", nullptr, kArgumentTooLarge},
     {"0 Enter 1.9e8", "SphericalBesseli", nullptr, "x is too large!"},
     {"0 Enter 1.9e8", "SphericalBesselk", nullptr, kArgumentTooLarge},
+    // sqrt(pi / (2x)) K_100000.5(x), near the top of the number range; mpmath
+    // at 20 digits gives 7.9069823040885180851e30486973.
+    {"100000 Enter 1e-300", "SphericalBesselk", "7.906982304088518e30486973", nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Spherical, BesselChecks, ::testing::ValuesIn(kSphericalChecks));
 
@@ -268,11 +283,11 @@ TEST(BesselNearIntegerOrders, TakeTheIntegerOrdersValue) {
 
 // Y of an order held with more bits than the working precision, between
 // 2^-(p + 300) and 2^-(2p + 64) from an integer (3 + 1e-190 to 3 + 1e-200 at
-// 60 digits, p = 300), ends at the effort cap and shows the precision
-// warning beside the right digits: Arb's Y of such a long order loses about
-// twice log2(1 / distance) bits (664 bits each at 1e-200: no bits at 1000,
-// 672 at 2000), while the plan adds them once.
-TEST(BesselNearIntegerOrders, DISABLED_LongOrderNearAnIntegerCertifiesY) {
+// 60 digits, p = 300), is certified without a warning: Arb's Y of such a
+// long order loses about twice log2(1 / distance) bits (664 bits each at
+// 1e-200: no bits at 1000, 672 at 2000), while the plan adds them once, and
+// the loop raises the precision past a cap of twice the working one.
+TEST(BesselNearIntegerOrders, LongOrderNearAnIntegerCertifiesY) {
     for (const char* offset : {"1e-190", "1e-200"}) {
         const std::string order = std::string("SetPrecision 26000 3 Enter ") + offset + " Add SetPrecision 60";
         EXPECT_EQ(ShownAt(60, order + " Enter 2 BesselY"), ShownAt(60, "3 Enter 2 BesselY")) << offset;

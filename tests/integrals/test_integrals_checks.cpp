@@ -194,6 +194,22 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
     }
 }
 
+// Large parameters whose series cancels by thousands of bits: Arb certifies
+// them in milliseconds at 2400 and 4800 bits, beyond a cap of twice the
+// working precision. The values are mpmath's hyp1f1 at 60 and at 100 digits.
+TEST(IntegralsEffort, KummerOfLargeParametersTakesTheBitsItsCancellationNeeds) {
+    struct Case {
+        const char* program;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"-13547.703125 Enter -19.04802703857421875 Enter 15.87335205078125 Kummer",
+         "-3.03662638527476523228246970844e39"},
+        {"-814723.75 Enter 13586.87890625 Enter 15.87335205078125 Kummer", "1.99769906181272862693298122046e-430"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShownAt(30, c.program), c.shown) << c.program;
+}
+
 // A large c with parameters longer than 128 bits (typed at 46 digits) takes
 // the rational series, where Arb took 15 s; mpmath gives
 // 1.0000000000000000171787641543191366977162098471066.

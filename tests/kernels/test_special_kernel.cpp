@@ -3,8 +3,11 @@
 // range test, and the certification loop's rule and its cap on balls made
 // to order.
 
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <arb_hypgeom.h>
@@ -17,6 +20,7 @@
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
 #include "kernels/kernel.h"
+#include "kernels/effort.h"
 #include "kernels/kernel_mpfr.h"
 #include "kernels/special_kernel.h"
 #include "support/heap_in_use.h"
@@ -260,6 +264,66 @@ TEST(SpecialKernelLoop, CapGrowsWithTheOperandsWithinBounds) {
     RR result;
     SpecialEvaluate(result, [&](arb_t out, slong prec) { ++calls; LossyBall(out, 1, 60, prec); }, 10);
     EXPECT_EQ(calls, 1);
+}
+
+// The budgeted loop against the fixed cap: a ball that loses 3000 bits needs
+// 4176, far above the cap 2 * 80 + 256, and a cheap prediction lets the loop
+// reach them; the ceiling ends a loop that never certifies.
+TEST(SpecialKernelBudget, RaisesThePrecisionAsFarAsThePredictedWorkAllows) {
+    PrecisionGuard guard(80);
+    const ShownDigits shown(16);
+    const auto lossy = [](std::vector<long>& precisions, long lost) {
+        return [&precisions, lost](arb_t out, slong prec) {
+            precisions.push_back(prec);
+            LossyBall(out, 0.75, lost, prec);
+        };
+    };
+    std::vector<long> precisions;
+    RR result(7);
+    EXPECT_EQ(SpecialEvaluate(result, lossy(precisions, 3000)), KernelStatus::kUnresolved);
+    EXPECT_EQ(result, RR(7));
+    precisions.clear();
+    EXPECT_EQ(BudgetedEvaluate(result, lossy(precisions, 3000), [](slong prec) { return static_cast<double>(prec); }),
+              KernelStatus::kCertified);
+    EXPECT_EQ(result, RR(0.75));
+    EXPECT_EQ(precisions, (std::vector<long>{112, 144, 208, 336, 592, 1104, 2128, 4176}));
+
+    // A prediction beyond any budget ends the loop before that step.
+    precisions.clear();
+    result = 7;
+    EXPECT_EQ(BudgetedEvaluate(result, lossy(precisions, 3000),
+                               [](slong prec) { return prec < 200 ? 1.0 : HUGE_VAL; }),
+              KernelStatus::kUnresolved);
+    EXPECT_EQ(precisions, (std::vector<long>{112, 144}));
+    EXPECT_EQ(result, RR(7));
+
+    // A ball never certified ends at the ceiling.
+    precisions.clear();
+    const long ceiling = BudgetCeilingBits();
+    EXPECT_EQ(BudgetedEvaluate(result, lossy(precisions, 10 * ceiling), [](slong) { return 1.0; }),
+              KernelStatus::kUnresolved);
+    EXPECT_LE(precisions.back(), ceiling);
+    EXPECT_GT(2 * precisions.back() - 80, ceiling);
+}
+
+// A prediction far below the real work is corrected by the steps'
+// measurements: evaluations of 0.3 s each, predicted at one unit, stop before
+// the next one would pass the 2 s budget, and never run past it by more than
+// one step.
+TEST(SpecialKernelBudget, AWrongPredictionRunsPastTheBudgetByAtMostOneStep) {
+    PrecisionGuard guard(80);
+    const ShownDigits shown(16);
+    int calls = 0;
+    RR result(7);
+    const KernelStatus status = BudgetedEvaluate(result, [&](arb_t out, slong prec) {
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        LossyBall(out, 0.75, prec, prec);
+    }, [](slong) { return 1.0; });
+    EXPECT_EQ(status, KernelStatus::kUnresolved);
+    EXPECT_EQ(result, RR(7));
+    EXPECT_GE(calls, 1);
+    EXPECT_LE(calls * 0.3, kFastCallBudget / kWorkPerSecond + 0.3);
 }
 
 TEST(SpecialKernelCaches, RepeatedCallsDoNotGrowTheHeapAndReleaseFreesCaches) {

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Kummer's function M(a, b, x) with large parameters at 30 digits, beside mpmath.
+
+Draws a fixed table of cases (seeded): |a| and |b| log-uniform up to 1.2e6, |x|
+log-uniform up to 1e3, each of either sign and rounded to 24 bits so that the
+calculator holds it exactly; b is never a non-positive integer. mpmath
+evaluates each at 60 and at 90 digits; a case where the two disagree in the
+first 30 digits, or where mpmath fails, has no reference. The calculator
+(build/stackcalc -p 30) evaluates each; the script prints the refusals, the
+messages and any value that differs from the reference by more than one unit in
+the 30th digit, then the counts.
+
+    python3 bench/kummer_large_parameters.py [--build build] [--count 100]
+"""
+import argparse
+import math
+import random
+import subprocess
+import sys
+import time
+
+from mpmath import mp, mpf
+
+
+def draw(rng, top):
+    magnitude = 10 ** rng.uniform(-1, math.log10(top))
+    value = float(mp.mpf(magnitude))
+    m = mp.mpf(value)
+    # 24 significant bits, exactly representable.
+    e = int(mp.floor(mp.log(m, 2)))
+    scaled = mp.nint(m * mp.mpf(2) ** (23 - e))
+    v = scaled * mp.mpf(2) ** (e - 23)
+    return v if rng.random() < 0.5 else -v
+
+
+def reference(a, b, x):
+    values = []
+    for dps in (60, 90):
+        mp.dps = dps
+        try:
+            values.append(mp.hyp1f1(a, b, x, maxterms=10 ** 7))
+        except Exception:  # mpmath gives up: no reference
+            return None
+    mp.dps = 30
+    if values[0] == 0 or abs(values[0] - values[1]) > abs(values[1]) * mpf(10) ** -32:
+        return None
+    return values[1]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--count", type=int, default=100)
+    parser.add_argument("--seed", type=int, default=21)
+    args = parser.parse_args()
+    rng = random.Random(args.seed)
+    mp.prec = 200
+    cases = []
+    while len(cases) < args.count:
+        a, b, x = draw(rng, 1.2e6), draw(rng, 1.2e6), draw(rng, 1e3)
+        if b <= 0 and b == int(b):
+            continue
+        cases.append((a, b, x))
+    refused = wrong = missing = 0
+    slowest = 0.0
+    for a, b, x in cases:
+        mp.prec = 200
+        texts = [mp.nstr(v, 40, strip_zeros=True) for v in (a, b, x)]
+        want = reference(a, b, x)
+        command = [args.build + "/stackcalc", "-p", "30", texts[0], "Enter", texts[1], "Enter", texts[2], "MPKummer"]
+        start = time.monotonic()
+        run = subprocess.run(command, capture_output=True, text=True, timeout=600)
+        slowest = max(slowest, time.monotonic() - start)
+        lines = [line for line in (run.stdout + run.stderr).splitlines() if line.strip()]
+        got = None
+        try:
+            got = mpf(lines[-1].split()[-1])
+        except (IndexError, ValueError):
+            pass
+        message = [line for line in lines if "!" in line]
+        mp.dps = 30
+        label = "M(%s, %s, %s)" % tuple(texts)
+        if want is None:
+            missing += 1
+            print("no reference:", label, "->", " | ".join(lines))
+            continue
+        if message or got is None:
+            refused += 1
+            print("refused or warned:", label, "->", " | ".join(lines), "; mpmath", mp.nstr(want, 30))
+            continue
+        if abs(got - want) > abs(want) * mpf(10) ** -29:
+            wrong += 1
+            print("wrong:", label, mp.nstr(got, 30), "mpmath", mp.nstr(want, 30))
+    print("cases %d, no reference %d, refused or warned %d, wrong %d, slowest call with start-up %.2f s"
+          % (len(cases), missing, refused, wrong, slowest))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
