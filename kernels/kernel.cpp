@@ -1,4 +1,4 @@
-// The elementary kernel: exp, log, log10, sin, cos, real power, pi and
+// The elementary kernel: exp, log, log10, sin, cos, tan, real power, pi and
 // Euler's constant, evaluated by MPFR correctly rounded to nearest at the
 // current RR precision. The RR argument (an integer mantissa times a power of
 // two) enters an mpfr_t of as many bits without rounding, or rounded to the
@@ -6,7 +6,7 @@
 // result, of at most that precision, comes back as an RR exactly. MPFR's Ziv
 // loop cannot end on a value that is exactly representable unless it
 // recognises it; its log10 finds 10^k only by chance, at seconds to minutes
-// of raised precision, so the kernel answers k itself. exp, log, sin, cos,
+// of raised precision, so the kernel answers k itself. exp, log, sin, cos, tan,
 // atan, asin, acos and the power first try Arb (kernels/kernel_arb.h), faster at every width,
 // which answers whenever its ball certifies the same correctly rounded value,
 // and leaves MPFR the exact and undecided cases.
@@ -165,6 +165,12 @@ void KernelCos(RR& result, const RR& x) {
     CheckTrigArgument(x, "KernelCos");
     if (ArbCos(result, x)) return;
     ApplyUnary(result, x, mpfr_cos, "KernelCos");
+}
+
+void KernelTan(RR& result, const RR& x) {
+    CheckTrigArgument(x, "KernelTan");
+    if (ArbTan(result, x)) return;
+    ApplyUnary(result, x, mpfr_tan, "KernelTan");
 }
 
 void KernelAtan(RR& result, const RR& x) {

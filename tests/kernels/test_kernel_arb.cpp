@@ -50,6 +50,9 @@ bool MpfrPowValue(RR& result, const RR& base, const RR& exponent) {
     return !range.Exceeded() && value.ToRR(result);
 }
 
+// 2^(m-1) <= |x| < 2^m.
+long BinaryMagnitudeOf(const RR& x) { return x.exponent() + NumBits(x.mantissa()); }
+
 // A random number m 2^e: m of up to `bits` random bits (sometimes a few
 // bits only, so that exact and nearly exact cases come up), |m 2^e| between
 // 2^low and 2^high.
@@ -83,6 +86,7 @@ TEST(KernelArbRoute, BitIdenticalToMpfrOnRandomOperands) {
         {"log", KernelLog, mpfr_log, -3000, 3000, true},
         {"sin", KernelSin, mpfr_sin, -90, 70, false},
         {"cos", KernelCos, mpfr_cos, -90, 70, false},
+        {"tan", KernelTan, mpfr_tan, -90, 70, false},
         {"atan", KernelAtan, mpfr_atan, -200, 200, false},
         {"asin", KernelAsin, mpfr_asin, -90, 0, false},
         {"acos", KernelAcos, mpfr_acos, -90, 0, false},
@@ -132,6 +136,29 @@ TEST(KernelArbRoute, BesideTheBoundaryBelowOne) {
     }
 }
 
+// The tangent next to its poles and zeros: at the p-bit neighbours of
+// pi/2 and pi, and a few units of the last place beyond them, the value is
+// huge or tiny, a ball around it is wide or holds the pole, and the bits
+// must still be MPFR's.
+TEST(KernelArbRoute, TangentBesidePolesAndZeros) {
+    for (long bits : {53L, 64L, 200L, 3001L}) {
+        PrecisionGuard guard(bits);
+        MpfrValue pi(static_cast<mpfr_prec_t>(bits));
+        mpfr_const_pi(pi.get(), MPFR_RNDN);
+        RR nearPi;
+        ASSERT_TRUE(pi.ToRR(nearPi));
+        for (const RR& point : {nearPi / 2, nearPi, nearPi * 1.5, -nearPi / 2}) {
+            for (long units : {-2L, -1L, 0L, 1L, 3L}) {
+                const RR x = point + NTL::power2_RR(BinaryMagnitudeOf(point) - bits) * NTL::conv<RR>(units);
+                RR viaKernel, viaMpfr;
+                ASSERT_TRUE(MpfrUnaryValue(viaMpfr, x, mpfr_tan));
+                KernelTan(viaKernel, x);
+                EXPECT_EQ(viaKernel, viaMpfr) << "tan(" << Text(x) << ") at " << bits << " bits";
+            }
+        }
+    }
+}
+
 // Exact results lie on the rounding grid, where no ball decides: Arb
 // declines them (or gives them exactly) and the kernel still answers them
 // exactly, through MPFR, at every precision.
@@ -147,6 +174,8 @@ TEST(KernelArbRoute, ExactResultsStayExact) {
         EXPECT_EQ(r, 0) << bits;
         KernelCos(r, RR(0));
         EXPECT_EQ(r, 1) << bits;
+        KernelTan(r, RR(0));
+        EXPECT_EQ(r, 0) << bits;
         KernelPow(r, RR(4), RR(0.5));
         EXPECT_EQ(r, 2) << bits;
         KernelPow(r, RR(9), RR(0.5));
