@@ -54,14 +54,10 @@ bool MpfrValue::ToRR(RR& result) const {
         return true;
     }
     if (kind != MPFR_REGULAR_KIND && kind != -MPFR_REGULAR_KIND) return false;
-    const std::size_t limbs = LimbCount();
-    ZZ mantissa;
-    NTL::ZZ_limbs_set(mantissa, static_cast<const mp_limb_t*>(mpfr_custom_get_significand(value_)),
-                      static_cast<long>(limbs));
-    if (kind < 0) NTL::negate(mantissa, mantissa);
+    const long limbs = static_cast<long>(LimbCount());
     // The value is 0.b1b2... * 2^exp: all limbs read as one integer, scaled.
-    const long exponent = mpfr_custom_get_exp(value_) - static_cast<long>(limbs) * GMP_NUMB_BITS;
-    NTL::MakeRR(result, mantissa, exponent);
+    RRFromLimbs(result, static_cast<const mp_limb_t*>(mpfr_custom_get_significand(value_)), limbs, kind < 0,
+                mpfr_custom_get_exp(value_) - limbs * GMP_NUMB_BITS);
     return true;
 }
 
@@ -135,6 +131,15 @@ void CheckTrigArgument(const RR& x, const char* name) {
 }
 
 }  // namespace
+
+void KernelSqrt(RR& result, const RR& x) {
+    if (sign(x) < 0) throw KernelDomainError("KernelSqrt: argument outside the domain");
+    const KernelExponentRange range;
+    const MpfrValue arg(x);
+    MpfrValue value(RR::precision());
+    mpfr_sqrt(value.get(), arg.get(), MPFR_RNDN);
+    StoreResult(result, value, range, "KernelSqrt");
+}
 
 void KernelExp(RR& result, const RR& x) {
     if (ArbExp(result, x)) return;

@@ -45,6 +45,9 @@ NTL::RR KernelOperand(const NTL::RR& x);
 // larger argument would need pi to as many bits.
 constexpr long kKernelTrigMagnitudeLimit = 1L << 20;
 
+// x >= 0, taken exactly whatever its length: the square root correctly
+// rounded, the bits NTL's SqrRoot gives, at a fraction of its cost.
+void KernelSqrt(NTL::RR& result, const NTL::RR& x);
 void KernelExp(NTL::RR& result, const NTL::RR& x);
 void KernelLog(NTL::RR& result, const NTL::RR& x);    // x > 0
 void KernelLog10(NTL::RR& result, const NTL::RR& x);  // x > 0

@@ -114,10 +114,8 @@ bool StoreRounded(RR& result, const arf_t rounded) {
     mp_srcptr limbs;
     mp_size_t count;
     ARF_GET_MPN_READONLY(limbs, count, rounded);
-    ZZ mantissa;
-    NTL::ZZ_limbs_set(mantissa, limbs, static_cast<long>(count));
-    if (ARF_SGNBIT(rounded)) NTL::negate(mantissa, mantissa);
-    NTL::MakeRR(result, mantissa, fmpz_get_si(magnitude) - static_cast<long>(count) * FLINT_BITS);  // exact: at most p bits
+    RRFromLimbs(result, limbs, static_cast<long>(count), ARF_SGNBIT(rounded) != 0,
+                fmpz_get_si(magnitude) - static_cast<long>(count) * FLINT_BITS);  // exact: at most p bits
     return true;
 }
 

@@ -114,6 +114,44 @@ TEST(KernelArbRoute, BitIdenticalToMpfrOnRandomOperands) {
     }
 }
 
+// The square root through MPFR against NTL's own, which rounds the exact
+// root: operands longer than the working precision (taken whole, not
+// rounded), exact squares and squares of numbers one bit too long, whose
+// roots lie halfway between two neighbours (ties go to even), and such
+// squares nudged by far less than the working precision holds.
+TEST(KernelSqrt, BitIdenticalToNtl) {
+    std::mt19937_64 random(1226);
+    std::uniform_int_distribution<long> everyday(2, 2000), pick(0, 3);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const long bits = everyday(random);
+        PrecisionGuard guard(bits);
+        RR x = RandomNumber(random, 3 * bits, -3000, 3000, true);
+        if (pick(random) == 0) {
+            // An odd root of bits + 1 bits, halfway between two of `bits` bits.
+            ZZ root = RandomNumber(random, bits + 1, 0, 0, true).mantissa();
+            root <<= bits + 1 - NumBits(root);
+            SetBit(root, 0);
+            SetBit(root, bits);
+            const long shift = pick(random) * 40 - 60;
+            NTL::MakeRRPrec(x, root * root, 2 * shift, 2 * bits + 2);
+            // A square nudged far below its last bit: the root is then just off the tie.
+            const long nudge = pick(random) - 1;
+            PrecisionGuard whole(6 * bits);
+            x += NTL::power2_RR(BinaryMagnitudeOf(x) - 4 * bits) * NTL::conv<RR>(nudge);
+        }
+        RR viaKernel, viaNtl;
+        KernelSqrt(viaKernel, x);
+        NTL::SqrRoot(viaNtl, x);
+        ASSERT_EQ(viaKernel, viaNtl) << "sqrt(" << Text(x) << ") at " << bits << " bits";
+        ASSERT_EQ(viaKernel.mantissa(), viaNtl.mantissa()) << "the normal form, an odd mantissa";
+        ASSERT_EQ(viaKernel.exponent(), viaNtl.exponent());
+    }
+    RR r;
+    KernelSqrt(r, RR(0));
+    EXPECT_EQ(r, 0);
+    EXPECT_THROW(KernelSqrt(r, RR(-1)), KernelDomainError);
+}
+
 // Just below a power of two the p-bit numbers are twice as dense, so the
 // rounding boundary under 1 lies a quarter unit of 1's last place away:
 // cos(2^-(p/2)) and exp(-2^-(p+1)) fall next to it, above or below by about
