@@ -138,10 +138,67 @@ void IncrementDigits(char* digits, long n, long& k)
     ++k;
 }
 
+// Mantissas of up to this many limbs, scaled by a 5^s of one limb, are
+// formatted from limbs on the stack.
+constexpr long kSmallLimbs = 16;
+constexpr long kMaxOneLimbFivePower = 27;  // 5^27 < 2^64
+
+// ScaledDigitsExact for 0 <= s <= 27 and a value below 2^-s (|v| * 10^s an
+// integer part shifted out of a * 5^s, the everyday case of a number shown
+// at the working precision): the same digits and rounding bit, without a
+// heap integer. False, writing nothing, outside those bounds.
+bool ScaledDigitsSmall(const NTL::RR& v, long s, char* digits, long& count, bool& halfOrMore)
+{
+    const long size = v.mantissa().size();
+    const long shift = -(v.exponent() + s);
+    if (s < 0 || s > kMaxOneLimbFivePower || size > kSmallLimbs || shift <= 0 || shift >= size * GMP_NUMB_BITS) {
+        return false;
+    }
+    mp_limb_t five = 1;
+    for (long i = 0; i < s; ++i) {
+        five *= 5;
+    }
+    mp_limb_t q[kSmallLimbs + 2];
+    q[size] = mpn_mul_1(q, NTL::ZZ_limbs_get(v.mantissa()), size, five);
+    const long dropped = shift / GMP_NUMB_BITS;
+    const auto bits = static_cast<unsigned>(shift % GMP_NUMB_BITS);
+    halfOrMore = ((q[(shift - 1) / GMP_NUMB_BITS] >> ((shift - 1) % GMP_NUMB_BITS)) & 1) != 0;
+    mp_limb_t* high = q + dropped;
+    long n = size + 1 - dropped;
+    if (bits > 0) {
+        mpn_rshift(high, high, n, bits);
+    }
+    while (n > 0 && high[n - 1] == 0) {
+        --n;
+    }
+    if (n == 0) {
+        digits[0] = '0';
+        digits[1] = '\0';
+        count = 1;
+        return true;
+    }
+    auto* raw = reinterpret_cast<unsigned char*>(digits);
+    const auto written = static_cast<long>(mpn_get_str(raw, 10, high, n));
+    long first = 0;
+    while (first < written - 1 && raw[first] == 0) {
+        ++first;
+    }
+    count = written - first;
+    for (long i = 0; i < count; ++i) {
+        digits[i] = static_cast<char>('0' + raw[first + i]);
+    }
+    digits[count] = '\0';
+    return true;
+}
+
 // The digits of floor(|v| * 10^s) and whether its fraction is at least 1/2,
 // from the exact quotient a * 5^s * 2^(e+s). Returns the digit count.
 long ScaledDigitsExact(const NTL::RR& v, long s, char* digits, bool& halfOrMore)
 {
+    long count = 0;
+    if (ScaledDigitsSmall(v, s, digits, count, halfOrMore)) {
+        return count;
+    }
     mpz_t view;
     mpz_srcptr a = MagnitudeView(view, v.mantissa());
     const long t = v.exponent() + s;
