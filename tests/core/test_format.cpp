@@ -168,6 +168,10 @@ TEST(Format, ExactTiesGoAwayFromZero)
         {2, "-25.5", FromText("-25.5"), "-26"},
         {2, "25.5 - 2^-40", FromText("25.5") - tiny, "25"},
         {2, "25.5 + 2^-40", FromText("25.5") + tiny, "26"},
+        // The half bit in the second limb of the mantissa, its lower bits in the first.
+        {2, "25.5 - 2^-64", FromText("25.5") - NTL::power2_RR(-64), "25"},
+        {2, "25.5 + 2^-64", FromText("25.5") + NTL::power2_RR(-64), "26"},
+        {2, "25.5 - 2^-127", FromText("25.5") - NTL::power2_RR(-127), "25"},
         {3, "1005", NTL::to_RR(1005), "1010"},
         {3, "1005 - 2^-40", NTL::to_RR(1005) - tiny, "1000"},
         {3, "0.0625 (1/16)", Ratio(1, 16), "0.0625"},
