@@ -34,9 +34,10 @@ constexpr long kLocalDigits = 96;
 // occur (it needs 5^|s| to divide the mantissa or 10^P) and MPFR is cheaper.
 constexpr double kExactExtraBits = 4096;
 
-// From this many digits on, MPFR's conversion, which multiplies by the power
-// of ten only to the precision the digits need, is the faster of the two.
-constexpr long kExactDigitsLimit = 4000;
+// Beyond this many digits MPFR's conversion is used; up to it the exact
+// quotient, its product taken from the mantissa's leading bits, is the
+// faster of the two (measured to 30000 digits).
+constexpr long kExactDigitsLimit = 30000;
 
 constexpr double kLog10Of2 = 0.30102999566398119521;
 constexpr double kLog2Of5 = 2.32192809488736234787;
@@ -191,6 +192,41 @@ bool ScaledDigitsSmall(const NTL::RR& v, long s, char* digits, long& count, bool
     return true;
 }
 
+// Bits of a * 5^s kept below the rounding bit when its low part is dropped.
+constexpr mp_bitcnt_t kTruncationGuardBits = 64;
+
+// q := floor(a * 5^s / 2^shift) and halfOrMore := its fraction >= 1/2, from
+// the leading bits of a alone when the rest cannot matter: a = h 2^d + l
+// with l < 2^d, and the dropped l 5^s < 2^(shift - 64) adds less than 2^-64
+// to the fraction of h 5^s / 2^(shift - d); unless the 63 bits under its
+// rounding bit are all ones, that neither carries into the rounding bit nor
+// past it, so the digits and the rounding are those of the whole product.
+// False (q and five then hold anything) when nothing worth dropping or that
+// carry is possible; five ends as 5^s either way it returns true.
+bool TruncatedScaledDigits(mpz_srcptr a, long s, mp_bitcnt_t shift, mpz_ptr q, mpz_ptr five, bool& halfOrMore)
+{
+    // Dropping less than a few limbs saves nothing.
+    const auto fiveBitsEstimate = static_cast<mp_bitcnt_t>(static_cast<double>(s) * kLog2Of5) + 1;
+    if (shift < fiveBitsEstimate + kTruncationGuardBits + 4 * GMP_NUMB_BITS) {
+        return false;
+    }
+    mpz_ui_pow_ui(five, 5, static_cast<unsigned long>(s));
+    const mp_bitcnt_t fiveBits = mpz_sizeinbase(five, 2);
+    if (shift <= fiveBits + kTruncationGuardBits) {
+        return false;
+    }
+    const mp_bitcnt_t dropped = shift - fiveBits - kTruncationGuardBits;
+    mpz_fdiv_q_2exp(q, a, dropped);
+    mpz_mul(q, q, five);
+    const mp_bitcnt_t rest = fiveBits + kTruncationGuardBits;  // shift - dropped
+    if (mpz_scan0(q, fiveBits) >= rest - 1) {
+        return false;
+    }
+    halfOrMore = mpz_tstbit(q, rest - 1) != 0;
+    mpz_fdiv_q_2exp(q, q, rest);
+    return true;
+}
+
 // The digits of floor(|v| * 10^s) and whether its fraction is at least 1/2,
 // from the exact quotient a * 5^s * 2^(e+s). Returns the digit count.
 long ScaledDigitsExact(const NTL::RR& v, long s, char* digits, bool& halfOrMore)
@@ -204,7 +240,9 @@ long ScaledDigitsExact(const NTL::RR& v, long s, char* digits, bool& halfOrMore)
     const long t = v.exponent() + s;
     Integer q;
     Integer scratch;
-    if (s >= 0) {
+    if (s >= 0 && t < 0 && TruncatedScaledDigits(a, s, static_cast<mp_bitcnt_t>(-t), q.get(), scratch.get(), halfOrMore)) {
+        // q and the rounding bit came from the mantissa's leading bits.
+    } else if (s >= 0) {
         mpz_ui_pow_ui(scratch.get(), 5, static_cast<unsigned long>(s));
         mpz_mul(q.get(), a, scratch.get());
         if (t >= 0) {

@@ -188,6 +188,27 @@ TEST(Format, ExactTiesGoAwayFromZero)
     }
 }
 
+// The neighbours, at 5000 bits, of a value whose 1000th digit is followed
+// by exactly one half: the one above rounds up and the one below down,
+// although each lies within 2^-1600 of the tie, far under the part of a
+// long mantissa the conversion may leave out of its product.
+TEST(Format, NeighboursOfATieAtAThousandDigits)
+{
+    PrecisionGuard guard(6000);
+    NTL::RROutputPush output;
+    NTL::RR::SetOutputPrecision(1000);
+    NTL::ZZ tenToTheP;
+    NTL::power(tenToTheP, 10, 1000);
+    const NTL::ZZ digits = tenToTheP / 3;  // 333...3, 1000 digits: the value is 0.333...3 and a half unit
+    const long bits = 5000;
+    // (2 digits + 1) / (2 10^1000) = q 2^-bits + a remainder.
+    const NTL::ZZ q = ((2 * digits + 1) << bits) / (2 * tenToTheP);
+    const std::string below = "0." + std::string(1000, '3');
+    const std::string above = "0." + std::string(999, '3') + "4";
+    EXPECT_EQ(Format(NTL::MakeRRPrec(q, -bits, bits + 2)), below);
+    EXPECT_EQ(Format(NTL::MakeRRPrec(q + 1, -bits, bits + 2)), above);
+}
+
 TEST(Format, RestoresTheWorkingPrecision)
 {
     const long precisions[] = {53, 80, 777, 150000};
