@@ -34,9 +34,10 @@ constexpr long kLocalDigits = 96;
 // occur (it needs 5^|s| to divide the mantissa or 10^P) and MPFR is cheaper.
 constexpr double kExactExtraBits = 4096;
 
-// From this many digits on, MPFR's conversion, which multiplies by the power
-// of ten only to the precision the digits need, is the faster of the two.
-constexpr long kExactDigitsLimit = 4000;
+// Beyond this many digits MPFR's conversion is used; up to it the exact
+// quotient, its product taken from the mantissa's leading bits, is the
+// faster of the two (measured to 30000 digits).
+constexpr long kExactDigitsLimit = 30000;
 
 constexpr double kLog10Of2 = 0.30102999566398119521;
 constexpr double kLog2Of5 = 2.32192809488736234787;
@@ -138,16 +139,110 @@ void IncrementDigits(char* digits, long n, long& k)
     ++k;
 }
 
+// Mantissas of up to this many limbs, scaled by a 5^s of one limb, are
+// formatted from limbs on the stack.
+constexpr long kSmallLimbs = 16;
+constexpr long kMaxOneLimbFivePower = 27;  // 5^27 < 2^64
+
+// ScaledDigitsExact for 0 <= s <= 27 and a value below 2^-s (|v| * 10^s an
+// integer part shifted out of a * 5^s, the everyday case of a number shown
+// at the working precision): the same digits and rounding bit, without a
+// heap integer. False, writing nothing, outside those bounds.
+bool ScaledDigitsSmall(const NTL::RR& v, long s, char* digits, long& count, bool& halfOrMore)
+{
+    const long size = v.mantissa().size();
+    const long shift = -(v.exponent() + s);
+    if (s < 0 || s > kMaxOneLimbFivePower || size > kSmallLimbs || shift <= 0 || shift >= size * GMP_NUMB_BITS) {
+        return false;
+    }
+    mp_limb_t five = 1;
+    for (long i = 0; i < s; ++i) {
+        five *= 5;
+    }
+    mp_limb_t q[kSmallLimbs + 2];
+    q[size] = mpn_mul_1(q, NTL::ZZ_limbs_get(v.mantissa()), size, five);
+    const long dropped = shift / GMP_NUMB_BITS;
+    const auto bits = static_cast<unsigned>(shift % GMP_NUMB_BITS);
+    halfOrMore = ((q[(shift - 1) / GMP_NUMB_BITS] >> ((shift - 1) % GMP_NUMB_BITS)) & 1) != 0;
+    mp_limb_t* high = q + dropped;
+    long n = size + 1 - dropped;
+    if (bits > 0) {
+        mpn_rshift(high, high, n, bits);
+    }
+    while (n > 0 && high[n - 1] == 0) {
+        --n;
+    }
+    if (n == 0) {
+        digits[0] = '0';
+        digits[1] = '\0';
+        count = 1;
+        return true;
+    }
+    auto* raw = reinterpret_cast<unsigned char*>(digits);
+    const auto written = static_cast<long>(mpn_get_str(raw, 10, high, n));
+    long first = 0;
+    while (first < written - 1 && raw[first] == 0) {
+        ++first;
+    }
+    count = written - first;
+    for (long i = 0; i < count; ++i) {
+        digits[i] = static_cast<char>('0' + raw[first + i]);
+    }
+    digits[count] = '\0';
+    return true;
+}
+
+// Bits of a * 5^s kept below the rounding bit when its low part is dropped.
+constexpr mp_bitcnt_t kTruncationGuardBits = 64;
+
+// q := floor(a * 5^s / 2^shift) and halfOrMore := its fraction >= 1/2, from
+// the leading bits of a alone when the rest cannot matter: a = h 2^d + l
+// with l < 2^d, and the dropped l 5^s < 2^(shift - 64) adds less than 2^-64
+// to the fraction of h 5^s / 2^(shift - d); unless the 63 bits under its
+// rounding bit are all ones, that neither carries into the rounding bit nor
+// past it, so the digits and the rounding are those of the whole product.
+// False (q and five then hold anything) when nothing worth dropping or that
+// carry is possible; five ends as 5^s either way it returns true.
+bool TruncatedScaledDigits(mpz_srcptr a, long s, mp_bitcnt_t shift, mpz_ptr q, mpz_ptr five, bool& halfOrMore)
+{
+    // Dropping less than a few limbs saves nothing.
+    const auto fiveBitsEstimate = static_cast<mp_bitcnt_t>(static_cast<double>(s) * kLog2Of5) + 1;
+    if (shift < fiveBitsEstimate + kTruncationGuardBits + 4 * GMP_NUMB_BITS) {
+        return false;
+    }
+    mpz_ui_pow_ui(five, 5, static_cast<unsigned long>(s));
+    const mp_bitcnt_t fiveBits = mpz_sizeinbase(five, 2);
+    if (shift <= fiveBits + kTruncationGuardBits) {
+        return false;
+    }
+    const mp_bitcnt_t dropped = shift - fiveBits - kTruncationGuardBits;
+    mpz_fdiv_q_2exp(q, a, dropped);
+    mpz_mul(q, q, five);
+    const mp_bitcnt_t rest = fiveBits + kTruncationGuardBits;  // shift - dropped
+    if (mpz_scan0(q, fiveBits) >= rest - 1) {
+        return false;
+    }
+    halfOrMore = mpz_tstbit(q, rest - 1) != 0;
+    mpz_fdiv_q_2exp(q, q, rest);
+    return true;
+}
+
 // The digits of floor(|v| * 10^s) and whether its fraction is at least 1/2,
 // from the exact quotient a * 5^s * 2^(e+s). Returns the digit count.
 long ScaledDigitsExact(const NTL::RR& v, long s, char* digits, bool& halfOrMore)
 {
+    long count = 0;
+    if (ScaledDigitsSmall(v, s, digits, count, halfOrMore)) {
+        return count;
+    }
     mpz_t view;
     mpz_srcptr a = MagnitudeView(view, v.mantissa());
     const long t = v.exponent() + s;
     Integer q;
     Integer scratch;
-    if (s >= 0) {
+    if (s >= 0 && t < 0 && TruncatedScaledDigits(a, s, static_cast<mp_bitcnt_t>(-t), q.get(), scratch.get(), halfOrMore)) {
+        // q and the rounding bit came from the mantissa's leading bits.
+    } else if (s >= 0) {
         mpz_ui_pow_ui(scratch.get(), 5, static_cast<unsigned long>(s));
         mpz_mul(q.get(), a, scratch.get());
         if (t >= 0) {

@@ -1,4 +1,4 @@
-// Circular functions. Sine, cosine and the three inverse functions come from
+// Circular functions. Sine, cosine, tangent and the three inverse functions come from
 // the kernel, which reduces any radian argument exactly and rounds correctly,
 // so arguments up to the 1e300 bound are accurate; a degree argument is first
 // reduced modulo 360 exactly in integer arithmetic, so no digit of a large
@@ -232,11 +232,7 @@ void MPtan() {
         const bool finite = InAngleMode(
             result, in.x,
             [](RR& value, const RR& angle) {
-                RR sn, cs;
-                KernelSin(sn, angle);
-                KernelCos(cs, angle);
-                if (IsZero(cs)) return false;
-                div(value, sn, cs);
+                KernelTan(value, angle);
                 return true;
             },
             [](RR& value, int turns) {

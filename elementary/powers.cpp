@@ -143,7 +143,7 @@ bool PowerRR(RR& result, const RR& y, const RR& x) {
 void MPsqrtx() {
     RunFunctionMethod(1, [](RR& result, const Operands& in) {
         if (in.x < 0) return Outcome::Refuse("cannot take square root of a negative number!");
-        NTL::SqrRoot(result, in.x);
+        KernelSqrt(result, in.x);
         return Outcome::Done();
     });
 }

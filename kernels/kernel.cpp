@@ -1,4 +1,4 @@
-// The elementary kernel: exp, log, log10, sin, cos, real power, pi and
+// The elementary kernel: exp, log, log10, sin, cos, tan, real power, pi and
 // Euler's constant, evaluated by MPFR correctly rounded to nearest at the
 // current RR precision. The RR argument (an integer mantissa times a power of
 // two) enters an mpfr_t of as many bits without rounding, or rounded to the
@@ -6,7 +6,7 @@
 // result, of at most that precision, comes back as an RR exactly. MPFR's Ziv
 // loop cannot end on a value that is exactly representable unless it
 // recognises it; its log10 finds 10^k only by chance, at seconds to minutes
-// of raised precision, so the kernel answers k itself. exp, log, sin, cos,
+// of raised precision, so the kernel answers k itself. exp, log, sin, cos, tan,
 // atan, asin, acos and the power first try Arb (kernels/kernel_arb.h), faster at every width,
 // which answers whenever its ball certifies the same correctly rounded value,
 // and leaves MPFR the exact and undecided cases.
@@ -54,14 +54,10 @@ bool MpfrValue::ToRR(RR& result) const {
         return true;
     }
     if (kind != MPFR_REGULAR_KIND && kind != -MPFR_REGULAR_KIND) return false;
-    const std::size_t limbs = LimbCount();
-    ZZ mantissa;
-    NTL::ZZ_limbs_set(mantissa, static_cast<const mp_limb_t*>(mpfr_custom_get_significand(value_)),
-                      static_cast<long>(limbs));
-    if (kind < 0) NTL::negate(mantissa, mantissa);
+    const long limbs = static_cast<long>(LimbCount());
     // The value is 0.b1b2... * 2^exp: all limbs read as one integer, scaled.
-    const long exponent = mpfr_custom_get_exp(value_) - static_cast<long>(limbs) * GMP_NUMB_BITS;
-    NTL::MakeRR(result, mantissa, exponent);
+    RRFromLimbs(result, static_cast<const mp_limb_t*>(mpfr_custom_get_significand(value_)), limbs, kind < 0,
+                mpfr_custom_get_exp(value_) - limbs * GMP_NUMB_BITS);
     return true;
 }
 
@@ -136,6 +132,15 @@ void CheckTrigArgument(const RR& x, const char* name) {
 
 }  // namespace
 
+void KernelSqrt(RR& result, const RR& x) {
+    if (sign(x) < 0) throw KernelDomainError("KernelSqrt: argument outside the domain");
+    const KernelExponentRange range;
+    const MpfrValue arg(x);
+    MpfrValue value(RR::precision());
+    mpfr_sqrt(value.get(), arg.get(), MPFR_RNDN);
+    StoreResult(result, value, range, "KernelSqrt");
+}
+
 void KernelExp(RR& result, const RR& x) {
     if (ArbExp(result, x)) return;
     ApplyUnary(result, x, mpfr_exp, "KernelExp");
@@ -165,6 +170,12 @@ void KernelCos(RR& result, const RR& x) {
     CheckTrigArgument(x, "KernelCos");
     if (ArbCos(result, x)) return;
     ApplyUnary(result, x, mpfr_cos, "KernelCos");
+}
+
+void KernelTan(RR& result, const RR& x) {
+    CheckTrigArgument(x, "KernelTan");
+    if (ArbTan(result, x)) return;
+    ApplyUnary(result, x, mpfr_tan, "KernelTan");
 }
 
 void KernelAtan(RR& result, const RR& x) {

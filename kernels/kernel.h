@@ -1,6 +1,6 @@
 // The one elementary kernel of the engine. Every exponential, logarithm, sine,
 // cosine, arctangent, arcsine, arccosine, real power, pi and Euler's constant that any routine needs comes
-// from here. Each evaluates its function correctly rounded at the current RR
+// from here (the tangent too, in one evaluation). Each evaluates its function correctly rounded at the current RR
 // working precision p (MPFR, round to nearest) and returns it exactly as an RR.
 // An argument enters exactly when it has at most KernelOperandBits() bits; one
 // kept from a higher precision is first rounded to that many, so that its
@@ -41,15 +41,19 @@ long KernelOperandBits();
 // costs.
 NTL::RR KernelOperand(const NTL::RR& x);
 
-// sin and cos take |x| < 2^kKernelTrigMagnitudeLimit; the reduction of a
+// sin, cos and tan take |x| < 2^kKernelTrigMagnitudeLimit; the reduction of a
 // larger argument would need pi to as many bits.
 constexpr long kKernelTrigMagnitudeLimit = 1L << 20;
 
+// x >= 0, taken exactly whatever its length: the square root correctly
+// rounded, the bits NTL's SqrRoot gives, at a fraction of its cost.
+void KernelSqrt(NTL::RR& result, const NTL::RR& x);
 void KernelExp(NTL::RR& result, const NTL::RR& x);
 void KernelLog(NTL::RR& result, const NTL::RR& x);    // x > 0
 void KernelLog10(NTL::RR& result, const NTL::RR& x);  // x > 0
 void KernelSin(NTL::RR& result, const NTL::RR& x);
 void KernelCos(NTL::RR& result, const NTL::RR& x);
+void KernelTan(NTL::RR& result, const NTL::RR& x);
 void KernelAtan(NTL::RR& result, const NTL::RR& x);
 void KernelAsin(NTL::RR& result, const NTL::RR& x);  // |x| <= 1
 void KernelAcos(NTL::RR& result, const NTL::RR& x);  // |x| <= 1

@@ -114,10 +114,8 @@ bool StoreRounded(RR& result, const arf_t rounded) {
     mp_srcptr limbs;
     mp_size_t count;
     ARF_GET_MPN_READONLY(limbs, count, rounded);
-    ZZ mantissa;
-    NTL::ZZ_limbs_set(mantissa, limbs, static_cast<long>(count));
-    if (ARF_SGNBIT(rounded)) NTL::negate(mantissa, mantissa);
-    NTL::MakeRR(result, mantissa, fmpz_get_si(magnitude) - static_cast<long>(count) * FLINT_BITS);  // exact: at most p bits
+    RRFromLimbs(result, limbs, static_cast<long>(count), ARF_SGNBIT(rounded) != 0,
+                fmpz_get_si(magnitude) - static_cast<long>(count) * FLINT_BITS);  // exact: at most p bits
     return true;
 }
 
@@ -139,7 +137,7 @@ bool RoundedByArb(RR& result, Evaluate evaluate) {
 long Magnitude(const RR& x) { return IsZero(x) ? 0 : x.exponent() + NumBits(x.mantissa()); }
 
 // Arguments that MPFR answers at once and Arb does not: below 2^-(p + 8)
-// the value of exp, sin, cos and atan is its first one or two Taylor terms
+// the value of exp, sin, cos, tan and atan is its first one or two Taylor terms
 // rounded (MPFR sees it; Arb's series met 2^-200000000 with exact products
 // of that many bits, 0.6 s at 300 digits), and an exponential of a number
 // of 2^30 or more, far beyond the number range, is MPFR's overflow (Arb
@@ -173,6 +171,9 @@ bool ArbLog(RR& result, const RR& x) {
 bool ArbSin(RR& result, const RR& x) { return Unary(result, x, arb_sin); }
 
 bool ArbCos(RR& result, const RR& x) { return Unary(result, x, arb_cos); }
+
+// A ball that holds a pole of the tangent is not finite and goes to MPFR.
+bool ArbTan(RR& result, const RR& x) { return Unary(result, x, arb_tan); }
 
 // Beyond 2^(p + 8) the arctangent is pi/2 - 1/x rounded, the mirror of a
 // tiny argument, and goes to MPFR likewise.

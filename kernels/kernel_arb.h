@@ -17,6 +17,7 @@ bool ArbExp(NTL::RR& result, const NTL::RR& x);
 bool ArbLog(NTL::RR& result, const NTL::RR& x);
 bool ArbSin(NTL::RR& result, const NTL::RR& x);
 bool ArbCos(NTL::RR& result, const NTL::RR& x);
+bool ArbTan(NTL::RR& result, const NTL::RR& x);
 bool ArbAtan(NTL::RR& result, const NTL::RR& x);
 bool ArbAsin(NTL::RR& result, const NTL::RR& x);  // |x| < 1
 bool ArbAcos(NTL::RR& result, const NTL::RR& x);  // |x| < 1

@@ -149,7 +149,8 @@ using MpfrCall = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
 const std::map<std::string, MpfrCall>& MpfrCalls() {
     static const std::map<std::string, MpfrCall> calls = {
-        {"sqrt", mpfr_sqrt}, {"exp", mpfr_exp}, {"log", mpfr_log}, {"sin", mpfr_sin}, {"atan", mpfr_atan},
+        {"sqrt", mpfr_sqrt}, {"exp", mpfr_exp}, {"log", mpfr_log}, {"sin", mpfr_sin}, {"tan", mpfr_tan},
+        {"atan", mpfr_atan},
     };
     return calls;
 }

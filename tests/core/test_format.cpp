@@ -168,6 +168,10 @@ TEST(Format, ExactTiesGoAwayFromZero)
         {2, "-25.5", FromText("-25.5"), "-26"},
         {2, "25.5 - 2^-40", FromText("25.5") - tiny, "25"},
         {2, "25.5 + 2^-40", FromText("25.5") + tiny, "26"},
+        // The half bit in the second limb of the mantissa, its lower bits in the first.
+        {2, "25.5 - 2^-64", FromText("25.5") - NTL::power2_RR(-64), "25"},
+        {2, "25.5 + 2^-64", FromText("25.5") + NTL::power2_RR(-64), "26"},
+        {2, "25.5 - 2^-127", FromText("25.5") - NTL::power2_RR(-127), "25"},
         {3, "1005", NTL::to_RR(1005), "1010"},
         {3, "1005 - 2^-40", NTL::to_RR(1005) - tiny, "1000"},
         {3, "0.0625 (1/16)", Ratio(1, 16), "0.0625"},
@@ -182,6 +186,27 @@ TEST(Format, ExactTiesGoAwayFromZero)
         NTL::RR::SetOutputPrecision(c.digits);
         EXPECT_EQ(Format(c.value), c.expected) << c.description << " at " << c.digits << " digits";
     }
+}
+
+// The neighbours, at 5000 bits, of a value whose 1000th digit is followed
+// by exactly one half: the one above rounds up and the one below down,
+// although each lies within 2^-1600 of the tie, far under the part of a
+// long mantissa the conversion may leave out of its product.
+TEST(Format, NeighboursOfATieAtAThousandDigits)
+{
+    PrecisionGuard guard(6000);
+    NTL::RROutputPush output;
+    NTL::RR::SetOutputPrecision(1000);
+    NTL::ZZ tenToTheP;
+    NTL::power(tenToTheP, 10, 1000);
+    const NTL::ZZ digits = tenToTheP / 3;  // 333...3, 1000 digits: the value is 0.333...3 and a half unit
+    const long bits = 5000;
+    // (2 digits + 1) / (2 10^1000) = q 2^-bits + a remainder.
+    const NTL::ZZ q = ((2 * digits + 1) << bits) / (2 * tenToTheP);
+    const std::string below = "0." + std::string(1000, '3');
+    const std::string above = "0." + std::string(999, '3') + "4";
+    EXPECT_EQ(Format(NTL::MakeRRPrec(q, -bits, bits + 2)), below);
+    EXPECT_EQ(Format(NTL::MakeRRPrec(q + 1, -bits, bits + 2)), above);
 }
 
 TEST(Format, RestoresTheWorkingPrecision)

@@ -50,6 +50,9 @@ bool MpfrPowValue(RR& result, const RR& base, const RR& exponent) {
     return !range.Exceeded() && value.ToRR(result);
 }
 
+// 2^(m-1) <= |x| < 2^m.
+long BinaryMagnitudeOf(const RR& x) { return x.exponent() + NumBits(x.mantissa()); }
+
 // A random number m 2^e: m of up to `bits` random bits (sometimes a few
 // bits only, so that exact and nearly exact cases come up), |m 2^e| between
 // 2^low and 2^high.
@@ -83,6 +86,7 @@ TEST(KernelArbRoute, BitIdenticalToMpfrOnRandomOperands) {
         {"log", KernelLog, mpfr_log, -3000, 3000, true},
         {"sin", KernelSin, mpfr_sin, -90, 70, false},
         {"cos", KernelCos, mpfr_cos, -90, 70, false},
+        {"tan", KernelTan, mpfr_tan, -90, 70, false},
         {"atan", KernelAtan, mpfr_atan, -200, 200, false},
         {"asin", KernelAsin, mpfr_asin, -90, 0, false},
         {"acos", KernelAcos, mpfr_acos, -90, 0, false},
@@ -110,6 +114,44 @@ TEST(KernelArbRoute, BitIdenticalToMpfrOnRandomOperands) {
     }
 }
 
+// The square root through MPFR against NTL's own, which rounds the exact
+// root: operands longer than the working precision (taken whole, not
+// rounded), exact squares and squares of numbers one bit too long, whose
+// roots lie halfway between two neighbours (ties go to even), and such
+// squares nudged by far less than the working precision holds.
+TEST(KernelSqrt, BitIdenticalToNtl) {
+    std::mt19937_64 random(1226);
+    std::uniform_int_distribution<long> everyday(2, 2000), pick(0, 3);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const long bits = everyday(random);
+        PrecisionGuard guard(bits);
+        RR x = RandomNumber(random, 3 * bits, -3000, 3000, true);
+        if (pick(random) == 0) {
+            // An odd root of bits + 1 bits, halfway between two of `bits` bits.
+            ZZ root = RandomNumber(random, bits + 1, 0, 0, true).mantissa();
+            root <<= bits + 1 - NumBits(root);
+            SetBit(root, 0);
+            SetBit(root, bits);
+            const long shift = pick(random) * 40 - 60;
+            NTL::MakeRRPrec(x, root * root, 2 * shift, 2 * bits + 2);
+            // A square nudged far below its last bit: the root is then just off the tie.
+            const long nudge = pick(random) - 1;
+            PrecisionGuard whole(6 * bits);
+            x += NTL::power2_RR(BinaryMagnitudeOf(x) - 4 * bits) * NTL::conv<RR>(nudge);
+        }
+        RR viaKernel, viaNtl;
+        KernelSqrt(viaKernel, x);
+        NTL::SqrRoot(viaNtl, x);
+        ASSERT_EQ(viaKernel, viaNtl) << "sqrt(" << Text(x) << ") at " << bits << " bits";
+        ASSERT_EQ(viaKernel.mantissa(), viaNtl.mantissa()) << "the normal form, an odd mantissa";
+        ASSERT_EQ(viaKernel.exponent(), viaNtl.exponent());
+    }
+    RR r;
+    KernelSqrt(r, RR(0));
+    EXPECT_EQ(r, 0);
+    EXPECT_THROW(KernelSqrt(r, RR(-1)), KernelDomainError);
+}
+
 // Just below a power of two the p-bit numbers are twice as dense, so the
 // rounding boundary under 1 lies a quarter unit of 1's last place away:
 // cos(2^-(p/2)) and exp(-2^-(p+1)) fall next to it, above or below by about
@@ -132,6 +174,29 @@ TEST(KernelArbRoute, BesideTheBoundaryBelowOne) {
     }
 }
 
+// The tangent next to its poles and zeros: at the p-bit neighbours of
+// pi/2 and pi, and a few units of the last place beyond them, the value is
+// huge or tiny, a ball around it is wide or holds the pole, and the bits
+// must still be MPFR's.
+TEST(KernelArbRoute, TangentBesidePolesAndZeros) {
+    for (long bits : {53L, 64L, 200L, 3001L}) {
+        PrecisionGuard guard(bits);
+        MpfrValue pi(static_cast<mpfr_prec_t>(bits));
+        mpfr_const_pi(pi.get(), MPFR_RNDN);
+        RR nearPi;
+        ASSERT_TRUE(pi.ToRR(nearPi));
+        for (const RR& point : {nearPi / 2, nearPi, nearPi * 1.5, -nearPi / 2}) {
+            for (long units : {-2L, -1L, 0L, 1L, 3L}) {
+                const RR x = point + NTL::power2_RR(BinaryMagnitudeOf(point) - bits) * NTL::conv<RR>(units);
+                RR viaKernel, viaMpfr;
+                ASSERT_TRUE(MpfrUnaryValue(viaMpfr, x, mpfr_tan));
+                KernelTan(viaKernel, x);
+                EXPECT_EQ(viaKernel, viaMpfr) << "tan(" << Text(x) << ") at " << bits << " bits";
+            }
+        }
+    }
+}
+
 // Exact results lie on the rounding grid, where no ball decides: Arb
 // declines them (or gives them exactly) and the kernel still answers them
 // exactly, through MPFR, at every precision.
@@ -147,6 +212,8 @@ TEST(KernelArbRoute, ExactResultsStayExact) {
         EXPECT_EQ(r, 0) << bits;
         KernelCos(r, RR(0));
         EXPECT_EQ(r, 1) << bits;
+        KernelTan(r, RR(0));
+        EXPECT_EQ(r, 0) << bits;
         KernelPow(r, RR(4), RR(0.5));
         EXPECT_EQ(r, 2) << bits;
         KernelPow(r, RR(9), RR(0.5));

@@ -174,7 +174,9 @@ void SweepAllocations(const FailureCase& c) {
 TEST(AllocationFailure, InsideAMethodIsRefusedAndUndone) {
     const FailureCase cases[] = {
         {"SetPrecision 200 1 Enter 3 Divide 7", "MPAdd", "2.5"},
-        {"SetPrecision 200 2", "MPsqrtx", ""},
+        // A root of 2000 bits takes its MPFR storage from the heap (at 200
+        // digits it would allocate nothing).
+        {"SetPrecision 400 2", "MPsqrtx", ""},
         // The display of 200 digits, formatted when it is read, needs a heap
         // buffer (the query at the end of the setup leaves it unread).
         {"SetPrecision 200 1 Enter 3 Divide StoA 5 Enter RclA GetPrecision", "MPOutput() as String", ""},
