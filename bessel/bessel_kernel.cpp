@@ -348,7 +348,7 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
                 arb_zero(out);
             }
         },
-        effort.capBits, 0, effort.leastCappedBits);
+        effort.capBits, effort.firstGuardBits, effort.leastCappedBits);
     if (outOfRange || (status == KernelStatus::kNoValue && EstimateOutOfRange(kind, estimate)))
         return KernelStatus::kOutOfRange;
     if (overBudget) return KernelStatus::kNoValue;
