@@ -24,18 +24,24 @@ constexpr double kSizeBound = 8192.0 * 0.6931;
 // finds a value; this text is only a safeguard.
 constexpr const char* kNoValue = "would give underflow!";
 
+// Arb's balls of erf and erfc at an exact argument carry all but two or three
+// of the evaluation's bits in every region (the series raises its own
+// precision by what it cancels), so 16 guard bits certify at once; the
+// kernel's 32 cost a tenth more at 16 digits.
+constexpr long kErfGuardBits = 16;
+
 }  // namespace
 
 KernelStatus ErfRR(RR& result, const RR& x) {
     const Ball z(x);
     return SpecialEvaluate(result, [&](arb_t out, slong prec) { arb_hypgeom_erf(out, z.get(), prec); },
-                          EffortCap({x}));
+                          EffortCap({x}), kErfGuardBits);
 }
 
 KernelStatus ErfcRR(RR& result, const RR& x) {
     const Ball z(x);
     return SpecialEvaluate(result, [&](arb_t out, slong prec) { arb_hypgeom_erfc(out, z.get(), prec); },
-                          EffortCap({x}));
+                          EffortCap({x}), kErfGuardBits);
 }
 
 void MPerf() {
