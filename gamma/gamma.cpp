@@ -187,7 +187,8 @@ KernelStatus ShiftedLogGamma(RR& result, const RR& x) {
 // 10^7 < v < 10^32: (k - 2) * 1000 with k the decimal exponent of v taken from
 // a double logarithm; 0 when no limit applies.
 int32_t LnFactorialPrecisionLimit(const RR& v) {
-    if (v <= kStirlingSwitch || v >= kPrecisionLimitEnd) return 0;
+    // Below 2^23 < 10^7 the bound is not converted to RR.
+    if (BinaryMagnitude(v) <= 23 || v <= kStirlingSwitch || v >= kPrecisionLimitEnd) return 0;
     const double d = NTL::to_double(v);
     const long k = static_cast<long>(std::log(d) / std::log(10.0));
     if (k >= 32) return 0;
@@ -252,7 +253,7 @@ void MPLnxFactorial() {
     }
     RunFunctionMethod(1, [](RR& r, const Operands& in) {
         const RR& v = in.x;
-        if (v < 0) return Outcome::Refuse("number cannot be negative!");
+        if (NTL::sign(v) < 0) return Outcome::Refuse("number cannot be negative!");
         if (AboveLnFactorialBound(v)) return Outcome::Refuse(kTooLarge);
         if (IsZero(v) || IsOne(v)) {
             clear(r);

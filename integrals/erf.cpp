@@ -9,6 +9,7 @@
 #include <arb_hypgeom.h>
 
 #include "core/frame.h"
+#include "core/number_tests.h"
 #include "kernels/kernel_outcome.h"
 
 using NTL::RR;
@@ -19,6 +20,9 @@ namespace {
 // +-1 to any precision the calculator holds, and erfc(x) would fall below the
 // number range.
 constexpr double kSizeBound = 8192.0 * 0.6931;
+
+// True when |x| > kSizeBound; below 2^12 without converting the bound to RR.
+bool BeyondSizeBound(const RR& x) { return BinaryMagnitude(x) > 12 && NTL::abs(x) > kSizeBound; }
 
 // erf and erfc are never zero at a non-zero argument, so the kernel always
 // finds a value; this text is only a safeguard.
@@ -46,12 +50,8 @@ KernelStatus ErfcRR(RR& result, const RR& x) {
 
 void MPerf() {
     RunFunctionMethod(1, [](RR& r, const Operands& in) {
-        if (in.x > kSizeBound) {
-            r = 1;
-            return Outcome::Done();
-        }
-        if (in.x < -kSizeBound) {
-            r = -1;
+        if (BeyondSizeBound(in.x)) {
+            r = NTL::sign(in.x) < 0 ? -1 : 1;
             return Outcome::Done();
         }
         return KernelOutcome(ErfRR(r, in.x), kPrecisionWarning, kNoValue);
@@ -60,7 +60,7 @@ void MPerf() {
 
 void MPerfc() {
     RunFunctionMethod(1, [](RR& r, const Operands& in) {
-        if (NTL::abs(in.x) > kSizeBound) return Outcome::Refuse("would give underflow!");
+        if (BeyondSizeBound(in.x)) return Outcome::Refuse("would give underflow!");
         return KernelOutcome(ErfcRR(r, in.x), kPrecisionWarning, kNoValue);
     });
 }
