@@ -32,6 +32,7 @@ struct BesselEffort {
     bool spherical = false;  // sqrt(pi / (2x)) times the function
     long capBits = 0;        // highest evaluation precision beyond the extra bits (0: the kernel's default)
     long leastCappedBits = 0;  // right bits a value at the cap must carry (0: the shown digits' bits)
+    long firstGuardBits = 0;   // guard bits of the first evaluation beyond the extra bits (0: the kernel's default)
 };
 
 // result := f_nu(x) for x > 0 (any real nu; nu >= 0 is not required for K),

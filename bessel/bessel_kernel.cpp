@@ -375,8 +375,9 @@ KernelStatus BesselEvaluate(RR& result, BesselKind kind, const RR& nuGiven, cons
     // A caller that names no cap of its own has the call budget.
     const KernelStatus status =
         effort.capBits == 0 && effort.leastCappedBits == 0
-            ? BudgetedEvaluate(value, evaluate, [&](slong prec) { return BesselStepWork(kind, estimate, prec); })
-            : SpecialEvaluate(value, evaluate, effort.capBits, 0, effort.leastCappedBits);
+            ? BudgetedEvaluate(value, evaluate, [&](slong prec) { return BesselStepWork(kind, estimate, prec); },
+                               effort.firstGuardBits)
+            : SpecialEvaluate(value, evaluate, effort.capBits, effort.firstGuardBits, effort.leastCappedBits);
     // A loop that ended at a plan over the budget had no value either.
     if (outOfRange || ((status == KernelStatus::kNoValue || overBudget) && EstimateOutOfRange(kind, estimate)))
         return KernelStatus::kOutOfRange;

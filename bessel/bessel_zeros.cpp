@@ -38,15 +38,22 @@ constexpr const char* kNoConvergence = "Newton's method did not converge!";
 constexpr const char* kTooMuchWork = "Newton's method would take too long for this order and guess!";
 
 
+// Bits beyond the working precision of a Newton step's values.
+constexpr long kNewtonGuardBits = 64;
+
 // F_nu(r) with enough absolute accuracy for a Newton step: certified to the
 // working precision relative to itself, or failing that evaluated with 64
 // bits beyond it, which next to a zero still places the step to the last
 // bit; a value there needs only one right decimal digit (4 bits), never
-// shown. False when no value could be had.
-bool NewtonValue(RR& value, BesselKind kind, const RR& nu, const RR& r) {
+// shown. The value of the order whose zero is sought (nearZero) lies next
+// to that zero after the first steps, where its ball never certifies at the
+// kernel's first 32 guard bits, so it starts with all 64: one evaluation
+// instead of two. False when no value could be had.
+bool NewtonValue(RR& value, BesselKind kind, const RR& nu, const RR& r, bool nearZero) {
     BesselEffort effort;
-    effort.capBits = RR::precision() + 64;
+    effort.capBits = RR::precision() + kNewtonGuardBits;
     effort.leastCappedBits = 4;
+    if (nearZero) effort.firstGuardBits = kNewtonGuardBits;
     const KernelStatus status = BesselEvaluate(value, kind, nu, r, effort);
     return Stored(status);
 }
@@ -135,7 +142,7 @@ bool BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0) {
     return NewtonZero(
         root, x0,
         [&](RR& f, RR& d, const RR& r) {
-            if (!NewtonValue(f, kind, order, r) || !NewtonValue(g, kind, orderNext, r)) return false;
+            if (!NewtonValue(f, kind, order, r, true) || !NewtonValue(g, kind, orderNext, r, false)) return false;
             d = (f * order) / r - g;  // F'_nu = (nu / r) F_nu - F_(nu+1)
             return true;
         },
@@ -156,8 +163,9 @@ double BesselZeroWork(BesselKind kind, const RR& nu, const RR& x0, double budget
     long doublings = 0;
     for (long bits = low; bits < target; bits *= 2) ++doublings;
     // At most 101 steps at the low precision; the steps at the doubled
-    // precisions, and the last two at the working one, each evaluated twice
-    // (next to the zero the kernel retries with more guard bits).
+    // precisions, and the last two at the working one, each counted twice
+    // (the values next to the zero run with twice the kernel's first guard
+    // bits; the count keeps the margin it had when they were a retry).
     const double work = (kStepCap + 1) * stepWork(low) + 2.0 * static_cast<double>(doublings + 2) * stepWork(target);
     if (low == target || !(work <= budget)) return work;
     // Where the low precision gives no value at the guess, the steps run at
@@ -167,7 +175,7 @@ double BesselZeroWork(BesselKind kind, const RR& nu, const RR& x0, double budget
     {
         const PrecisionGuard atLow(low);
         RR f;
-        lowServes = NewtonValue(f, kind, order, x0) && NewtonValue(f, kind, orderNext, x0);
+        lowServes = NewtonValue(f, kind, order, x0, true) && NewtonValue(f, kind, orderNext, x0, false);
     }
     return lowServes ? work : (kStepCap + 1) * stepWork(target);
 }

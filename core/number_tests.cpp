@@ -52,4 +52,10 @@ NTL::RR FactorialSizeEstimate(const NTL::RR& v) {
     return NTL::abs(v * L - 1.443 * a);
 }
 
-bool GammaExponentTooLarge(const NTL::RR& v) { return FactorialSizeEstimate(v) > ExponentLimit; }
+bool GammaExponentTooLarge(const NTL::RR& v) {
+    // Below 2^22 the estimate is under 2^22 (22 + 1.443), far below the
+    // limit, and the RR arithmetic is skipped.
+    constexpr long kCertainlyBelowMagnitude = 22;
+    if (BinaryMagnitude(v) <= kCertainlyBelowMagnitude) return false;
+    return FactorialSizeEstimate(v) > ExponentLimit;
+}

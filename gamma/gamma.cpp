@@ -16,6 +16,7 @@
 
 #include <arb_hypgeom.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -49,6 +50,24 @@ constexpr double kPrecisionLimitEnd = 1e32;
 constexpr long kLnFactorialBoundMagnitude = 33219284;
 
 
+// The guard bits of a gamma value's first evaluation. Arb's ball of
+// Gamma(x) (the Stirling series with its shift, the reflection, or the
+// product for an integer) carries about log2 |x| bits fewer than the
+// evaluation precision, so 12 beyond those certify at once, with no second
+// round; the kernel's fixed 32 were too few above 2^20 and, below, cost
+// Arb a higher tier of its series at some precisions (Gamma(-98.3) at 16
+// digits: 5.2 us at 32 guard bits, 3.2 at 16). Next to a pole, at a
+// negative x a distance d from an integer, the reflection loses log2(1/d)
+// bits more (the same distance for x as for x + 1).
+long GammaFirstGuard(const RR& x) {
+    long guard = 12 + std::max(4L, BinaryMagnitude(x));
+    if (NTL::sign(x) < 0) {
+        const RR d = x - NTL::round(x);  // exact: the bits of x below its units
+        if (!IsZero(d)) guard += std::max(0L, -BinaryMagnitude(d));
+    }
+    return guard;
+}
+
 // result := n! for 0 <= n <= kProductLimit: the product 2 * 3 * ... * n,
 // formed by Arb with binary splitting and rounded once.
 KernelStatus FactorialProduct(RR& result, int32_t n) {
@@ -57,7 +76,8 @@ KernelStatus FactorialProduct(RR& result, int32_t n) {
         return KernelStatus::kCertified;
     }
     const ulong m = static_cast<ulong>(n);
-    return SpecialEvaluate(result, [m](arb_t out, slong prec) { arb_fac_ui(out, m, prec); });
+    return SpecialEvaluate(
+        result, [m](arb_t out, slong prec) { arb_fac_ui(out, m, prec); }, 0, GammaFirstGuard(RR(n)));
 }
 
 // The effort cap for a function of x + 1.
@@ -72,7 +92,7 @@ KernelStatus ShiftedGamma(RR& result, const RR& x) {
             arb_add_ui(out, b.get(), 1, ARF_PREC_EXACT);
             arb_hypgeom_gamma(out, out, prec);
         },
-        ShiftedCap(x));
+        ShiftedCap(x), GammaFirstGuard(x));
 }
 
 // Most terms of the Taylor series of ln Gamma(1 + x) summed for a small x.
@@ -131,7 +151,9 @@ namespace {
 // Arb's error stays relative to the size of ln of numbers near 1, so a ball
 // certifies only with log2(1/d) more bits; starting there saves the doublings
 // that would find them (eleven full evaluations for x = 1e-20000 at 30000
-// digits). The series near the origin needs no such bits.
+// digits). The series near the origin needs no such bits. Elsewhere Arb's
+// ball carries all but two or three of the evaluation's bits, for any size of
+// x, and 16 guard bits certify.
 long LogGammaFirstGuard(const RR& x) {
     const long wp = RR::precision();
     const RR d = x - 1;
@@ -139,7 +161,8 @@ long LogGammaFirstGuard(const RR& x) {
     if (LogGammaSeriesTerms(BinaryMagnitude(x), wp + kFirstGuardBits) == 0) {
         nearest = std::min(nearest, BinaryMagnitude(x));
     }
-    return nearest < 0 ? kFirstGuardBits - nearest : 0;
+    constexpr long kLogGammaGuardBits = 16;
+    return nearest < 0 ? kFirstGuardBits - nearest : kLogGammaGuardBits;
 }
 
 // result := ln Gamma(x + 1) for x >= 0, with x + 1 formed exactly.
@@ -164,7 +187,8 @@ KernelStatus ShiftedLogGamma(RR& result, const RR& x) {
 // 10^7 < v < 10^32: (k - 2) * 1000 with k the decimal exponent of v taken from
 // a double logarithm; 0 when no limit applies.
 int32_t LnFactorialPrecisionLimit(const RR& v) {
-    if (v <= kStirlingSwitch || v >= kPrecisionLimitEnd) return 0;
+    // Below 2^23 < 10^7 the bound is not converted to RR.
+    if (BinaryMagnitude(v) <= 23 || v <= kStirlingSwitch || v >= kPrecisionLimitEnd) return 0;
     const double d = NTL::to_double(v);
     const long k = static_cast<long>(std::log(d) / std::log(10.0));
     if (k >= 32) return 0;
@@ -192,7 +216,8 @@ KernelStatus GammaRR(RR& result, const RR& x) {
     }
     const Ball b(x);
     return SpecialEvaluate(
-        result, [&b](arb_t out, slong prec) { arb_hypgeom_gamma(out, b.get(), prec); }, EffortCap({x}));
+        result, [&b](arb_t out, slong prec) { arb_hypgeom_gamma(out, b.get(), prec); }, EffortCap({x}),
+        GammaFirstGuard(x));
 }
 
 void MPxFactorial() {
@@ -228,7 +253,7 @@ void MPLnxFactorial() {
     }
     RunFunctionMethod(1, [](RR& r, const Operands& in) {
         const RR& v = in.x;
-        if (v < 0) return Outcome::Refuse("number cannot be negative!");
+        if (NTL::sign(v) < 0) return Outcome::Refuse("number cannot be negative!");
         if (AboveLnFactorialBound(v)) return Outcome::Refuse(kTooLarge);
         if (IsZero(v) || IsOne(v)) {
             clear(r);

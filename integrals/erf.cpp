@@ -9,6 +9,7 @@
 #include <arb_hypgeom.h>
 
 #include "core/frame.h"
+#include "core/number_tests.h"
 #include "kernels/kernel_outcome.h"
 
 using NTL::RR;
@@ -20,32 +21,37 @@ namespace {
 // number range.
 constexpr double kSizeBound = 8192.0 * 0.6931;
 
+// True when |x| > kSizeBound; below 2^12 without converting the bound to RR.
+bool BeyondSizeBound(const RR& x) { return BinaryMagnitude(x) > 12 && NTL::abs(x) > kSizeBound; }
+
 // erf and erfc are never zero at a non-zero argument, so the kernel always
 // finds a value; this text is only a safeguard.
 constexpr const char* kNoValue = "would give underflow!";
+
+// Arb's balls of erf and erfc at an exact argument carry all but two or three
+// of the evaluation's bits in every region (the series raises its own
+// precision by what it cancels), so 16 guard bits certify at once; the
+// kernel's 32 cost a tenth more at 16 digits.
+constexpr long kErfGuardBits = 16;
 
 }  // namespace
 
 KernelStatus ErfRR(RR& result, const RR& x) {
     const Ball z(x);
     return SpecialEvaluate(result, [&](arb_t out, slong prec) { arb_hypgeom_erf(out, z.get(), prec); },
-                          EffortCap({x}));
+                          EffortCap({x}), kErfGuardBits);
 }
 
 KernelStatus ErfcRR(RR& result, const RR& x) {
     const Ball z(x);
     return SpecialEvaluate(result, [&](arb_t out, slong prec) { arb_hypgeom_erfc(out, z.get(), prec); },
-                          EffortCap({x}));
+                          EffortCap({x}), kErfGuardBits);
 }
 
 void MPerf() {
     RunFunctionMethod(1, [](RR& r, const Operands& in) {
-        if (in.x > kSizeBound) {
-            r = 1;
-            return Outcome::Done();
-        }
-        if (in.x < -kSizeBound) {
-            r = -1;
+        if (BeyondSizeBound(in.x)) {
+            r = NTL::sign(in.x) < 0 ? -1 : 1;
             return Outcome::Done();
         }
         return KernelOutcome(ErfRR(r, in.x), kPrecisionWarning, kNoValue);
@@ -54,7 +60,7 @@ void MPerf() {
 
 void MPerfc() {
     RunFunctionMethod(1, [](RR& r, const Operands& in) {
-        if (NTL::abs(in.x) > kSizeBound) return Outcome::Refuse("would give underflow!");
+        if (BeyondSizeBound(in.x)) return Outcome::Refuse("would give underflow!");
         return KernelOutcome(ErfcRR(r, in.x), kPrecisionWarning, kNoValue);
     });
 }
