@@ -7,17 +7,23 @@
 // first below the symmetry point x = (a + 1) / (a + b + 2); beyond it the
 // series runs in 1 - x with the operands exchanged and is subtracted from
 // B(a, b), as in the continued fraction's symmetry. No term cancels, so x near
-// 0, near 1 and near the symmetry point keep their digits. For a + b above
-// 1000, where the series needs that many terms before it falls, Arb's own
-// lower incomplete beta (with its choice of transformations) is used. The
-// kernel raises the precision where a ball is still too wide.
+// 0, near 1 and near the symmetry point keep their digits. The series is
+// summed with its parameters exact where its terms and their length make
+// that affordable, which is almost always; otherwise, for a + b up to 1000,
+// by Arb's 2F1 with ball parameters, and beyond that the call is refused as
+// too long. The kernel raises the precision where a ball is still too wide.
 #include "gamma/beta.h"
 
 #include <arb_hypgeom.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include <flint/fmpq.h>
 
 #include "core/frame.h"
+#include "core/limb_view.h"
+#include "core/precision_guard.h"
 #include "core/number_tests.h"
 #include "gamma/gamma.h"
 
@@ -44,24 +50,119 @@ void BallBeta(arb_t out, const arb_t a, const arb_t b, slong prec) {
     arb_clear(gab);
 }
 
-// Above this a + b the incomplete function leaves the series to Arb.
+// Above this a + b the incomplete function is computed only by the exact
+// series.
 constexpr double kSeriesParameterLimit = 1000;
+
+// An RR value as an exact fraction.
+class ExactFraction {
+public:
+    explicit ExactFraction(const RR& v) {
+        fmpq_init(value_);
+        mpz_t view;
+        fmpz_set_mpz(fmpq_numref(value_), SignedView(view, v.mantissa()));
+        const long e = v.exponent();
+        if (e >= 0) {
+            fmpz_mul_2exp(fmpq_numref(value_), fmpq_numref(value_), static_cast<ulong>(e));
+        } else {
+            fmpz_one(fmpq_denref(value_));
+            fmpz_mul_2exp(fmpq_denref(value_), fmpq_denref(value_), static_cast<ulong>(-e));
+        }
+        fmpq_canonicalise(value_);
+    }
+    ~ExactFraction() { fmpq_clear(value_); }
+    ExactFraction(const ExactFraction&) = delete;
+    ExactFraction& operator=(const ExactFraction&) = delete;
+    fmpq* get() { return value_; }
+
+private:
+    fmpq_t value_;
+};
+
+// The series of the incomplete function, sum_k (p + q)_k / (p + 1)_k y^k,
+// with its parameters exact, as planned in doubles: its terms are positive
+// and, below the symmetry point, each ratio r_k = (p + q + k) y / (p + 1 + k)
+// is below 1 and tends monotonically to y, so the terms after the last one
+// summed add at most t_N / (1 - max(r_N, y)). Arb's own 2F1 of these
+// parameters was the slow part of the incomplete function (2F1(2000, 1;
+// 1001; 0.4) 40 s at 1100 bits where this sum takes 2 ms).
+struct BetaSeriesPlan {
+    slong terms = 0;
+    double restBits = 0;  // log2 of the bound on the omitted terms
+    double work = HUGE_VAL;  // terms times bits times (1 + coefficient bits / 256)
+};
+
+// The most terms the plan allows, and the work of one evaluation (in the
+// units of the integrals family's series work, about a nanosecond each)
+// within which the exact series is taken: about a second.
+constexpr slong kBetaSeriesTerms = 400000;
+constexpr double kBetaSeriesWork = 1e9;
+// Bits added to the plan's estimate of the omitted terms, for the doubles.
+constexpr double kBetaSpareBits = 16;
+
+long FractionBits(const RR& v) {
+    return NTL::NumBits(v.mantissa()) + std::labs(v.exponent());
+}
+
+BetaSeriesPlan PlanBetaSeries(const RR& p, const RR& q, const RR& y, slong prec) {
+    BetaSeriesPlan plan;
+    const double pd = NTL::to_double(p), qd = NTL::to_double(q), yd = NTL::to_double(y);
+    if (!(yd < 1) || !std::isfinite(pd + qd)) return plan;
+    const double target = -static_cast<double>(prec) - kBetaSpareBits;
+    double logTerm = 0;
+    for (slong k = 0; k < kBetaSeriesTerms; ++k) {
+        const double kd = static_cast<double>(k);
+        const double ratio = (pd + qd + kd) * yd / (pd + 1 + kd);
+        if (!(ratio < 1)) return plan;
+        const double rest = logTerm - std::log2(1 - std::max(ratio, yd));
+        if (rest < target) {
+            plan.terms = k;
+            plan.restBits = rest + kBetaSpareBits;
+            const double coefficients = static_cast<double>(std::max(FractionBits(p), FractionBits(q)));
+            plan.work = static_cast<double>(k + 1) * static_cast<double>(prec) * (1 + coefficients / 256);
+            return plan;
+        }
+        logTerm += std::log2(ratio);
+    }
+    return plan;
+}
+
+bool ExactSeriesAffordable(const BetaSeriesPlan& plan) { return plan.work <= kBetaSeriesWork; }
+
+// out := sum_k (p + q)_k / (p + 1)_k y^k by the plan (p, q, y exact).
+void BetaSeries(arb_t out, const RR& p, const RR& q, const arb_t y, const BetaSeriesPlan& plan, slong prec) {
+    ExactFraction upper(p), lower(p), second(q);
+    fmpq_add(upper.get(), upper.get(), second.get());
+    fmpq_add_si(lower.get(), lower.get(), 1);
+    arb_hypgeom_sum_fmpq_arb(out, upper.get(), 1, lower.get(), 1, y, 0, plan.terms, prec + 8);
+    mag_t rest;
+    mag_init(rest);
+    mag_set_ui_2exp_si(rest, 1, static_cast<slong>(std::ceil(plan.restBits)));
+    arb_add_error_mag(out, rest);
+    mag_clear(rest);
+}
 
 // out := B(x; a, b) = x^a (1 - x)^b / a 2F1(a + b, 1; a + 1; x) for
 // 0 < x < 1: the terms of the series are all positive, and below the
 // symmetry point (a + 1) / (a + b + 2) each is smaller than the one before.
-void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong prec) {
+// With `plan` the series is the exact one; without, Arb's 2F1.
+void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong prec,
+                   const RR* exactA = nullptr, const RR* exactB = nullptr, const BetaSeriesPlan* plan = nullptr) {
     arb_t sum, one, c, power;
     arb_init(sum);
     arb_init(one);
     arb_init(c);
     arb_init(power);
     arb_one(one);
-    // Rounded into the ball, as in BallBeta: a tiny a or b must not make
-    // the parameters hundreds of millions of bits long.
-    arb_add(sum, a, b, prec);
-    arb_add_ui(c, a, 1, prec);
-    arb_hypgeom_2f1(sum, sum, one, c, x, 0, prec);
+    if (plan != nullptr) {
+        BetaSeries(sum, *exactA, *exactB, x, *plan, prec);
+    } else {
+        // Rounded into the ball, as in BallBeta: a tiny a or b must not make
+        // the parameters hundreds of millions of bits long.
+        arb_add(sum, a, b, prec);
+        arb_add_ui(c, a, 1, prec);
+        arb_hypgeom_2f1(sum, sum, one, c, x, 0, prec);
+    }
     arb_pow(power, x, a, prec);
     arb_mul(sum, sum, power, prec);
     arb_sub_ui(c, x, 1, ARF_PREC_EXACT);
@@ -105,38 +206,38 @@ KernelStatus BetaRR(RR& result, const RR& a, const RR& b) {
 
 namespace {
 
-// A series whose terms fall by at least this factor needs at most about
-// 64 times the precision in terms.
-constexpr double kFastRatio = 1.0 - 1.0 / 64;
-
 // Beyond the symmetry point the series in x would first grow; the one in
 // 1 - x falls from its first term.
 bool Exchanged(const RR& a, const RR& b, const RR& x) { return x > (a + 1) / (a + b + 2); }
 
-// True when the series (in x, or in 1 - x with a and b exchanged) is the
-// route: a + b small, or its largest ratio of successive terms, (a + b) x /
-// (a + 1) at the first term and tending to x, below kFastRatio. Near the
-// symmetry point with a + b large the terms fall only slowly, about a + b of
-// them before they do, and Arb's own incomplete beta is far faster.
-bool SeriesRoute(const RR& a, const RR& b, const RR& x) {
-    if (a + b <= kSeriesParameterLimit) return true;
-    const bool exchange = Exchanged(a, b, x);
-    const double first = NTL::to_double(exchange ? b : a), second = NTL::to_double(exchange ? a : b);
-    const double y = NTL::to_double(exchange ? 1 - x : x);
-    return std::max((first + second) * y / (first + 1), y) <= kFastRatio;
+}  // namespace
+
+namespace {
+
+// y := 1 - x exactly, for 0 < x < 1.
+void ExactComplement(RR& y, const RR& x) {
+    const PrecisionGuard guard(std::max(RR::precision(), NTL::NumBits(x.mantissa()) - x.exponent() + 2));
+    NTL::sub(y, 1, x);
 }
 
-// Arb's own incomplete beta with both a and b beyond this, at more than
-// kArbBetaBits of precision, takes longer than a call may (a = b = 1e6 took
-// 7 s at 1000 digits): such calls are refused.
-constexpr double kArbBetaParameters = 1e4;
-constexpr long kArbBetaBits = 2000;
+// The plan of the exact series at `prec` bits, in x or, beyond the symmetry
+// point, in 1 - x with a and b exchanged.
+BetaSeriesPlan PlanIncompleteBeta(const RR& a, const RR& b, const RR& x, slong prec) {
+    if (!Exchanged(a, b, x)) return PlanBetaSeries(a, b, x, prec);
+    RR y;
+    ExactComplement(y, x);
+    return PlanBetaSeries(b, a, y, prec);
+}
 
 }  // namespace
 
 bool IncompleteBetaAffordable(const RR& a, const RR& b, const RR& x) {
-    if (IsOne(x) || IsZero(x) || SeriesRoute(a, b, x)) return true;
-    return std::min(NTL::to_double(a), NTL::to_double(b)) <= kArbBetaParameters || RR::precision() <= kArbBetaBits;
+    if (IsOne(x) || IsZero(x)) return true;
+    if (ExactSeriesAffordable(PlanIncompleteBeta(a, b, x, RR::precision() + IncompleteBetaGuardBits()))) return true;
+    // Arb's own series and incomplete beta of a + b beyond the limit took
+    // from seconds to minutes at a few hundred digits (B(0.45; 1e4, 1e4) at
+    // 300 digits over 60 s).
+    return a + b <= kSeriesParameterLimit;
 }
 
 KernelStatus IncompleteBetaRR(RR& result, const RR& a, const RR& b, const RR& x) {
@@ -144,29 +245,26 @@ KernelStatus IncompleteBetaRR(RR& result, const RR& a, const RR& b, const RR& x)
     // Beyond the symmetry point B(a, b) - B(1 - x; b, a) keeps the digits
     // because the subtracted part is the smaller one.
     const bool exchange = Exchanged(a, b, x);
-    const bool series = SeriesRoute(a, b, x);
-    const Ball ba(a), bb(b), bx(x);
+    RR y;
+    ExactComplement(y, x);
+    const Ball ba(a), bb(b), bx(x), by(y);
     return SpecialEvaluate(
         result,
         [&](arb_t out, slong prec) {
-            if (!series) {
-                arb_hypgeom_beta_lower(out, ba.get(), bb.get(), bx.get(), 0, prec);
-                return;
-            }
+            const BetaSeriesPlan plan = exchange ? PlanBetaSeries(b, a, y, prec) : PlanBetaSeries(a, b, x, prec);
+            // Without an affordable exact series (a + b up to
+            // kSeriesParameterLimit, as the method checks) Arb's 2F1.
+            const bool exact = ExactSeriesAffordable(plan);
             if (!exchange) {
-                BallLowerBeta(out, ba.get(), bb.get(), bx.get(), prec);
+                if (exact) BallLowerBeta(out, ba.get(), bb.get(), bx.get(), prec, &a, &b, &plan);
+                else BallLowerBeta(out, ba.get(), bb.get(), bx.get(), prec);
                 return;
             }
-            arb_t y, lower;
-            arb_init(y);
-            arb_init(lower);
-            arb_sub_ui(y, bx.get(), 1, ARF_PREC_EXACT);
-            arb_neg(y, y);
-            BallLowerBeta(lower, bb.get(), ba.get(), y, prec);
+            Ball lower;
+            if (exact) BallLowerBeta(lower.get(), bb.get(), ba.get(), by.get(), prec, &b, &a, &plan);
+            else BallLowerBeta(lower.get(), bb.get(), ba.get(), by.get(), prec);
             BallBeta(out, ba.get(), bb.get(), prec);
-            arb_sub(out, out, lower, prec);
-            arb_clear(y);
-            arb_clear(lower);
+            arb_sub(out, out, lower.get(), prec);
         },
         EffortCap({a, b}), IncompleteBetaGuardBits());
 }
@@ -198,7 +296,7 @@ void MPiBeta() {
             clear(r);
             return Outcome::Done();
         }
-        if (!IncompleteBetaAffordable(a, b, x)) return Outcome::Refuse("a and b are too large for this x at this precision!");
+        if (!IncompleteBetaAffordable(a, b, x)) return Outcome::Refuse(kTooLongAtThisPrecision);
         return MethodOutcome(IncompleteBetaRR(r, a, b, x));
     });
 }
