@@ -80,12 +80,13 @@ private:
 };
 
 // The series of the incomplete function, sum_k (p + q)_k / (p + 1)_k y^k,
-// with its parameters exact, as planned in doubles: its terms are positive
-// and, below the symmetry point, each ratio r_k = (p + q + k) y / (p + 1 + k)
-// is below 1 and tends monotonically to y, so the terms after the last one
-// summed add at most t_N / (1 - max(r_N, y)). Arb's own 2F1 of these
-// parameters was the slow part of the incomplete function (2F1(2000, 1;
-// 1001; 0.4) 40 s at 1100 bits where this sum takes 2 ms).
+// with its parameters exact, as planned in doubles: its terms are positive,
+// and its ratio r_k = (p + q + k) y / (p + 1 + k) tends monotonically to
+// y < 1, so once r_k < 1 the terms after the last one summed add at most
+// t_N / (1 - max(r_N, y)), which is made small against the largest term (no
+// more than the sum). Arb's own 2F1 of these parameters was the slow part of
+// the incomplete function (2F1(2000, 1; 1001; 0.4) 40 s at 1100 bits where
+// this sum takes 2 ms).
 struct BetaSeriesPlan {
     slong terms = 0;
     double restBits = 0;  // log2 of the bound on the omitted terms
@@ -108,14 +109,12 @@ BetaSeriesPlan PlanBetaSeries(const RR& p, const RR& q, const RR& y, slong prec)
     BetaSeriesPlan plan;
     const double pd = NTL::to_double(p), qd = NTL::to_double(q), yd = NTL::to_double(y);
     if (!(yd < 1) || !std::isfinite(pd + qd)) return plan;
-    const double target = -static_cast<double>(prec) - kBetaSpareBits;
-    double logTerm = 0;
+    double logTerm = 0, largest = 0;
     for (slong k = 0; k < kBetaSeriesTerms; ++k) {
         const double kd = static_cast<double>(k);
         const double ratio = (pd + qd + kd) * yd / (pd + 1 + kd);
-        if (!(ratio < 1)) return plan;
         const double rest = logTerm - std::log2(1 - std::max(ratio, yd));
-        if (rest < target) {
+        if (ratio < 1 && rest < largest - static_cast<double>(prec) - kBetaSpareBits) {
             plan.terms = k;
             plan.restBits = rest + kBetaSpareBits;
             const double coefficients = static_cast<double>(std::max(FractionBits(p), FractionBits(q)));
@@ -123,6 +122,7 @@ BetaSeriesPlan PlanBetaSeries(const RR& p, const RR& q, const RR& y, slong prec)
             return plan;
         }
         logTerm += std::log2(ratio);
+        largest = std::max(largest, logTerm);
     }
     return plan;
 }
@@ -145,9 +145,10 @@ void BetaSeries(arb_t out, const RR& p, const RR& q, const arb_t y, const BetaSe
 // out := B(x; a, b) = x^a (1 - x)^b / a 2F1(a + b, 1; a + 1; x) for
 // 0 < x < 1: the terms of the series are all positive, and below the
 // symmetry point (a + 1) / (a + b + 2) each is smaller than the one before.
-// With `plan` the series is the exact one; without, Arb's 2F1.
-void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong prec,
-                   const RR* exactA = nullptr, const RR* exactB = nullptr, const BetaSeriesPlan* plan = nullptr) {
+// With `plan` the series is the exact one of exactA and exactB (a and b);
+// without, Arb's 2F1.
+void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong prec, const RR& exactA,
+                   const RR& exactB, const BetaSeriesPlan* plan) {
     arb_t sum, one, c, power;
     arb_init(sum);
     arb_init(one);
@@ -155,7 +156,7 @@ void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong
     arb_init(power);
     arb_one(one);
     if (plan != nullptr) {
-        BetaSeries(sum, *exactA, *exactB, x, *plan, prec);
+        BetaSeries(sum, exactA, exactB, x, *plan, prec);
     } else {
         // Rounded into the ball, as in BallBeta: a tiny a or b must not make
         // the parameters hundreds of millions of bits long.
@@ -220,20 +221,57 @@ void ExactComplement(RR& y, const RR& x) {
     NTL::sub(y, 1, x);
 }
 
-// The plan of the exact series at `prec` bits, in x or, beyond the symmetry
-// point, in 1 - x with a and b exchanged.
-BetaSeriesPlan PlanIncompleteBeta(const RR& a, const RR& b, const RR& x, slong prec) {
-    if (!Exchanged(a, b, x)) return PlanBetaSeries(a, b, x, prec);
-    RR y;
-    ExactComplement(y, x);
-    return PlanBetaSeries(b, a, y, prec);
+// How the incomplete function is summed at one precision: in x, or in
+// 1 - x with a and b exchanged and subtracted from B(a, b), at `prec` bits;
+// exact: by the exact series of `plan`, else by Arb's 2F1.
+struct BetaRoute {
+    bool exchange = false;
+    bool exact = false;
+    slong prec = 0;
+    BetaSeriesPlan plan;
+};
+
+// The bits that B(a, b) - B(1 - x; b, a) cancels below the symmetry point,
+// at most log2(B(a, b) / (x^a (1 - x)^b / a)), since the series is at least 1.
+double ExchangeLossBits(const RR& a, const RR& b, const RR& x, const RR& y) {
+    const double ad = NTL::to_double(a), bd = NTL::to_double(b);
+    const double lnBeta = std::lgamma(ad) + std::lgamma(bd) - std::lgamma(ad + bd);
+    const double lnTerm = ad * std::log(NTL::to_double(x)) + bd * std::log(NTL::to_double(y)) - std::log(ad);
+    return std::max(0.0, (lnBeta - lnTerm) / std::log(2.0)) + kBetaSpareBits;
+}
+
+// The exchanged series beyond the symmetry point (it falls from its first
+// term) and the direct one below it; where that one needs too many terms, the
+// other orientation, which beyond the symmetry point has rising terms but no
+// cancellation, and below it cancels bits that it is given in advance
+// (B(0.999; 1e6, 2.5) needs 2.4 million terms in x and 2000 in 1 - x).
+BetaRoute ChooseBetaRoute(const RR& a, const RR& b, const RR& x, const RR& y, slong prec) {
+    BetaRoute route;
+    route.exchange = Exchanged(a, b, x);
+    route.prec = prec;
+    route.plan = route.exchange ? PlanBetaSeries(b, a, y, prec) : PlanBetaSeries(a, b, x, prec);
+    route.exact = ExactSeriesAffordable(route.plan);
+    if (route.exact) return route;
+    // A loss beyond this many bits (or none that doubles can tell, for an
+    // operand below their range) is not taken on.
+    constexpr double kMostLossBits = 1e6;
+    const double loss = route.exchange ? 0 : ExchangeLossBits(a, b, x, y);
+    if (!(loss <= kMostLossBits)) return route;
+    BetaRoute other;
+    other.exchange = !route.exchange;
+    other.prec = prec + static_cast<slong>(std::ceil(loss));
+    other.plan = other.exchange ? PlanBetaSeries(b, a, y, other.prec) : PlanBetaSeries(a, b, x, other.prec);
+    other.exact = ExactSeriesAffordable(other.plan);
+    return other.exact ? other : route;
 }
 
 }  // namespace
 
 bool IncompleteBetaAffordable(const RR& a, const RR& b, const RR& x) {
     if (IsOne(x) || IsZero(x)) return true;
-    if (ExactSeriesAffordable(PlanIncompleteBeta(a, b, x, RR::precision() + IncompleteBetaGuardBits()))) return true;
+    RR y;
+    ExactComplement(y, x);
+    if (ChooseBetaRoute(a, b, x, y, RR::precision() + IncompleteBetaGuardBits()).exact) return true;
     // Arb's own series and incomplete beta of a + b beyond the limit took
     // from seconds to minutes at a few hundred digits (B(0.45; 1e4, 1e4) at
     // 300 digits over 60 s).
@@ -242,29 +280,24 @@ bool IncompleteBetaAffordable(const RR& a, const RR& b, const RR& x) {
 
 KernelStatus IncompleteBetaRR(RR& result, const RR& a, const RR& b, const RR& x) {
     if (IsOne(x)) return BetaRR(result, a, b);
-    // Beyond the symmetry point B(a, b) - B(1 - x; b, a) keeps the digits
-    // because the subtracted part is the smaller one.
-    const bool exchange = Exchanged(a, b, x);
     RR y;
     ExactComplement(y, x);
     const Ball ba(a), bb(b), bx(x), by(y);
     return SpecialEvaluate(
         result,
         [&](arb_t out, slong prec) {
-            const BetaSeriesPlan plan = exchange ? PlanBetaSeries(b, a, y, prec) : PlanBetaSeries(a, b, x, prec);
             // Without an affordable exact series (a + b up to
             // kSeriesParameterLimit, as the method checks) Arb's 2F1.
-            const bool exact = ExactSeriesAffordable(plan);
-            if (!exchange) {
-                if (exact) BallLowerBeta(out, ba.get(), bb.get(), bx.get(), prec, &a, &b, &plan);
-                else BallLowerBeta(out, ba.get(), bb.get(), bx.get(), prec);
+            const BetaRoute route = ChooseBetaRoute(a, b, x, y, prec);
+            const BetaSeriesPlan* plan = route.exact ? &route.plan : nullptr;
+            if (!route.exchange) {
+                BallLowerBeta(out, ba.get(), bb.get(), bx.get(), route.prec, a, b, plan);
                 return;
             }
             Ball lower;
-            if (exact) BallLowerBeta(lower.get(), bb.get(), ba.get(), by.get(), prec, &b, &a, &plan);
-            else BallLowerBeta(lower.get(), bb.get(), ba.get(), by.get(), prec);
-            BallBeta(out, ba.get(), bb.get(), prec);
-            arb_sub(out, out, lower.get(), prec);
+            BallLowerBeta(lower.get(), bb.get(), ba.get(), by.get(), route.prec, b, a, plan);
+            BallBeta(out, ba.get(), bb.get(), route.prec);
+            arb_sub(out, out, lower.get(), route.prec);
         },
         EffortCap({a, b}), IncompleteBetaGuardBits());
 }
