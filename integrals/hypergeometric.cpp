@@ -56,6 +56,9 @@ bool IsNonPositiveInteger(const RR& v) { return v <= 0 && NTL::floor(v) == v; }
 // function up to |x| = kRationalKummerShare times the precision (and at least
 // kRationalKummerArgument), beyond which the asymptotic expansion is cheaper.
 constexpr double kRationalGaussBound = 0.5;
+// The work (as SeriesWork counts it) within which the rational series of
+// Gauss's function is taken beyond |x| = 1/2: about half a second.
+constexpr double kFarSeriesWork = 5e8;
 constexpr double kRationalKummerShare = 0.125;
 constexpr double kRationalKummerArgument = 64;
 
@@ -283,18 +286,6 @@ long GaussRisingTerms(const RR& a, const RR& b, const RR& c, const RR& x) {
     }
 }
 
-// True when the ratio of the Gauss series after `bits` terms is at most 1/2
-// (in doubles): the first test of a series at |x| > 1/2 that may converge
-// as fast as at 1/2, before its terms are planned. Never for an |x| whose
-// double is 1, where the rest of the series has no bound in doubles.
-bool SmallRatioFar(const RR& a, const RR& b, const RR& c, const RR& x, slong bits) {
-    const double k = static_cast<double>(bits);
-    const double da = NTL::to_double(a), db = NTL::to_double(b), dc = NTL::to_double(c);
-    const double dx = std::fabs(NTL::to_double(x));
-    const double ratio = std::fabs((da + k) * (db + k) * dx / ((dc + k) * (1 + k)));
-    return dx < 1 && ratio <= 0.5;
-}
-
 }  // namespace
 
 namespace {
@@ -304,8 +295,9 @@ namespace {
 bool EndsRationalSeries(const RR& v) { return IsNonPositiveInteger(v) && v > -kRationalPolynomialDegree; }
 
 // Sets the parameters of the rational series of 2F1(a, b; c; x) and tells
-// whether it is taken: for |x| <= 1/2, and at any |x| < 1 for a polynomial
-// or a series whose terms rise for more than kManyRisingTerms terms, with
+// whether it is taken: for |x| <= 1/2, beyond it within kFarSeriesWork, and
+// at any |x| < 1 for a polynomial or a series whose terms rise for more than
+// kManyRisingTerms terms, with
 // the parameters taken exactly at any length. Arb's own evaluation is slow
 // for these, and for a large c: 2F1(1, -1000; 100; 0.6) took 3 s at 16
 // digits and 2F1(1, -5000; 100; 0.6) minutes at 1000 digits; 2F1(9104.4,
@@ -317,13 +309,14 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
     const bool anyX = polynomial || GaussRisingTerms(a, b, c, x) > kManyRisingTerms;
     const slong prec = RR::precision() + kFirstGuardBits;
-    const bool fast = anyX || NTL::abs(x) <= kRationalGaussBound || SmallRatioFar(a, b, c, x, prec);
-    if (NTL::IsZero(x) || !fast || IsNonPositiveInteger(c) || !upper.SetExact(0, a, kExactBits) ||
+    if (NTL::IsZero(x) || IsNonPositiveInteger(c) || !upper.SetExact(0, a, kExactBits) ||
         !upper.SetExact(1, b, kExactBits) || !lower.SetExact(0, c, kExactBits))
         return false;
-    // Beyond |x| = 1/2 the series is taken where it converges about as fast
-    // as there: a c far beyond a and b makes every early ratio small, and
-    // Arb took 10 s to give up on 2F1(1.1e6, 1.1e6; 7.9e17; 0.9).
+    // Beyond |x| = 1/2 the series is taken where its work stays small: a c
+    // far beyond a and b makes every early ratio small, and Arb took 10 s to
+    // give up on 2F1(1.1e6, 1.1e6; 7.9e17; 0.9); and Arb's transformations
+    // with c - a - b next to an integer took seconds (2F1(3.3, 10; 12.3;
+    // 0.9) 10 s at 50 digits) where the series takes 2000 terms.
     const bool far = !anyX && NTL::abs(x) > kRationalGaussBound;
     // Long coefficients make each term of a series that does not end dearer:
     // 2F1(0.1, 0.2; 0.3; 0.45) with its 50000-bit parameters ran past 60 s at
@@ -338,8 +331,7 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     if (!far && !longCoefficients) return true;
     const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
     const double work = SeriesWork(upper, lower, Log2Abs(x), positive, prec);
-    const double bits = static_cast<double>(prec);
-    if (far && !(work <= bits * bits)) return false;
+    if (far && !(work <= kFarSeriesWork)) return false;
     return !longCoefficients || work <= kSeriesWork;
 }
 
@@ -470,6 +462,72 @@ bool GaussTooCostly(const RR& a, const RR& b, const RR& c, const RR& x) {
     return longPolynomial(a) || longPolynomial(b);
 }
 
+namespace {
+
+// True when c - a - b lies within 2^-(wp/2) of an integer without being one:
+// Arb's transformation to 1 - x then cancels two huge terms and took from
+// seconds to minutes (2F1(3.3, 1; 5.3; 0.999999) 23 s at 100 digits, where
+// c - a - b is 1 in decimal but not in binary).
+bool NearIntegerExponent(const RR& a, const RR& b, const RR& c) {
+    long top = 0, bottom = 0;
+    bool any = false;
+    for (const RR* v : {&a, &b, &c}) {
+        if (NTL::IsZero(*v)) continue;
+        const long high = v->exponent() + NTL::NumBits(v->mantissa());
+        top = any ? std::max(top, high) : high;
+        bottom = any ? std::min(bottom, v->exponent()) : v->exponent();
+        any = true;
+    }
+    if (!any || top - bottom + 4 > kExactBits) return false;
+    RR d, distance;
+    {
+        const PrecisionGuard guard(std::max(top - bottom + 4, RR::precision()));
+        d = c - a - b;
+        distance = NTL::abs(d - NTL::round(d));
+    }
+    return !NTL::IsZero(distance) && Log2Abs(distance) < -static_cast<double>(RR::precision()) / 2;
+}
+
+// log2 |(a)_k (b)_k / ((c)_k k!) x^k| in doubles, for a, b, c not
+// non-positive integers.
+double Log2GaussTerm(double a, double b, double c, double x, double k) {
+    const double lnTerm = std::lgamma(a + k) - std::lgamma(a) + std::lgamma(b + k) - std::lgamma(b) +
+                          std::lgamma(c) - std::lgamma(c + k) - std::lgamma(k + 1) + k * std::log(std::fabs(x));
+    return lnTerm / std::log(2.0);
+}
+
+// For c < -kGaussRisingTerms, not an integer: the terms fall at first, but
+// from k = |c| / (1 + |x|) on they rise again, up to about |x|^|c| /
+// (1 - |x|)^|c| near k = |c| / (1 - |x|), and cancel down from there when x
+// is negative. True when those late terms reach 2^-prec, so that no series
+// of ours or Arb's can sum them within a call: 2F1(0.8499, 2; -78465.3;
+// -0.5493) at 1000 digits ran for 4 s to no value, its late terms near 2^22000.
+bool LateTermsMatter(const RR& a, const RR& b, const RR& c, const RR& x) {
+    if (!(c < -kGaussRisingTerms) || IsNonPositiveInteger(c)) return false;
+    const double da = NTL::to_double(a), db = NTL::to_double(b), dc = NTL::to_double(c);
+    const double dx = NTL::to_double(x);
+    const double m = -dc;
+    // A polynomial that ends before k = |c| has no late terms.
+    for (double v : {da, db})
+        if (v <= 0 && std::floor(v) == v && -v < m) return false;
+    const double floorBits = -static_cast<double>(RR::precision()) - 32;
+    const double last = 4 * m / (1 - std::fabs(dx)) + 1000;
+    for (double k = std::floor(m / (1 + std::fabs(dx))); k < last; k += std::max(1.0, std::floor(k / 256)))
+        if (Log2GaussTerm(da, db, dc, dx, k) > floorBits) return true;
+    return false;
+}
+
+}  // namespace
+
+bool GaussTooLongForArb(const RR& a, const RR& b, const RR& c, const RR& x) {
+    if (a == c || b == c || NTL::IsZero(x)) return false;
+    FractionList upper(2);
+    FractionList lower(2);
+    if (GaussRationalParameters(upper, lower, a, b, c, x)) return false;
+    if (LateTermsMatter(a, b, c, x)) return true;
+    return x > kRationalGaussBound && NearIntegerExponent(a, b, c);
+}
+
 bool GaussTooLongAtHighPrecision(const RR& a, const RR& b, const RR& c, const RR& x) {
     if (!AboveFastPrecision() || a == c || b == c || NTL::IsZero(x)) return false;
     FractionList upper(2);
@@ -491,8 +549,8 @@ void MPKummer() {
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadB);
         if (KummerTooCostly(in.z, in.y, in.x)) return Outcome::Refuse(kKummerTooCostly);
         // Without a value: b a larger non-positive integer (a pole), or
-        // parameters too large for the evaluation to bound.
-        const char* noValue = IsNonPositiveInteger(in.y) ? kBadB : kPrecisionWarning;
+        // parameters beyond what the effort cap lets the evaluation bound.
+        const char* noValue = IsNonPositiveInteger(in.y) ? kBadB : kTooLongAtThisPrecision;
         return KernelOutcome(KummerRR(r, in.z, in.y, in.x), kPrecisionWarning, noValue);
     });
 }
@@ -503,10 +561,11 @@ void MPHypergeometric() {
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadC);
         if (NTL::abs(in.x) >= 1) return Outcome::Refuse("abs(x) must be < 1 !");
         if (GaussTooCostly(in.t, in.z, in.y, in.x)) return Outcome::Refuse(kGaussTooCostly);
-        if (GaussTooLongAtHighPrecision(in.t, in.z, in.y, in.x)) return Outcome::Refuse(kTooLongAtThisPrecision);
+        if (GaussTooLongAtHighPrecision(in.t, in.z, in.y, in.x) || GaussTooLongForArb(in.t, in.z, in.y, in.x))
+            return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: c a larger non-positive integer (a pole), or
-        // parameters too large for the evaluation to bound.
-        const char* noValue = IsNonPositiveInteger(in.y) ? kBadC : kNoConvergence;
+        // parameters beyond what the effort cap lets the evaluation bound.
+        const char* noValue = IsNonPositiveInteger(in.y) ? kBadC : kTooLongAtThisPrecision;
         return KernelOutcome(GaussRR(r, in.t, in.z, in.y, in.x), kNoConvergence, noValue);
     });
 }

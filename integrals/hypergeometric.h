@@ -34,4 +34,10 @@ bool GaussTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const 
 // not concerned).
 bool GaussTooLongAtHighPrecision(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
 
+// True at any precision when 2F1(a, b; c; x) would be left to Arb where it
+// takes longer than a call may: c - a - b next to an integer without being
+// one at x > 1/2, or late terms of a large negative c that reach the
+// precision.
+bool GaussTooLongForArb(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
+
 #endif
