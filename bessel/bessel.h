@@ -44,8 +44,12 @@ KernelStatus BesselEvaluate(NTL::RR& result, BesselKind kind, const NTL::RR& nu,
 KernelStatus SphericalYUpward(NTL::RR& result, long n, const NTL::RR& x);
 
 // The work of SphericalYUpward at `prec` bits, in the units of
-// BesselEvaluationWork.
+// BesselEvaluationWork; the same for BesselYUpward.
 double SphericalYUpwardWork(long n, const NTL::RR& x, long prec);
+
+// result := Y_n(x) for integers n > x > 0 by the upward recurrence from Y_0
+// and Y_1, as SphericalYUpward.
+KernelStatus BesselYUpward(NTL::RR& result, long n, const NTL::RR& x);
 
 // True when |y_n(x)|, n > x > 0, lies clearly beyond the number range by
 // the leading term of its uniform expansion.

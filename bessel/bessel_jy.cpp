@@ -19,6 +19,10 @@ namespace {
 
 bool IsOdd(int32_t n) { return (n % 2) != 0; }
 
+// From this integer order on, above the argument, Y takes the upward
+// recurrence: Arb's limit form sums as many terms as the order.
+constexpr int32_t kUpwardOrder = 1000;
+
 }  // namespace
 
 void MPBesselJ() {
@@ -53,6 +57,15 @@ void MPBesselY() {
         int32_t n = 0;
         const bool negativeInteger = IsSmallInteger(in.y, n) && n < 0;
         const RR order = negativeInteger ? -in.y : in.y;
+        // An integer order well above the argument: the upward recurrence,
+        // where it fits the budget.
+        const bool integer = IsSmallInteger(order, n);
+        if (integer && n >= kUpwardOrder && order > in.x &&
+            SphericalYUpwardWork(n, in.x, RR::precision()) <= BesselWorkBudget()) {
+            const KernelStatus status = BesselYUpward(result, n, in.x);
+            if (negativeInteger && IsOdd(n)) NTL::negate(result, result);
+            return BesselOutcome(status, true);
+        }
         // A large non-integer order costs Y the terms of J_-nu: refused before
         // it starts where that would take longer than a call may.
         if (BesselEvaluationWork(BesselKind::kY, order, in.x, RR::precision()) > BesselWorkBudget())
