@@ -166,7 +166,9 @@ void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong
     }
     arb_pow(power, x, a, prec);
     arb_mul(sum, sum, power, prec);
-    arb_sub_ui(c, x, 1, ARF_PREC_EXACT);
+    // Rounded: 1 - x of a tiny x would be exact in hundreds of millions of
+    // bits; an x near 1 has no more bits than prec, and its 1 - x is exact.
+    arb_sub_ui(c, x, 1, prec);
     arb_neg(c, c);
     arb_pow(power, c, b, prec);
     arb_mul(sum, sum, power, prec);
@@ -215,10 +217,16 @@ bool Exchanged(const RR& a, const RR& b, const RR& x) { return x > (a + 1) / (a 
 
 namespace {
 
-// y := 1 - x exactly, for 0 < x < 1.
-void ExactComplement(RR& y, const RR& x) {
-    const PrecisionGuard guard(std::max(RR::precision(), NTL::NumBits(x.mantissa()) - x.exponent() + 2));
+// y := 1 - x, for 0 < x < 1: exactly, unless x lies so far below the last
+// bit of 1 at the working precision (1e-80000000 takes 2^28 bits, and
+// hundreds of megabytes) that no route subtracts from B(a, b) there; false
+// for that rounded y.
+bool ExactComplement(RR& y, const RR& x) {
+    const long bits = NTL::NumBits(x.mantissa()) - x.exponent() + 2;
+    const bool exact = bits <= 4 * RR::precision() + 1024;
+    const PrecisionGuard guard(exact ? std::max(RR::precision(), bits) : RR::precision());
     NTL::sub(y, 1, x);
+    return exact;
 }
 
 // How the incomplete function is summed at one precision: in x, or in
@@ -245,7 +253,7 @@ double ExchangeLossBits(const RR& a, const RR& b, const RR& x, const RR& y) {
 // other orientation, which beyond the symmetry point has rising terms but no
 // cancellation, and below it cancels bits that it is given in advance
 // (B(0.999; 1e6, 2.5) needs 2.4 million terms in x and 2000 in 1 - x).
-BetaRoute ChooseBetaRoute(const RR& a, const RR& b, const RR& x, const RR& y, slong prec) {
+BetaRoute ChooseBetaRoute(const RR& a, const RR& b, const RR& x, const RR& y, bool exactY, slong prec) {
     BetaRoute route;
     route.exchange = Exchanged(a, b, x);
     route.prec = prec;
@@ -256,7 +264,7 @@ BetaRoute ChooseBetaRoute(const RR& a, const RR& b, const RR& x, const RR& y, sl
     // operand below their range) is not taken on.
     constexpr double kMostLossBits = 1e6;
     const double loss = route.exchange ? 0 : ExchangeLossBits(a, b, x, y);
-    if (!(loss <= kMostLossBits)) return route;
+    if (!(loss <= kMostLossBits) || (!route.exchange && !exactY)) return route;
     BetaRoute other;
     other.exchange = !route.exchange;
     other.prec = prec + static_cast<slong>(std::ceil(loss));
@@ -270,8 +278,8 @@ BetaRoute ChooseBetaRoute(const RR& a, const RR& b, const RR& x, const RR& y, sl
 bool IncompleteBetaAffordable(const RR& a, const RR& b, const RR& x) {
     if (IsOne(x) || IsZero(x)) return true;
     RR y;
-    ExactComplement(y, x);
-    if (ChooseBetaRoute(a, b, x, y, RR::precision() + IncompleteBetaGuardBits()).exact) return true;
+    const bool exactY = ExactComplement(y, x);
+    if (ChooseBetaRoute(a, b, x, y, exactY, RR::precision() + IncompleteBetaGuardBits()).exact) return true;
     // Arb's own series and incomplete beta of a + b beyond the limit took
     // from seconds to minutes at a few hundred digits (B(0.45; 1e4, 1e4) at
     // 300 digits over 60 s).
@@ -281,14 +289,14 @@ bool IncompleteBetaAffordable(const RR& a, const RR& b, const RR& x) {
 KernelStatus IncompleteBetaRR(RR& result, const RR& a, const RR& b, const RR& x) {
     if (IsOne(x)) return BetaRR(result, a, b);
     RR y;
-    ExactComplement(y, x);
+    const bool exactY = ExactComplement(y, x);
     const Ball ba(a), bb(b), bx(x), by(y);
     return SpecialEvaluate(
         result,
         [&](arb_t out, slong prec) {
             // Without an affordable exact series (a + b up to
             // kSeriesParameterLimit, as the method checks) Arb's 2F1.
-            const BetaRoute route = ChooseBetaRoute(a, b, x, y, prec);
+            const BetaRoute route = ChooseBetaRoute(a, b, x, y, exactY, prec);
             const BetaSeriesPlan* plan = route.exact ? &route.plan : nullptr;
             if (!route.exchange) {
                 BallLowerBeta(out, ba.get(), bb.get(), bx.get(), route.prec, a, b, plan);
