@@ -21,7 +21,11 @@ bool IsOdd(int32_t n) { return (n % 2) != 0; }
 
 // From this integer order on, above the argument, Y takes the upward
 // recurrence: Arb's limit form sums as many terms as the order.
+// Up to this argument Arb's Y_0 and Y_1 that start it are cheap at any
+// precision; at x = 3365.8 and 1000 digits they took seconds (their series
+// cancels about 2.9 x bits).
 constexpr int32_t kUpwardOrder = 1000;
+constexpr double kUpwardArgument = 64;
 
 }  // namespace
 
@@ -60,7 +64,7 @@ void MPBesselY() {
         // An integer order well above the argument: the upward recurrence,
         // where it fits the budget.
         const bool integer = IsSmallInteger(order, n);
-        if (integer && n >= kUpwardOrder && order > in.x &&
+        if (integer && n >= kUpwardOrder && order > in.x && in.x <= kUpwardArgument &&
             SphericalYUpwardWork(n, in.x, RR::precision()) <= BesselWorkBudget()) {
             const KernelStatus status = BesselYUpward(result, n, in.x);
             if (negativeInteger && IsOdd(n)) NTL::negate(result, result);
