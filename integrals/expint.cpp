@@ -156,6 +156,8 @@ bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong p
 // Above 1000 digits a call may take about a minute, kHighPrecisionWork in
 // the units below (about a nanosecond each).
 constexpr double kHighPrecisionWork = 6e10;
+// One step of the continued fraction at 30000 digits, in those units.
+constexpr double kFractionStepWork = 1.5e6;
 
 // True above 1000 digits for an order that Arb evaluates (below
 // kFractionOrder, not a series order) with a long mantissa, whose
@@ -164,13 +166,15 @@ constexpr double kHighPrecisionWork = 6e10;
 // 10^4, and a quarter of that at 15000 digits.
 // For the continued fraction a step costs about a millisecond at 30000
 // digits, growing with the precision to the power 1.35 (measured: E_541(0.5)
-// 3.7 s at 10000 digits, 49 s at 30000, E_541(541) over 75 s).
+// 3.7 s at 10000 digits, 49 s at 30000, E_541(541) over 75 s; and
+// E_115706.39(0.0303), 42726 steps, 72 s on a busy machine, so a step is
+// counted as one and a half milliseconds).
 bool ExpIntTooLongAtHighPrecision(const RR& n, const RR& x) {
     if (!AboveFastPrecision()) return false;
     const double bits = static_cast<double>(RR::precision());
     if (n >= kFractionOrder) {
         const slong steps = FractionSteps(NTL::to_double(n), NTL::to_double(x), RR::precision() + kFirstGuardBits);
-        return static_cast<double>(steps) * 1e6 * std::pow(bits / 150000.0, 1.35) > kHighPrecisionWork;
+        return static_cast<double>(steps) * kFractionStepWork * std::pow(bits / 150000.0, 1.35) > kHighPrecisionWork;
     }
     int32_t order = 0;
     if (IsSmallInteger(n, order) || NTL::NumBits(n.mantissa()) <= 64) return false;

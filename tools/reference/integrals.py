@@ -193,4 +193,13 @@ Hypergeometric rad 8858 88 888888888888888888 -0.25
 Hypergeometric rad 100.1 200.2 300.3 0.3
 """
 
-TABLES = {16: cases(COMMON), 50: cases(COMMON), 1000: cases(COMMON)}
+# Calls that ran for seconds: E_1 at a large x (Arb's expansion where the
+# continued fraction is fast), and Gauss's function beyond |x| = 1/2 with
+# c - a - b an integer in decimal but not in binary.
+SLOW_BEFORE = """
+Hypergeometric rad 3.3 10 12.3 0.9
+Hypergeometric rad 3.3 1000 1002.3 0.5001
+"""
+
+TABLES = {16: cases(COMMON), 30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n"),
+          50: cases(COMMON + SLOW_BEFORE), 1000: cases(COMMON + "ExpInt rad 1 1000\n")}
