@@ -91,9 +91,12 @@ constexpr double kRationalPolynomialDegree = 199999;
 constexpr long kExactBits = 1 << 20;
 
 // Up to this |b| Arb's own choice for Kummer's function has been fast at
-// every argument; beyond it, with no cheaper route, a call is refused.
+// every argument; beyond it, with no cheaper route, a call is refused. An |a|
+// beyond it too is left to Arb only up to kModerateKummerPrecision bits: at
+// 1000 digits M(-5773195, 21.9966, 21.9966) ran 3 s to no value, and calls
+// with |a| from 10^5 took 2 to 5 s to a value short of the precision.
 constexpr double kModerateKummerB = 1000;
-constexpr slong kModerateKummerPrecision = 20000;
+constexpr slong kModerateKummerPrecision = 2048;
 
 // The most rising terms of Kummer's series that Arb's own choice is left to.
 constexpr double kArbKummerRisingTerms = 1e5;
@@ -488,35 +491,6 @@ bool NearIntegerExponent(const RR& a, const RR& b, const RR& c) {
     return !NTL::IsZero(distance) && Log2Abs(distance) < -static_cast<double>(RR::precision()) / 2;
 }
 
-// log2 |(a)_k (b)_k / ((c)_k k!) x^k| in doubles, for a, b, c not
-// non-positive integers.
-double Log2GaussTerm(double a, double b, double c, double x, double k) {
-    const double lnTerm = std::lgamma(a + k) - std::lgamma(a) + std::lgamma(b + k) - std::lgamma(b) +
-                          std::lgamma(c) - std::lgamma(c + k) - std::lgamma(k + 1) + k * std::log(std::fabs(x));
-    return lnTerm / std::log(2.0);
-}
-
-// For c < -kGaussRisingTerms, not an integer: the terms fall at first, but
-// from k = |c| / (1 + |x|) on they rise again, up to about |x|^|c| /
-// (1 - |x|)^|c| near k = |c| / (1 - |x|), and cancel down from there when x
-// is negative. True when those late terms reach 2^-prec, so that no series
-// of ours or Arb's can sum them within a call: 2F1(0.8499, 2; -78465.3;
-// -0.5493) at 1000 digits ran for 4 s to no value, its late terms near 2^22000.
-bool LateTermsMatter(const RR& a, const RR& b, const RR& c, const RR& x) {
-    if (!(c < -kGaussRisingTerms) || IsNonPositiveInteger(c)) return false;
-    const double da = NTL::to_double(a), db = NTL::to_double(b), dc = NTL::to_double(c);
-    const double dx = NTL::to_double(x);
-    const double m = -dc;
-    // A polynomial that ends before k = |c| has no late terms.
-    for (double v : {da, db})
-        if (v <= 0 && std::floor(v) == v && -v < m) return false;
-    const double floorBits = -static_cast<double>(RR::precision()) - 32;
-    const double last = 4 * m / (1 - std::fabs(dx)) + 1000;
-    for (double k = std::floor(m / (1 + std::fabs(dx))); k < last; k += std::max(1.0, std::floor(k / 256)))
-        if (Log2GaussTerm(da, db, dc, dx, k) > floorBits) return true;
-    return false;
-}
-
 }  // namespace
 
 bool GaussTooLongForArb(const RR& a, const RR& b, const RR& c, const RR& x) {
@@ -524,7 +498,12 @@ bool GaussTooLongForArb(const RR& a, const RR& b, const RR& c, const RR& x) {
     FractionList upper(2);
     FractionList lower(2);
     if (GaussRationalParameters(upper, lower, a, b, c, x)) return false;
-    if (LateTermsMatter(a, b, c, x)) return true;
+    // A large negative c, not an integer: the terms fall at first, but from
+    // k = |c| / (1 + |x|) on they rise again, and Arb gave no value at any
+    // precision, after seconds: 2F1(0.8499, 2; -78465.3; -0.5493) at 1000
+    // digits (its late terms near 2^22000) 4 s, 2F1(5, 0.000507; -905430.5;
+    // -0.0746) 3.8 s.
+    if (c < -kGaussRisingTerms && !IsNonPositiveInteger(c)) return true;
     return x > kRationalGaussBound && NearIntegerExponent(a, b, c);
 }
 

@@ -36,8 +36,8 @@ bool GaussTooLongAtHighPrecision(const NTL::RR& a, const NTL::RR& b, const NTL::
 
 // True at any precision when 2F1(a, b; c; x) would be left to Arb where it
 // takes longer than a call may: c - a - b next to an integer without being
-// one at x > 1/2, or late terms of a large negative c that reach the
-// precision.
+// one at x > 1/2, or a large negative c, whose terms rise again from
+// k = |c| / (1 + |x|) on.
 bool GaussTooLongForArb(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
 
 #endif
