@@ -118,6 +118,7 @@ enum class KummerRoute {
     kDirect,       // the rational series of M(a, b, x)
     kTransformed,  // e^x times the rational series of M(b - a, b, -x)
     kArb,          // Arb's own choice of series, asymptotic expansion or integral
+    kArbExpansion, // the same, where the asymptotic expansion reaches the precision
     kTooCostly,    // none of these within the work bound
 };
 
@@ -201,7 +202,7 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
         // a fifth of a second.
         const double length = static_cast<double>(std::max(NTL::NumBits(a.mantissa()), NTL::NumBits(b.mantissa())));
         const double work = (first + second + 2) * bits * (1 + length / 256);
-        if (work <= kAsymptoticWork) return KummerRoute::kArb;
+        if (work <= kAsymptoticWork) return KummerRoute::kArbExpansion;
         return cheapest <= kSeriesWork ? cheaper : KummerRoute::kTooCostly;
     }
     if (cheapest <= kSeriesWork) return cheaper;
@@ -225,6 +226,26 @@ bool KummerTooCostly(const RR& a, const RR& b, const RR& x) {
     if (NTL::IsZero(a) || NTL::IsZero(x) || a == b || IsNonPositiveInteger(b)) return false;
     KummerSeries direct, transformed;
     return ChooseKummerRoute(direct, transformed, a, b, x, RR::precision() + 32) == KummerRoute::kTooCostly;
+}
+
+bool KummerTooLongAtHighPrecision(const RR& a, const RR& b, const RR& x) {
+    if (!AboveFastPrecision() || NTL::IsZero(a) || NTL::IsZero(x) || a == b || IsNonPositiveInteger(b)) return false;
+    // Each term of Arb's series multiplies full-precision numbers above 1000
+    // digits, as for Gauss's function.
+    KummerSeries direct, transformed;
+    const slong prec = RR::precision() + kFirstGuardBits;
+    const KummerRoute route = ChooseKummerRoute(direct, transformed, a, b, x, prec);
+    const double bits = static_cast<double>(prec);
+    const double logX = Log2Abs(x);
+    if (route != KummerRoute::kArb || logX <= std::log2(std::max(kRationalKummerArgument, kRationalKummerShare * bits)))
+        return false;
+    // Arb's own choice for an |x| beyond the rational series' share of the
+    // precision, where the expansion does not reach it, sums the convergent
+    // series, about e |x| terms and a bit a term beyond (a guess, not a
+    // bound): M(-0.0607, 417.2, 48781) at 30000 digits ran past 130 s. At a
+    // smaller |x| Arb is fast (M(1, 2, 3) 0.03 s, M(0.3, 0.7, 1000) 45 s).
+    const double terms = 2.72 * std::exp2(logX) + bits / 8;
+    return !(terms * bits * (bits / kHighPrecisionTermBits) <= kHighPrecisionWork);
 }
 
 KernelStatus KummerRR(RR& result, const RR& a, const RR& b, const RR& x) {
@@ -527,6 +548,7 @@ void MPKummer() {
         constexpr const char* kBadB = "y (b) cannot be an integer <= zero!";
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadB);
         if (KummerTooCostly(in.z, in.y, in.x)) return Outcome::Refuse(kKummerTooCostly);
+        if (KummerTooLongAtHighPrecision(in.z, in.y, in.x)) return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: b a larger non-positive integer (a pole), or
         // parameters beyond what the effort cap lets the evaluation bound.
         const char* noValue = IsNonPositiveInteger(in.y) ? kBadB : kTooLongAtThisPrecision;

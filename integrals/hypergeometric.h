@@ -23,6 +23,11 @@ KernelStatus GaussRR(NTL::RR& result, const NTL::RR& a, const NTL::RR& b, const 
 // precision stays within the work bound; MPKummer refuses such a call.
 bool KummerTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
 
+// True above 1000 digits when Arb's own evaluation, which Kummer's function
+// would be left to, costs more than a call may there; MPKummer refuses such a
+// call.
+bool KummerTooLongAtHighPrecision(const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
+
 // True when 2F1 cannot be had in reasonable time at the working precision:
 // a or b an integer <= 0 of too high a degree, or a series with more than
 // 20000 terms that rise before they fall; MPHypergeometric refuses such a

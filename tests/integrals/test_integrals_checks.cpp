@@ -187,6 +187,8 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         // warning's text used to come with nothing stored.
         {16, "1e5 Enter 10 Enter -1e4", "Kummer", kTooLong},
         {16, "1000 Enter 1000 Enter 10 Enter -0.5", "Hypergeometric", kTooLong},
+        // Arb's series at a large x with long parameters ran past 130 s.
+        {30000, "-0.0607330588028 Enter 417.199077891 Enter 48781", "Kummer", kTooLong},
     };
     for (const Case& c : cases) {
         CalcSession session;
