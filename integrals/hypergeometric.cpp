@@ -202,7 +202,10 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
         // a fifth of a second.
         const double length = static_cast<double>(std::max(NTL::NumBits(a.mantissa()), NTL::NumBits(b.mantissa())));
         const double work = (first + second + 2) * bits * (1 + length / 256);
-        if (work <= kAsymptoticWork) return KummerRoute::kArbExpansion;
+        // Up to 1000 digits the expansion's budget is the call's: M(-244848,
+        // 43501.9, 1787106.5) at 1000 digits spent 5 s in it to no value.
+        const double budget = AboveFastPrecision() ? kAsymptoticWork : kAsymptoticWork / 30;
+        if (work <= budget) return KummerRoute::kArbExpansion;
         return cheapest <= kSeriesWork ? cheaper : KummerRoute::kTooCostly;
     }
     if (cheapest <= kSeriesWork) return cheaper;
