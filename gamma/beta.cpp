@@ -105,23 +105,34 @@ long FractionBits(const RR& v) {
     return NTL::NumBits(v.mantissa()) + std::labs(v.exponent());
 }
 
+// log2 |v| for v != 0 at any magnitude of the calculator (below the double
+// range too).
+double Log2Of(const RR& v) {
+    const long e = v.exponent() + NTL::NumBits(v.mantissa());
+    return static_cast<double>(e) + std::log2(std::fabs(NTL::to_double(v * NTL::power2_RR(-e))));
+}
+
 BetaSeriesPlan PlanBetaSeries(const RR& p, const RR& q, const RR& y, slong prec) {
     BetaSeriesPlan plan;
-    const double pd = NTL::to_double(p), qd = NTL::to_double(q), yd = NTL::to_double(y);
-    if (!(yd < 1) || !std::isfinite(pd + qd)) return plan;
+    const double pd = NTL::to_double(p), qd = NTL::to_double(q);
+    const double logY = Log2Of(y);
+    if (!(logY < 0) || !std::isfinite(pd + qd)) return plan;
+    const double yd = std::exp2(logY);
+    // The first ratio from p + q itself, which may lie below the doubles.
+    const double logFirst = Log2Of(p + q);
     double logTerm = 0, largest = 0;
     for (slong k = 0; k < kBetaSeriesTerms; ++k) {
         const double kd = static_cast<double>(k);
-        const double ratio = (pd + qd + kd) * yd / (pd + 1 + kd);
-        const double rest = logTerm - std::log2(1 - std::max(ratio, yd));
-        if (ratio < 1 && rest < largest - static_cast<double>(prec) - kBetaSpareBits) {
+        const double logRatio = (k == 0 ? logFirst : std::log2(pd + qd + kd)) - std::log2(pd + 1 + kd) + logY;
+        const double rest = logTerm - std::log2(1 - std::max(std::exp2(logRatio), yd));
+        if (logRatio < 0 && rest < largest - static_cast<double>(prec) - kBetaSpareBits) {
             plan.terms = k;
             plan.restBits = rest + kBetaSpareBits;
             const double coefficients = static_cast<double>(std::max(FractionBits(p), FractionBits(q)));
             plan.work = static_cast<double>(k + 1) * static_cast<double>(prec) * (1 + coefficients / 256);
             return plan;
         }
-        logTerm += std::log2(ratio);
+        logTerm += logRatio;
         largest = std::max(largest, logTerm);
     }
     return plan;
