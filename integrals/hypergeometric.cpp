@@ -231,6 +231,20 @@ bool KummerTooCostly(const RR& a, const RR& b, const RR& x) {
     return ChooseKummerRoute(direct, transformed, a, b, x, RR::precision() + 32) == KummerRoute::kTooCostly;
 }
 
+bool KummerBeyondRange(const RR& a, const RR& b, const RR& x) {
+    // M(a, b, x) ~ Gamma(b) / Gamma(a) e^x x^(a - b) for x -> +inf (DLMF
+    // 13.7.1), unless a is an integer <= 0: beyond x = 2^29 its binary
+    // magnitude is about 1.44 x, far above 2^28, while the parameters' share,
+    // (|a| + |b|) log2 x and the gamma functions, stays sixteen times
+    // smaller. Arb's expansion would first form e^x: M(541, 0.9993,
+    // 1e80000000) at 30000 digits ran past 130 s (400 MB).
+    if (!(x > 0) || NTL::IsZero(a) || IsNonPositiveInteger(a)) return false;
+    const double logX = Log2Abs(x);
+    constexpr double kHugeArgumentBits = 29;
+    return logX > kHugeArgumentBits &&
+           logX > Log2Abs(NTL::abs(a) + NTL::abs(b) + 2) + 2 * std::log2(logX + 2) + 4;
+}
+
 bool KummerTooLongAtHighPrecision(const RR& a, const RR& b, const RR& x) {
     if (!AboveFastPrecision() || NTL::IsZero(a) || NTL::IsZero(x) || a == b || IsNonPositiveInteger(b)) return false;
     // Each term of Arb's series multiplies full-precision numbers above 1000
@@ -550,6 +564,7 @@ void MPKummer() {
     RunFunctionMethod(3, [](RR& r, const Operands& in) {
         constexpr const char* kBadB = "y (b) cannot be an integer <= zero!";
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadB);
+        if (KummerBeyondRange(in.z, in.y, in.x)) return Outcome::Refuse(kOverflowMessage);
         if (KummerTooCostly(in.z, in.y, in.x)) return Outcome::Refuse(kKummerTooCostly);
         if (KummerTooLongAtHighPrecision(in.z, in.y, in.x)) return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: b a larger non-positive integer (a pole), or

@@ -23,6 +23,10 @@ KernelStatus GaussRR(NTL::RR& result, const NTL::RR& a, const NTL::RR& b, const 
 // precision stays within the work bound; MPKummer refuses such a call.
 bool KummerTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
 
+// True when M(a, b, x) lies clearly beyond the number range: x above 2^29
+// and far above the parameters, a not an integer <= 0.
+bool KummerBeyondRange(const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
+
 // True above 1000 digits when Arb's own evaluation, which Kummer's function
 // would be left to, costs more than a call may there; MPKummer refuses such a
 // call.
@@ -33,6 +37,10 @@ bool KummerTooLongAtHighPrecision(const NTL::RR& a, const NTL::RR& b, const NTL:
 // 20000 terms that rise before they fall; MPHypergeometric refuses such a
 // call.
 bool GaussTooCostly(const NTL::RR& a, const NTL::RR& b, const NTL::RR& c, const NTL::RR& x);
+
+// True when M(a, b, x) lies clearly beyond the number range: x above 2^29
+// and far above the parameters, a not an integer <= 0.
+bool KummerBeyondRange(const NTL::RR& a, const NTL::RR& b, const NTL::RR& x);
 
 // True above 1000 digits when Arb's own evaluation of 2F1(a, b; c; x) would
 // take longer than a call may (the rational series and the closed forms are
