@@ -254,13 +254,14 @@ bool KummerTooLongAtHighPrecision(const RR& a, const RR& b, const RR& x) {
     const KummerRoute route = ChooseKummerRoute(direct, transformed, a, b, x, prec);
     const double bits = static_cast<double>(prec);
     const double logX = Log2Abs(x);
-    if (route != KummerRoute::kArb || logX <= std::log2(std::max(kRationalKummerArgument, kRationalKummerShare * bits)))
-        return false;
-    // Arb's own choice for an |x| beyond the rational series' share of the
-    // precision, where the expansion does not reach it, sums the convergent
-    // series, about e |x| terms and a bit a term beyond (a guess, not a
-    // bound): M(-0.0607, 417.2, 48781) at 30000 digits ran past 130 s. At a
-    // smaller |x| Arb is fast (M(1, 2, 3) 0.03 s, M(0.3, 0.7, 1000) 45 s).
+    constexpr double kSlowArbArgument = 4096;
+    if (route != KummerRoute::kArb || logX <= std::log2(kSlowArbArgument)) return false;
+    // Arb's own choice for an |x| beyond kSlowArbArgument, where the
+    // expansion does not reach the precision, sums the convergent series,
+    // about e |x| terms and a bit a term beyond (a guess, not a bound):
+    // M(-0.0607, 417.2, 48781) and M(1.016e-5, 0.99999994, 15559) at 30000
+    // digits ran past 130 s. Below it Arb was within the bound
+    // (M(0.3, 0.7, 1000) 45 s, M(0.5, 1.5, -100) 0.06 s).
     const double terms = 2.72 * std::exp2(logX) + bits / 8;
     return !(terms * bits * (bits / kHighPrecisionTermBits) <= kHighPrecisionWork);
 }
