@@ -51,7 +51,7 @@ KernelStatus SphericalYUpward(NTL::RR& result, long n, const NTL::RR& x);
 void UpwardBall(arb_t out, long n, const arb_t x, double xd, slong prec);
 
 // The work of SphericalYUpward at `prec` bits, in the units of
-// BesselEvaluationWork.
+// BesselEvaluationWork; the same for BesselYUpward.
 double SphericalYUpwardWork(long n, const NTL::RR& x, long prec);
 
 // result := y_n(x) for integers n > x > 0 by its ascending series, where 4n is
@@ -71,6 +71,9 @@ bool HankelOrderZeroFits(const NTL::RR& x);
 // where HankelOrderZeroFits: kCertified, or kCapped for a value it could not
 // certify (near a zero), which the caller takes from BesselEvaluate instead.
 KernelStatus HankelOrderZero(NTL::RR& result, BesselKind kind, const NTL::RR& x);
+// result := Y_n(x) for integers n > x > 0 by the upward recurrence from Y_0
+// and Y_1, as SphericalYUpward.
+KernelStatus BesselYUpward(NTL::RR& result, long n, const NTL::RR& x);
 
 // True when |y_n(x)|, n > x > 0, lies clearly beyond the number range by
 // the leading term of its uniform expansion.

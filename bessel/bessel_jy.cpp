@@ -32,6 +32,13 @@ KernelStatus CylinderValue(RR& result, BesselKind kind, const RR& order, const R
     }
     return BesselEvaluate(result, kind, order, x);
 }
+// From this integer order on, above the argument, Y takes the upward
+// recurrence: Arb's limit form sums as many terms as the order.
+// Up to this argument Arb's Y_0 and Y_1 that start it are cheap at any
+// precision; at x = 3365.8 and 1000 digits they took seconds (their series
+// cancels about 2.9 x bits).
+constexpr int32_t kUpwardOrder = 1000;
+constexpr double kUpwardArgument = 64;
 
 }  // namespace
 
@@ -67,6 +74,15 @@ void MPBesselY() {
         int32_t n = 0;
         const bool negativeInteger = IsSmallInteger(in.y, n) && n < 0;
         const RR order = negativeInteger ? -in.y : in.y;
+        // An integer order well above the argument: the upward recurrence,
+        // where it fits the budget.
+        const bool integer = IsSmallInteger(order, n);
+        if (integer && n >= kUpwardOrder && order > in.x && in.x <= kUpwardArgument &&
+            SphericalYUpwardWork(n, in.x, RR::precision()) <= CallBudget()) {
+            const KernelStatus status = BesselYUpward(result, n, in.x);
+            if (negativeInteger && IsOdd(n)) NTL::negate(result, result);
+            return BesselOutcome(status, true);
+        }
         // A large non-integer order costs Y the terms of J_-nu: refused before
         // it starts where that would take longer than a call may.
         if (BesselEvaluationWork(BesselKind::kY, order, in.x, RR::precision()) > CallBudget())

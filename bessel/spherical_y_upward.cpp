@@ -8,10 +8,15 @@
 // From the first k >= x - 1/2 with y_k / y_(k-1) >= 1 on, y is the dominant
 // solution and the ratio r_(k+1) = (2k+1)/x - 1 / r_k stays at least 1, a map
 // that does not widen its ball; y_n is y_k times the product of the ratios.
+// Y_n of an integer order above the argument takes the same two phases from
+// Y_0 and Y_1, with 2k in place of 2k + 1: Arb's limit form of such an order
+// sums n terms at the bits of their size (Y_100000(3.3) 2 to 3 s at 1000
+// digits, where the recurrence takes a tenth of a second).
 #include <algorithm>
 #include <cmath>
 
 #include <arb.h>
+#include <arb_hypgeom.h>
 
 #include "bessel/bessel.h"
 #include "core/number_tests.h"
@@ -64,28 +69,38 @@ bool RatioAtLeastOne(const arb_t cur, const arb_t prev) {
     return arf_cmpabs(c, p) >= 0;
 }
 
-}  // namespace
+// The recurrence of the spherical function, y_(k+1) = (2k+1)/x y_k - y_(k-1),
+// or of the cylinder function, Y_(k+1) = 2k/x Y_k - Y_(k-1): its numerator.
+ulong StepNumerator(bool cylinder, long k) { return static_cast<ulong>(cylinder ? 2 * k : 2 * k + 1); }
 
-// out := y_n(x) as a ball at about `prec` bits.
-void UpwardBall(arb_t out, long n, const arb_t x, double xd, slong prec) {
+// out := y_n(x), or Y_n(x) for `cylinder`, as a ball at about `prec` bits.
+void RecurrenceBall(arb_t out, long n, const arb_t x, double xd, slong prec, bool cylinder) {
     const UpwardPlan plan = PlanUpward(static_cast<double>(n), xd);
     const slong high = prec + static_cast<slong>(std::ceil(plan.highExtra));
     const slong low = prec + static_cast<slong>(std::ceil(plan.lowExtra));
     Ball sine, cosine, inverse, previous, current, next;
-    arb_sin_cos(sine.get(), cosine.get(), x, high);
     arb_inv(inverse.get(), x, high);
-    arb_mul(previous.get(), cosine.get(), inverse.get(), high);
-    arb_neg(previous.get(), previous.get());  // y_0
-    arb_sub(current.get(), previous.get(), sine.get(), high);
-    arb_mul(current.get(), current.get(), inverse.get(), high);  // y_1
+    if (cylinder) {
+        Ball order;
+        arb_hypgeom_bessel_y(previous.get(), order.get(), x, high);  // Y_0
+        arb_one(order.get());
+        arb_hypgeom_bessel_y(current.get(), order.get(), x, high);  // Y_1
+    } else {
+        arb_sin_cos(sine.get(), cosine.get(), x, high);
+        arb_mul(previous.get(), cosine.get(), inverse.get(), high);
+        arb_neg(previous.get(), previous.get());  // y_0
+        arb_sub(current.get(), previous.get(), sine.get(), high);
+        arb_mul(current.get(), current.get(), inverse.get(), high);  // y_1
+    }
     if (n == 0) {
         arb_set_round(out, previous.get(), prec);
         return;
     }
     long k = 1;
     for (; k < n; ++k) {
-        if (2.0 * static_cast<double>(k) + 1.0 >= 2.0 * xd && RatioAtLeastOne(current.get(), previous.get())) break;
-        arb_mul_ui(next.get(), current.get(), static_cast<ulong>(2 * k + 1), high);
+        if (static_cast<double>(StepNumerator(cylinder, k)) >= 2.0 * xd && RatioAtLeastOne(current.get(), previous.get()))
+            break;
+        arb_mul_ui(next.get(), current.get(), StepNumerator(cylinder, k), high);
         arb_mul(next.get(), next.get(), inverse.get(), high);
         arb_sub(next.get(), next.get(), previous.get(), high);
         arb_swap(previous.get(), current.get());
@@ -101,11 +116,17 @@ void UpwardBall(arb_t out, long n, const arb_t x, double xd, slong prec) {
     arb_set_round(inverse.get(), inverse.get(), low);
     for (; k < n; ++k) {
         arb_inv(reciprocal.get(), ratio.get(), low);
-        arb_mul_ui(coefficient.get(), inverse.get(), static_cast<ulong>(2 * k + 1), low);
+        arb_mul_ui(coefficient.get(), inverse.get(), StepNumerator(cylinder, k), low);
         arb_sub(ratio.get(), coefficient.get(), reciprocal.get(), low);
         arb_mul(product.get(), product.get(), ratio.get(), low);
     }
     arb_set_round(out, product.get(), prec);
+}
+
+}  // namespace
+
+void UpwardBall(arb_t out, long n, const arb_t x, double xd, slong prec) {
+    RecurrenceBall(out, n, x, xd, prec, false);
 }
 
 namespace {
@@ -148,4 +169,10 @@ KernelStatus SphericalYUpward(RR& result, long n, const RR& x) {
     const double xd = NTL::to_double(x);
     const Ball argument(x);
     return SpecialEvaluate(result, [&](arb_t out, slong prec) { UpwardBall(out, n, argument.get(), xd, prec); });
+}
+
+KernelStatus BesselYUpward(RR& result, long n, const RR& x) {
+    const double xd = NTL::to_double(x);
+    const Ball argument(x);
+    return SpecialEvaluate(result, [&](arb_t out, slong prec) { RecurrenceBall(out, n, argument.get(), xd, prec, true); });
 }

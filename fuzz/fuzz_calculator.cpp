@@ -6,7 +6,13 @@
 //
 // Precisions that MPSetPrecision accepts are folded to at most kMaxDigits, so
 // that one input runs well under a second; values outside 1..30000 reach the
-// method unchanged and must be refused. For the same reason each registered
+// method unchanged and must be refused. One input in kHighPrecisionShare
+// (those whose first byte is 0 modulo it) folds them to at most
+// kHighMaxDigits instead and makes one computing call above kMaxDigits, the
+// precisions where a call may take up to its 2-second budget: the per-input
+// limit of a run (-timeout) is that budget times the sanitizers' slowdown
+// (about four) plus the rest of the input, 10 s, so an input that runs
+// longer is a finding. For the same reason each registered
 // method runs at most kMaxCallsPerMethod times in one input: a program that
 // repeats one legal but slow call would otherwise time out as a whole while
 // every call keeps its own bound. The two zero finders share one call an
@@ -32,6 +38,9 @@
 namespace {
 
 constexpr int32_t kMaxDigits = 64;
+constexpr int32_t kHighMaxDigits = 1000;
+constexpr uint8_t kHighPrecisionShare = 8;
+constexpr int kMaxHighPrecisionCalls = 1;
 constexpr int kMaxCallsPerMethod = 2;
 constexpr int kMaxSearches = 1;
 
@@ -128,9 +137,9 @@ Methods Collect(HostRuntime& runtime) {
     return m;
 }
 
-int32_t FoldPrecision(int32_t raw) {
+int32_t FoldPrecision(int32_t raw, int32_t most) {
     if (raw < kMinPrecisionDigits || raw > kMaxPrecisionDigits) return raw;  // must be refused
-    return 1 + (raw - 1) % kMaxDigits;
+    return 1 + (raw - 1) % most;
 }
 
 // A refused call leaves the registers, the modes and the lift as they were,
@@ -174,6 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const bool trace = std::getenv("STACKCALC_FUZZ_TRACE") != nullptr;
     std::vector<int> calls(methods.plain.size(), 0);
     int searches = 0;
+    const bool high = size > 0 && data[0] % kHighPrecisionShare == 0;
+    int highCalls = 0;
     while (bytes.More()) {
         const Observed before = Observed::Now();
         const uint8_t op = bytes.Next();
@@ -186,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 if (++calls[index] > kMaxCallsPerMethod) continue;
                 const HostMethod& method = *methods.plain[index];
                 if (IsSearch(method) && ++searches > kMaxSearches) continue;
+                if (calc.precisionDigits > kMaxDigits && ++highCalls > kMaxHighPrecisionCalls) continue;
                 if (trace)
                     std::fprintf(stderr, "%s(t %s, z %s, y %s, x %s): ", method.signature.name.c_str(),
                                  ShortText(calc.registers[kT]).c_str(), ShortText(calc.registers[kZ]).c_str(),
@@ -209,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
             case 5: {
                 const int32_t raw = static_cast<int16_t>(bytes.Next16());
-                runtime.Call(*methods.setPrecision, {}, FoldPrecision(raw));
+                runtime.Call(*methods.setPrecision, {}, FoldPrecision(raw, high ? kHighMaxDigits : kMaxDigits));
                 break;
             }
             default: {

@@ -7,18 +7,25 @@
 // first below the symmetry point x = (a + 1) / (a + b + 2); beyond it the
 // series runs in 1 - x with the operands exchanged and is subtracted from
 // B(a, b), as in the continued fraction's symmetry. No term cancels, so x near
-// 0, near 1 and near the symmetry point keep their digits. For a + b above
-// 1000, where the series needs that many terms before it falls, Arb's own
-// lower incomplete beta (with its choice of transformations) is used. The
-// kernel raises the precision where a ball is still too wide.
+// 0, near 1 and near the symmetry point keep their digits. The series is
+// summed with its parameters exact where its terms and their length make
+// that affordable, which is almost always; otherwise, for a + b up to 1000,
+// by Arb's 2F1 with ball parameters, and beyond that the call is refused as
+// too long. The kernel raises the precision where a ball is still too wide.
 #include "gamma/beta.h"
 
 #include <arb_hypgeom.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include <flint/fmpq.h>
 
 #include "core/frame.h"
+#include "core/limb_view.h"
+#include "core/precision_guard.h"
 #include "core/number_tests.h"
+#include "kernels/effort.h"
 #include "kernels/kernel_outcome.h"
 #include "gamma/gamma.h"
 
@@ -43,27 +50,136 @@ void BallBeta(arb_t out, const arb_t a, const arb_t b, slong prec) {
     arb_clear(gab);
 }
 
-// Above this a + b the incomplete function leaves the series to Arb.
+// Above this a + b the incomplete function is computed only by the exact
+// series.
 constexpr double kSeriesParameterLimit = 1000;
+
+// An RR value as an exact fraction.
+class ExactFraction {
+public:
+    explicit ExactFraction(const RR& v) {
+        fmpq_init(value_);
+        mpz_t view;
+        fmpz_set_mpz(fmpq_numref(value_), SignedView(view, v.mantissa()));
+        const long e = v.exponent();
+        if (e >= 0) {
+            fmpz_mul_2exp(fmpq_numref(value_), fmpq_numref(value_), static_cast<ulong>(e));
+        } else {
+            fmpz_one(fmpq_denref(value_));
+            fmpz_mul_2exp(fmpq_denref(value_), fmpq_denref(value_), static_cast<ulong>(-e));
+        }
+        fmpq_canonicalise(value_);
+    }
+    ~ExactFraction() { fmpq_clear(value_); }
+    ExactFraction(const ExactFraction&) = delete;
+    ExactFraction& operator=(const ExactFraction&) = delete;
+    fmpq* get() { return value_; }
+
+private:
+    fmpq_t value_;
+};
+
+// The series of the incomplete function, sum_k (p + q)_k / (p + 1)_k y^k,
+// with its parameters exact, as planned in doubles: its terms are positive,
+// and its ratio r_k = (p + q + k) y / (p + 1 + k) tends monotonically to
+// y < 1, so once r_k < 1 the terms after the last one summed add at most
+// t_N / (1 - max(r_N, y)), which is made small against the largest term (no
+// more than the sum). Arb's own 2F1 of these parameters was the slow part of
+// the incomplete function (2F1(2000, 1; 1001; 0.4) 40 s at 1100 bits where
+// this sum takes 2 ms).
+struct BetaSeriesPlan {
+    slong terms = 0;
+    double restBits = 0;  // log2 of the bound on the omitted terms
+    double work = HUGE_VAL;  // terms times bits times (1 + coefficient bits / 256)
+};
+
+// The most terms the plan allows, and the work of one evaluation (in the
+// effort model's units) within which the exact series is taken: half the
+// fast call's budget, so that a retry at more bits still fits it.
+constexpr slong kBetaSeriesTerms = 400000;
+constexpr double kBetaSeriesWork = kFastCallBudget / 2;
+// Bits added to the plan's estimate of the omitted terms, for the doubles.
+constexpr double kBetaSpareBits = 16;
+
+long FractionBits(const RR& v) {
+    return NTL::NumBits(v.mantissa()) + std::labs(v.exponent());
+}
+
+// log2 |v| for v != 0 at any magnitude of the calculator (below the double
+// range too).
+double Log2Of(const RR& v) {
+    const long e = v.exponent() + NTL::NumBits(v.mantissa());
+    return static_cast<double>(e) + std::log2(std::fabs(NTL::to_double(v * NTL::power2_RR(-e))));
+}
+
+BetaSeriesPlan PlanBetaSeries(const RR& p, const RR& q, const RR& y, slong prec) {
+    BetaSeriesPlan plan;
+    const double pd = NTL::to_double(p), qd = NTL::to_double(q);
+    const double logY = Log2Of(y);
+    if (!(logY < 0) || !std::isfinite(pd + qd)) return plan;
+    const double yd = std::exp2(logY);
+    // The first ratio from p + q itself, which may lie below the doubles.
+    const double logFirst = Log2Of(p + q);
+    double logTerm = 0, largest = 0;
+    for (slong k = 0; k < kBetaSeriesTerms; ++k) {
+        const double kd = static_cast<double>(k);
+        const double logRatio = (k == 0 ? logFirst : std::log2(pd + qd + kd)) - std::log2(pd + 1 + kd) + logY;
+        const double rest = logTerm - std::log2(1 - std::max(std::exp2(logRatio), yd));
+        if (logRatio < 0 && rest < largest - static_cast<double>(prec) - kBetaSpareBits) {
+            plan.terms = k;
+            plan.restBits = rest + kBetaSpareBits;
+            const double coefficients = static_cast<double>(std::max(FractionBits(p), FractionBits(q)));
+            plan.work = static_cast<double>(k + 1) * static_cast<double>(prec) * (1 + coefficients / 256);
+            return plan;
+        }
+        logTerm += logRatio;
+        largest = std::max(largest, logTerm);
+    }
+    return plan;
+}
+
+bool ExactSeriesAffordable(const BetaSeriesPlan& plan) { return plan.work <= kBetaSeriesWork; }
+
+// out := sum_k (p + q)_k / (p + 1)_k y^k by the plan (p, q, y exact).
+void BetaSeries(arb_t out, const RR& p, const RR& q, const arb_t y, const BetaSeriesPlan& plan, slong prec) {
+    ExactFraction upper(p), lower(p), second(q);
+    fmpq_add(upper.get(), upper.get(), second.get());
+    fmpq_add_si(lower.get(), lower.get(), 1);
+    arb_hypgeom_sum_fmpq_arb(out, upper.get(), 1, lower.get(), 1, y, 0, plan.terms, prec + 8);
+    mag_t rest;
+    mag_init(rest);
+    mag_set_ui_2exp_si(rest, 1, static_cast<slong>(std::ceil(plan.restBits)));
+    arb_add_error_mag(out, rest);
+    mag_clear(rest);
+}
 
 // out := B(x; a, b) = x^a (1 - x)^b / a 2F1(a + b, 1; a + 1; x) for
 // 0 < x < 1: the terms of the series are all positive, and below the
 // symmetry point (a + 1) / (a + b + 2) each is smaller than the one before.
-void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong prec) {
+// With `plan` the series is the exact one of exactA and exactB (a and b);
+// without, Arb's 2F1.
+void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong prec, const RR& exactA,
+                   const RR& exactB, const BetaSeriesPlan* plan) {
     arb_t sum, one, c, power;
     arb_init(sum);
     arb_init(one);
     arb_init(c);
     arb_init(power);
     arb_one(one);
-    // Rounded into the ball, as in BallBeta: a tiny a or b must not make
-    // the parameters hundreds of millions of bits long.
-    arb_add(sum, a, b, prec);
-    arb_add_ui(c, a, 1, prec);
-    arb_hypgeom_2f1(sum, sum, one, c, x, 0, prec);
+    if (plan != nullptr) {
+        BetaSeries(sum, exactA, exactB, x, *plan, prec);
+    } else {
+        // Rounded into the ball, as in BallBeta: a tiny a or b must not make
+        // the parameters hundreds of millions of bits long.
+        arb_add(sum, a, b, prec);
+        arb_add_ui(c, a, 1, prec);
+        arb_hypgeom_2f1(sum, sum, one, c, x, 0, prec);
+    }
     arb_pow(power, x, a, prec);
     arb_mul(sum, sum, power, prec);
-    arb_sub_ui(c, x, 1, ARF_PREC_EXACT);
+    // Rounded: 1 - x of a tiny x would be exact in hundreds of millions of
+    // bits; an x near 1 has no more bits than prec, and its 1 - x is exact.
+    arb_sub_ui(c, x, 1, prec);
     arb_neg(c, c);
     arb_pow(power, c, b, prec);
     arb_mul(sum, sum, power, prec);
@@ -90,68 +206,103 @@ KernelStatus BetaRR(RR& result, const RR& a, const RR& b) {
 
 namespace {
 
-// A series whose terms fall by at least this factor needs at most about
-// 64 times the precision in terms.
-constexpr double kFastRatio = 1.0 - 1.0 / 64;
-
 // Beyond the symmetry point the series in x would first grow; the one in
 // 1 - x falls from its first term.
 bool Exchanged(const RR& a, const RR& b, const RR& x) { return x > (a + 1) / (a + b + 2); }
 
-// True when the series (in x, or in 1 - x with a and b exchanged) is the
-// route: a + b small, or its largest ratio of successive terms, (a + b) x /
-// (a + 1) at the first term and tending to x, below kFastRatio. Near the
-// symmetry point with a + b large the terms fall only slowly, about a + b of
-// them before they do, and Arb's own incomplete beta is far faster.
-bool SeriesRoute(const RR& a, const RR& b, const RR& x) {
-    if (a + b <= kSeriesParameterLimit) return true;
-    const bool exchange = Exchanged(a, b, x);
-    const double first = NTL::to_double(exchange ? b : a), second = NTL::to_double(exchange ? a : b);
-    const double y = NTL::to_double(exchange ? 1 - x : x);
-    return std::max((first + second) * y / (first + 1), y) <= kFastRatio;
+}  // namespace
+
+namespace {
+
+// y := 1 - x, for 0 < x < 1: exactly, unless x lies so far below the last
+// bit of 1 at the working precision (1e-80000000 takes 2^28 bits, and
+// hundreds of megabytes) that no route subtracts from B(a, b) there; false
+// for that rounded y.
+bool ExactComplement(RR& y, const RR& x) {
+    const long bits = NTL::NumBits(x.mantissa()) - x.exponent() + 2;
+    const bool exact = bits <= 4 * RR::precision() + 1024;
+    const PrecisionGuard guard(exact ? std::max(RR::precision(), bits) : RR::precision());
+    NTL::sub(y, 1, x);
+    return exact;
 }
 
-// Arb's own incomplete beta with both a and b beyond this, at more than
-// kArbBetaBits of precision, takes longer than a call may (a = b = 1e6 took
-// 7 s at 1000 digits): such calls are refused.
-constexpr double kArbBetaParameters = 1e4;
-constexpr long kArbBetaBits = 2000;
+// How the incomplete function is summed at one precision: in x, or in
+// 1 - x with a and b exchanged and subtracted from B(a, b), at `prec` bits;
+// exact: by the exact series of `plan`, else by Arb's 2F1.
+struct BetaRoute {
+    bool exchange = false;
+    bool exact = false;
+    slong prec = 0;
+    BetaSeriesPlan plan;
+};
+
+// The bits that B(a, b) - B(1 - x; b, a) cancels below the symmetry point,
+// at most log2(B(a, b) / (x^a (1 - x)^b / a)), since the series is at least 1.
+double ExchangeLossBits(const RR& a, const RR& b, const RR& x, const RR& y) {
+    const double ad = NTL::to_double(a), bd = NTL::to_double(b);
+    const double lnBeta = std::lgamma(ad) + std::lgamma(bd) - std::lgamma(ad + bd);
+    const double lnTerm = ad * std::log(NTL::to_double(x)) + bd * std::log(NTL::to_double(y)) - std::log(ad);
+    return std::max(0.0, (lnBeta - lnTerm) / std::log(2.0)) + kBetaSpareBits;
+}
+
+// The exchanged series beyond the symmetry point (it falls from its first
+// term) and the direct one below it; where that one needs too many terms, the
+// other orientation, which beyond the symmetry point has rising terms but no
+// cancellation, and below it cancels bits that it is given in advance
+// (B(0.999; 1e6, 2.5) needs 2.4 million terms in x and 2000 in 1 - x).
+BetaRoute ChooseBetaRoute(const RR& a, const RR& b, const RR& x, const RR& y, bool exactY, slong prec) {
+    BetaRoute route;
+    route.exchange = Exchanged(a, b, x);
+    route.prec = prec;
+    route.plan = route.exchange ? PlanBetaSeries(b, a, y, prec) : PlanBetaSeries(a, b, x, prec);
+    route.exact = ExactSeriesAffordable(route.plan);
+    if (route.exact) return route;
+    // A loss beyond this many bits (or none that doubles can tell, for an
+    // operand below their range) is not taken on.
+    constexpr double kMostLossBits = 1e6;
+    const double loss = route.exchange ? 0 : ExchangeLossBits(a, b, x, y);
+    if (!(loss <= kMostLossBits) || (!route.exchange && !exactY)) return route;
+    BetaRoute other;
+    other.exchange = !route.exchange;
+    other.prec = prec + static_cast<slong>(std::ceil(loss));
+    other.plan = other.exchange ? PlanBetaSeries(b, a, y, other.prec) : PlanBetaSeries(a, b, x, other.prec);
+    other.exact = ExactSeriesAffordable(other.plan);
+    return other.exact ? other : route;
+}
 
 }  // namespace
 
 bool IncompleteBetaAffordable(const RR& a, const RR& b, const RR& x) {
-    if (IsOne(x) || IsZero(x) || SeriesRoute(a, b, x)) return true;
-    return std::min(NTL::to_double(a), NTL::to_double(b)) <= kArbBetaParameters || RR::precision() <= kArbBetaBits;
+    if (IsOne(x) || IsZero(x)) return true;
+    RR y;
+    const bool exactY = ExactComplement(y, x);
+    if (ChooseBetaRoute(a, b, x, y, exactY, RR::precision() + IncompleteBetaGuardBits()).exact) return true;
+    // Arb's own series and incomplete beta of a + b beyond the limit took
+    // from seconds to minutes at a few hundred digits (B(0.45; 1e4, 1e4) at
+    // 300 digits over 60 s).
+    return a + b <= kSeriesParameterLimit;
 }
 
 KernelStatus IncompleteBetaRR(RR& result, const RR& a, const RR& b, const RR& x) {
     if (IsOne(x)) return BetaRR(result, a, b);
-    // Beyond the symmetry point B(a, b) - B(1 - x; b, a) keeps the digits
-    // because the subtracted part is the smaller one.
-    const bool exchange = Exchanged(a, b, x);
-    const bool series = SeriesRoute(a, b, x);
-    const Ball ba(a), bb(b), bx(x);
+    RR y;
+    const bool exactY = ExactComplement(y, x);
+    const Ball ba(a), bb(b), bx(x), by(y);
     return SpecialEvaluate(
         result,
         [&](arb_t out, slong prec) {
-            if (!series) {
-                arb_hypgeom_beta_lower(out, ba.get(), bb.get(), bx.get(), 0, prec);
+            // Without an affordable exact series (a + b up to
+            // kSeriesParameterLimit, as the method checks) Arb's 2F1.
+            const BetaRoute route = ChooseBetaRoute(a, b, x, y, exactY, prec);
+            const BetaSeriesPlan* plan = route.exact ? &route.plan : nullptr;
+            if (!route.exchange) {
+                BallLowerBeta(out, ba.get(), bb.get(), bx.get(), route.prec, a, b, plan);
                 return;
             }
-            if (!exchange) {
-                BallLowerBeta(out, ba.get(), bb.get(), bx.get(), prec);
-                return;
-            }
-            arb_t y, lower;
-            arb_init(y);
-            arb_init(lower);
-            arb_sub_ui(y, bx.get(), 1, ARF_PREC_EXACT);
-            arb_neg(y, y);
-            BallLowerBeta(lower, bb.get(), ba.get(), y, prec);
-            BallBeta(out, ba.get(), bb.get(), prec);
-            arb_sub(out, out, lower, prec);
-            arb_clear(y);
-            arb_clear(lower);
+            Ball lower;
+            BallLowerBeta(lower.get(), bb.get(), ba.get(), by.get(), route.prec, b, a, plan);
+            BallBeta(out, ba.get(), bb.get(), route.prec);
+            arb_sub(out, out, lower.get(), route.prec);
         },
         EffortCap({a, b}), IncompleteBetaGuardBits());
 }
@@ -183,7 +334,7 @@ void MPiBeta() {
             clear(r);
             return Outcome::Done();
         }
-        if (!IncompleteBetaAffordable(a, b, x)) return Outcome::Refuse("a and b are too large for this x at this precision!");
+        if (!IncompleteBetaAffordable(a, b, x)) return Outcome::Refuse(kTooLongAtThisPrecision);
         return KernelOutcome(IncompleteBetaRR(r, a, b, x), kPrecisionWarning, kOverflowMessage);
     });
 }

@@ -1,11 +1,11 @@
 // E_n(x) of real order n >= 0. n = 0 and x = 0 have the closed forms e^-x / x
 // and 1 / (n - 1). Small integer orders at moderate x come from E_1's power
 // series with rational coefficients and the recurrence in n. Other orders
-// below kFractionOrder go to Arb, as x^(n-1)
+// below kFractionOrder at x up to kFractionArgument go to Arb, as x^(n-1)
 // Gamma(1-n, x): a convergent hypergeometric series for small and moderate x
 // (so x near 2^-28 costs no more than x = 1) and the asymptotic expansion of U
-// for large x. For larger orders Arb's evaluation slows down and then fails,
-// while the continued fraction
+// for large x. For larger orders or arguments Arb's evaluation slows down and
+// then fails, while the continued fraction
 //   e^x E_n(x) = 1/(x + n/(1 + 1/(x + (n+1)/(1 + 2/(x + ...)))))
 // gains about log2(n/k) bits at its k-th step; its elements are positive, so
 // the value lies between any two successive convergents, which gives the ball.
@@ -31,8 +31,17 @@ namespace {
 // safeguard.
 constexpr const char* kNoValue = kOverflowMessage;
 
-// From this order on the continued fraction is tried first.
+// From this order on, and from this argument on at any order, the continued
+// fraction is tried first: at a large x each of its steps gains about
+// 2 log2(x / k) bits, while Arb's expansion of Gamma(1 - n, x) there took
+// seconds (E_1(1000) at 1000 digits: 6 s; the fraction 0.02 s), up to 1000
+// digits.
 constexpr double kFractionOrder = 256.0;
+constexpr double kFractionArgument = 32.0;
+
+// The steps of the continued fraction that one step is priced as above 1000
+// digits, a margin for a loaded machine.
+constexpr double kBusyFractionSteps = 1.5;
 
 // Steps of the continued fraction per bit asked for, and at least, before it
 // gives way to Arb.
@@ -172,13 +181,14 @@ namespace {
 // incomplete gamma function takes longer than a call may
 // (LongOrderIncompleteGammaWork above kSlowCallBudget), or for a large order
 // whose continued fraction does (ExpIntFractionStepWork a step; E_541(541)
-// took over 75 s at 30000 digits).
+// took over 75 s at 30000 digits). A step is counted as kBusyFractionSteps
+// of them: E_115706.39(0.0303), 42726 steps, took 72 s on a busy machine.
 bool ExpIntTooLongAtHighPrecision(const RR& n, const RR& x) {
     if (!AboveFastPrecision()) return false;
     const double bits = static_cast<double>(RR::precision());
     if (n >= kFractionOrder) {
         const slong steps = FractionSteps(NTL::to_double(n), NTL::to_double(x), RR::precision() + kFirstGuardBits);
-        return static_cast<double>(steps) * ExpIntFractionStepWork(bits) > kSlowCallBudget;
+        return static_cast<double>(steps) * kBusyFractionSteps * ExpIntFractionStepWork(bits) > kSlowCallBudget;
     }
     int32_t order = 0;
     if (IsSmallInteger(n, order) || NTL::NumBits(n.mantissa()) <= 64) return false;
@@ -199,12 +209,14 @@ KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
     }
     int32_t order = 0;
     const bool seriesOrder = IsSmallInteger(n, order) && order >= 1 && order <= kSeriesOrder && x <= kSeriesArgument;
-    const bool largeOrder = n >= kFractionOrder;
+    // Above 1000 digits the fraction's steps, about two bits each from k = x
+    // on, cost more than Arb's expansion: E_1(40) at 30000 digits.
+    const bool fractionFirst = n >= kFractionOrder || (x > kFractionArgument && !AboveFastPrecision());
     const double nd = NTL::to_double(n);
     const double xd = NTL::to_double(x);
     return SpecialEvaluate(result, [&](arb_t out, slong prec) {
         if (seriesOrder && ExpIntSeries(out, order, z.get(), x, prec)) return;
-        if (largeOrder && FractionConverges(nd, xd, prec) && ExpIntFraction(out, s.get(), z.get(), prec)) {
+        if (fractionFirst && FractionConverges(nd, xd, prec) && ExpIntFraction(out, s.get(), z.get(), prec)) {
             Ball e;
             arb_neg(e.get(), z.get());
             arb_exp(e.get(), e.get(), prec);

@@ -37,6 +37,10 @@ constexpr const char* kGaussTooCostly = "a or b is too large for this precision!
 // where each term gains at least a bit.
 constexpr double kRationalGaussBound = 0.5;
 
+// The work (as SeriesWork counts it) within which the rational series is
+// taken beyond |x| = 1/2: a quarter of the fast call's budget.
+constexpr double kFarSeriesWork = kFastCallBudget / 4;
+
 // A Gauss polynomial of a larger degree than kPolynomialDegree is refused
 // when its degree times the working precision in bits exceeds
 // kPolynomialWork.
@@ -84,18 +88,6 @@ long GaussRisingTerms(const RR& a, const RR& b, const RR& c, const RR& x) {
     }
 }
 
-// True when the ratio of the Gauss series after `bits` terms is at most 1/2
-// (in doubles): the first test of a series at |x| > 1/2 that may converge
-// as fast as at 1/2, before its terms are planned. Never for an |x| whose
-// double is 1, where the rest of the series has no bound in doubles.
-bool SmallRatioFar(const RR& a, const RR& b, const RR& c, const RR& x, slong bits) {
-    const double k = static_cast<double>(bits);
-    const double da = NTL::to_double(a), db = NTL::to_double(b), dc = NTL::to_double(c);
-    const double dx = std::fabs(NTL::to_double(x));
-    const double ratio = std::fabs((da + k) * (db + k) * dx / ((dc + k) * (1 + k)));
-    return dx < 1 && ratio <= 0.5;
-}
-
 }  // namespace
 
 namespace {
@@ -105,8 +97,9 @@ namespace {
 bool EndsRationalSeries(const RR& v) { return IsNonPositiveInteger(v) && v > -kRationalPolynomialDegree; }
 
 // Sets the parameters of the rational series of 2F1(a, b; c; x) and tells
-// whether it is taken: for |x| <= 1/2, and at any |x| < 1 for a polynomial
-// or a series whose terms rise for more than kManyRisingTerms terms, with
+// whether it is taken: for |x| <= 1/2, beyond it within kFarSeriesWork, and
+// at any |x| < 1 for a polynomial or a series whose terms rise for more than
+// kManyRisingTerms terms, with
 // the parameters taken exactly at any length. Arb's own evaluation is slow
 // for these, and for a large c: 2F1(1, -1000; 100; 0.6) took 3 s at 16
 // digits and 2F1(1, -5000; 100; 0.6) minutes at 1000 digits; 2F1(9104.4,
@@ -119,13 +112,14 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
     const bool anyX = polynomial || risingTerms > kManyRisingTerms;
     const slong prec = RR::precision() + kFirstGuardBits;
-    const bool fast = anyX || NTL::abs(x) <= kRationalGaussBound || SmallRatioFar(a, b, c, x, prec);
-    if (NTL::IsZero(x) || !fast || IsNonPositiveInteger(c) || !upper.SetExact(0, a, kExactBits) ||
+    if (NTL::IsZero(x) || IsNonPositiveInteger(c) || !upper.SetExact(0, a, kExactBits) ||
         !upper.SetExact(1, b, kExactBits) || !lower.SetExact(0, c, kExactBits))
         return false;
-    // Beyond |x| = 1/2 the series is taken where it converges about as fast
-    // as there: a c far beyond a and b makes every early ratio small, and
-    // Arb took 10 s to give up on 2F1(1.1e6, 1.1e6; 7.9e17; 0.9).
+    // Beyond |x| = 1/2 the series is taken where its work stays small: a c
+    // far beyond a and b makes every early ratio small, and Arb took 10 s to
+    // give up on 2F1(1.1e6, 1.1e6; 7.9e17; 0.9); and Arb's transformations
+    // with c - a - b next to an integer took seconds (2F1(3.3, 10; 12.3;
+    // 0.9) 10 s at 50 digits) where the series takes 2000 terms.
     const bool far = !anyX && NTL::abs(x) > kRationalGaussBound;
     // Long coefficients make each term of a series that does not end dearer:
     // 2F1(0.1, 0.2; 0.3; 0.45) with its 50000-bit parameters ran past 60 s at
@@ -140,8 +134,7 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     if (!far && !longCoefficients) return true;
     const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
     const double work = SeriesWork(upper, lower, Log2Abs(x), positive, prec);
-    const double bits = static_cast<double>(prec);
-    if (far && !(work <= bits * bits)) return false;
+    if (far && !(work <= kFarSeriesWork)) return false;
     return !longCoefficients || work <= kSeriesWork;
 }
 
@@ -272,6 +265,52 @@ bool GaussTooLongAtHighPrecision(const GaussPlan& plan) {
     return GaussArbWork(plan.x, bits) > kSlowCallBudget;
 }
 
+// True when c - a - b lies within 2^-(wp/2) of an integer without being one,
+// and sets `lost` to the bits by which it misses it: Arb's transformation to
+// 1 - x then cancels two huge terms (2F1(3.3, 1; 5.3; 0.999999) took 23 s at
+// 100 digits, where c - a - b is 1 in decimal but not in binary).
+bool NearIntegerExponent(const RR& a, const RR& b, const RR& c, double& lost) {
+    long top = 0, bottom = 0;
+    bool any = false;
+    for (const RR* v : {&a, &b, &c}) {
+        if (NTL::IsZero(*v)) continue;
+        const long high = v->exponent() + NTL::NumBits(v->mantissa());
+        top = any ? std::max(top, high) : high;
+        bottom = any ? std::min(bottom, v->exponent()) : v->exponent();
+        any = true;
+    }
+    if (!any || top - bottom + 4 > kExactBits) return false;
+    RR d, distance;
+    {
+        const PrecisionGuard guard(std::max(top - bottom + 4, RR::precision()));
+        d = c - a - b;
+        distance = NTL::abs(d - NTL::round(d));
+    }
+    if (NTL::IsZero(distance)) return false;
+    lost = -Log2Abs(distance);
+    return lost > static_cast<double>(RR::precision()) / 2;
+}
+
+// True when the plan leaves 2F1(a, b; c; x) to Arb where it takes longer than
+// a call may at any precision: a large negative c that is not an integer,
+// whose terms fall at first and rise again from k = |c| / (1 + |x|) on (Arb
+// gave no value after seconds: 2F1(0.8499, 2; -78465.3; -0.5493) at 1000
+// digits 4 s, 2F1(5, 0.000507; -905430.5; -0.0746) 3.8 s); or c - a - b next
+// to an integer at x > 1/2 where GaussNearIntegerTransformWork is beyond the
+// call's budget.
+bool GaussTooLongForArb(const GaussPlan& plan) {
+    if (plan.rational || plan.a == plan.c || plan.b == plan.c || NTL::IsZero(plan.x)) return false;
+    if (plan.c < -kGaussRisingTerms && !IsNonPositiveInteger(plan.c)) return true;
+    double lost = 0;
+    // Above 1000 digits GaussTooLongAtHighPrecision prices Arb's work, and
+    // the fit below does not hold: 2F1(0.3, 0.4; 0.7; 0.99) at 10000 digits
+    // takes most of a minute.
+    if (AboveFastPrecision() || !(plan.x > kRationalGaussBound) || !NearIntegerExponent(plan.a, plan.b, plan.c, lost))
+        return false;
+    const double bits = static_cast<double>(RR::precision() + kFirstGuardBits);
+    return !(GaussNearIntegerTransformWork(bits, lost) <= CallBudget());
+}
+
 // out := (1 - x)^-p, which 2F1(p, b; b; x) is: by multiplications for an
 // integer p of at most 1023 in magnitude, else as a power.
 void GaussPower(arb_t out, const arb_t x, const arb_t minusP, bool integer, int32_t integerPower, slong prec) {
@@ -338,10 +377,11 @@ void MPHypergeometric() {
         const RR a = KernelOperand(in.t), b = KernelOperand(in.z), c = KernelOperand(in.y), x = KernelOperand(in.x);
         const GaussPlan plan(a, b, c, x);
         if (GaussTooCostly(plan)) return Outcome::Refuse(kGaussTooCostly);
-        if (GaussTooLongAtHighPrecision(plan)) return Outcome::Refuse(kTooLongAtThisPrecision);
+        if (GaussTooLongAtHighPrecision(plan) || GaussTooLongForArb(plan))
+            return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: c a larger non-positive integer (a pole), or
-        // parameters too large for the evaluation to bound.
-        const char* noValue = IsNonPositiveInteger(c) ? kBadC : kNoConvergence;
+        // parameters beyond what the effort cap lets the evaluation bound.
+        const char* noValue = IsNonPositiveInteger(c) ? kBadC : kTooLongAtThisPrecision;
         return KernelOutcome(GaussEvaluate(r, plan), kNoConvergence, noValue);
     });
 }

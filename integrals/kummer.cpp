@@ -37,9 +37,12 @@ constexpr double kRationalKummerShare = 0.125;
 constexpr double kRationalKummerArgument = 64;
 
 // Up to this |b| Arb's own choice for Kummer's function has been fast at
-// every argument; beyond it, with no cheaper route, a call is refused.
+// every argument; beyond it, with no cheaper route, a call is refused. An |a|
+// beyond it too is left to Arb only up to kModerateKummerPrecision bits: at
+// 1000 digits M(-5773195, 21.9966, 21.9966) ran 3 s to no value, and calls
+// with |a| from 10^5 took 2 to 5 s to a value short of the precision.
 constexpr double kModerateKummerB = 1000;
-constexpr slong kModerateKummerPrecision = 20000;
+constexpr slong kModerateKummerPrecision = 2048;
 
 // The most rising terms of Kummer's series that Arb's own choice is left to.
 constexpr double kArbKummerRisingTerms = 1e5;
@@ -49,8 +52,7 @@ constexpr double kArbKummerRisingTerms = 1e5;
 namespace {
 
 // The work Arb's asymptotic expansion may take, counted as terms times bits
-// times (1 + parameter bits / 256): the slow call's budget at any precision.
-constexpr double kAsymptoticWork = kSlowCallBudget;
+// times (1 + parameter bits / 256): the call's budget.
 
 enum class KummerRoute {
     kOne,          // a = 0 or x = 0
@@ -58,6 +60,7 @@ enum class KummerRoute {
     kDirect,       // the rational series of M(a, b, x)
     kTransformed,  // e^x times the rational series of M(b - a, b, -x)
     kArb,          // Arb's own choice of series, asymptotic expansion or integral
+    kArbExpansion, // the same, where the asymptotic expansion reaches the precision
     kTooCostly,    // none of these within the work bound
 };
 
@@ -141,7 +144,9 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
         // a fifth of a second.
         const double length = static_cast<double>(std::max(NTL::NumBits(a.mantissa()), NTL::NumBits(b.mantissa())));
         const double work = (first + second + 2) * bits * (1 + length / 256);
-        if (work <= kAsymptoticWork) return KummerRoute::kArb;
+        // Up to 1000 digits that is the fast call's budget: M(-244848,
+        // 43501.9, 1787106.5) at 1000 digits spent 5 s in it to no value.
+        if (work <= CallBudget()) return KummerRoute::kArbExpansion;
         return cheapest <= kSeriesWork ? cheaper : KummerRoute::kTooCostly;
     }
     if (cheapest <= kSeriesWork) return cheaper;
@@ -239,6 +244,37 @@ KernelStatus KummerEvaluate(RR& result, const KummerPlan& plan, const RR& a, con
     }, [&](slong prec) { return KummerStepWork(plan, ad, bd, xd, logX, prec); });
 }
 
+// True when M(a, b, x) lies clearly beyond the number range: x above 2^29
+// and far above the parameters, a not an integer <= 0. M(a, b, x) ~ Gamma(b)
+// / Gamma(a) e^x x^(a - b) for x -> +inf (DLMF 13.7.1): beyond x = 2^29 its
+// binary magnitude is about 1.44 x, far above 2^28, while the parameters'
+// share, (|a| + |b|) log2 x and the gamma functions, stays sixteen times
+// smaller. Arb's expansion would first form e^x: M(541, 0.9993, 1e80000000)
+// at 30000 digits ran past 130 s (400 MB).
+bool KummerBeyondRange(const RR& a, const RR& b, const RR& x) {
+    if (!(x > 0) || NTL::IsZero(a) || IsNonPositiveInteger(a)) return false;
+    const double logX = Log2Abs(x);
+    constexpr double kHugeArgumentBits = 29;
+    return logX > kHugeArgumentBits &&
+           logX > Log2Abs(NTL::abs(a) + NTL::abs(b) + 2) + 2 * std::log2(logX + 2) + 4;
+}
+
+// True above 1000 digits when Arb's own choice, which the plan leaves M(a, b,
+// x) to, would sum its convergent series at an |x| beyond kSlowArbArgument:
+// about e |x| terms and a bit a term beyond (a guess, not a bound), each term
+// multiplying full-precision numbers. M(-0.0607, 417.2, 48781) and M(1.016e-5,
+// 0.99999994, 15559) at 30000 digits ran past 130 s; below it Arb was within
+// the budget (M(0.3, 0.7, 1000) 45 s, M(0.5, 1.5, -100) 0.06 s).
+bool KummerTooLongAtHighPrecision(const KummerPlan& plan, const RR& x) {
+    if (!AboveFastPrecision() || plan.route != KummerRoute::kArb) return false;
+    constexpr double kSlowArbArgument = 4096;
+    const double logX = Log2Abs(x);
+    if (logX <= std::log2(kSlowArbArgument)) return false;
+    const double bits = static_cast<double>(RR::precision() + kFirstGuardBits);
+    const double terms = 2.72 * std::exp2(logX) + bits / 8;
+    return !(SeriesTermsWork(terms, bits) <= CallBudget());
+}
+
 }  // namespace
 
 KernelStatus KummerRR(RR& result, const RR& a, const RR& b, const RR& x) {
@@ -257,10 +293,12 @@ void MPKummer() {
         const RR a = KernelOperand(in.z), b = KernelOperand(in.y), x = KernelOperand(in.x);
         KummerPlan plan;
         PlanKummer(plan, a, b, x);
+        if (KummerBeyondRange(a, b, x)) return Outcome::Refuse(kOverflowMessage);
         if (plan.route == KummerRoute::kTooCostly) return Outcome::Refuse(kKummerTooCostly);
+        if (KummerTooLongAtHighPrecision(plan, x)) return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: b a larger non-positive integer (a pole), or
-        // parameters too large for the evaluation to bound.
-        const char* noValue = IsNonPositiveInteger(b) ? kBadB : kPrecisionWarning;
+        // parameters beyond what the effort cap lets the evaluation bound.
+        const char* noValue = IsNonPositiveInteger(b) ? kBadB : kTooLongAtThisPrecision;
         return KernelOutcome(KummerEvaluate(r, plan, a, b, x), kPrecisionWarning, noValue);
     });
 }

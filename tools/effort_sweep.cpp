@@ -5,45 +5,21 @@
 // 60 s above, 256 MB at any precision).
 //
 //   build/effort_sweep [--digits 16,1000,30000] [--method NAME] [--top N]
-//                      [--kill SECONDS]
-#include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+//                      [--kill SECONDS] [--fixed]
+//
+// A fixed list of calls found slow elsewhere runs beside the grid at the
+// precisions asked for; --fixed (last) runs that list alone.
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/host_runtime.h"
 #include "plugin/plugin_main.h"
+#include "tools/child_call.h"
 
 namespace {
-
-// Methods that do not compute: modes, stack moves, typing, queries.
-const std::set<std::string> kNotComputing = {
-    "MPSetRadianMode", "MPSetDegreeMode", "MPGetRadianMode", "MPEnter", "MPClear", "MPClearx",
-    "MPInterchangexy", "MPRolldown", "MPRollup", "MPLastx", "MPOutput", "MPInput", "MPSetPrecision",
-    "MPGetPrecision", "MPType0", "MPType1", "MPType2", "MPType3", "MPType4", "MPType5", "MPType6",
-    "MPType7", "MPType8", "MPType9", "MPTypeE", "MPTypeMinusSign", "MPTypeDecimalPoint",
-    "MPBackspace"};
-
-int Arity(const std::string& name) {
-    static const std::set<std::string> two = {
-        "MPAdd", "MPSubtract", "MPMultiply", "MPDivide", "MPyTox", "MPBeta", "MPExpInt",
-        "MPBesselJ", "MPBesselY", "MPBesselI", "MPBesselK", "MPSphericalBesselj", "MPSphericalBessely",
-        "MPSphericalBesseli", "MPSphericalBesselk", "MPZeroBesselJ", "MPZeroBesselY"};
-    if (name == "MPHypergeometric") return 4;
-    if (name == "MPiBeta" || name == "MPKummer") return 3;
-    return two.count(name) ? 2 : 1;
-}
 
 // Operands by arity: each check's bound and just inside it, huge and tiny
 // magnitudes, negative and non-integer values, former switch points.
@@ -67,13 +43,35 @@ const std::vector<std::string>& OperandsFor(int arity) {
     }
 }
 
-struct Case {
-    std::string method;
-    std::vector<std::string> operands;  // first pushed first; the last is x
-    int digits = 16;
-    double seconds = 0;
-    long peakKb = 0;
-    std::string outcome;
+using Case = ChildCall;
+
+// Calls found slow outside the grid, each at its own precision; they run
+// with the grid whenever their precision is among --digits, and alone with
+// --fixed.
+struct FixedRow {
+    int digits;
+    const char* method;
+    std::vector<std::string> operands;
+};
+const std::vector<FixedRow> kFixed = {
+    {300, "MPiBeta", {"1e4", "1e4", "0.45"}},
+    {1000, "MPiBeta", {"1e4", "1e4", "0.45"}},
+    {300, "MPiBeta", {"0.00232694", "106454", "0.2097"}},
+    {300, "MPiBeta", {"100000", "0.638989", "0.7969"}},
+    {300, "MPiBeta", {"76873.2", "0.00131816", "0.8688"}},
+    {300, "MPiBeta", {"1000", "1000", "0.4"}},
+    {1000, "MPiBeta", {"1e4", "1e4", "0.4"}},
+    {1000, "MPiBeta", {"5000", "5000", "0.5"}},
+    {1000, "MPExpInt", {"1", "1000"}},
+    {1000, "MPBesselY", {"100000", "3.3"}},
+    {1000, "MPBesselY", {"100000", "0.191964"}},
+    {100, "MPHypergeometric", {"3.3", "1", "5.3", "0.999999"}},
+    {50, "MPHypergeometric", {"3.3", "10", "12.3", "0.9"}},
+    {30, "MPHypergeometric", {"3.3", "1000", "1002.3", "0.5001"}},
+    {50, "MPHypergeometric", {"3.3", "1000", "1002.3", "0.5001"}},
+    {1000, "MPHypergeometric", {"0.8499", "2", "-78465.3", "-0.5493"}},
+    {16, "MPKummer", {"1e5", "10", "-1e4"}},
+    {16, "MPHypergeometric", {"1000", "1000", "10", "-0.5"}},
 };
 
 std::string Describe(const Case& c) {
@@ -84,68 +82,8 @@ std::string Describe(const Case& c) {
     return out.str();
 }
 
-const HostMethod* Named(HostRuntime& runtime, const std::string& name) {
-    for (const HostMethod& m : runtime.Methods())
-        if (m.signature.name == name) return &m;
-    return nullptr;
-}
-
-// In the child: set up the stack, time the one call, write "seconds|message".
-[[noreturn]] void RunChild(HostRuntime& runtime, const Case& c, int fd) {
-    runtime.Call(*Named(runtime, "MPSetPrecision"), {}, c.digits);
-    // Enter between the operands; the last entry is committed by StoA, which
-    // does not lift the stack again, so that it stays outside the timed call.
-    for (std::size_t i = 0; i < c.operands.size(); ++i) {
-        runtime.Call(*Named(runtime, "MPInput"), c.operands[i]);
-        runtime.Call(*Named(runtime, i + 1 < c.operands.size() ? "MPEnter" : "MPStoA"));
-    }
-    runtime.TakeMessages();
-    const auto start = std::chrono::steady_clock::now();
-    runtime.Call(*Named(runtime, c.method));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::string report = std::to_string(seconds) + "|";
-    for (const std::string& m : runtime.TakeMessages()) report += m + " ";
-    ssize_t written = write(fd, report.data(), report.size());
-    (void)written;
-    _exit(0);
-}
-
-void RunCase(HostRuntime& runtime, Case& c, int killSeconds) {
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) std::exit(1);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFd[0]);
-        alarm(static_cast<unsigned>(killSeconds));
-        RunChild(runtime, c, pipeFd[1]);
-    }
-    close(pipeFd[1]);
-    std::string report;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFd[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
-    close(pipeFd[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    c.peakKb = usage.ru_maxrss;
-    const std::size_t bar = report.find('|');
-    if (WIFSIGNALED(status)) {
-        c.outcome = WTERMSIG(status) == SIGALRM ? "KILLED after " + std::to_string(killSeconds) + " s"
-                                                 : "CRASHED with signal " + std::to_string(WTERMSIG(status));
-        c.seconds = killSeconds;
-    } else if (bar != std::string::npos) {
-        c.seconds = std::atof(report.substr(0, bar).c_str());
-        c.outcome = report.substr(bar + 1);
-    } else {
-        c.outcome = "EXITED with status " + std::to_string(WEXITSTATUS(status));
-    }
-}
-
 bool OverLimit(const Case& c) {
-    const double limit = c.digits <= 1000 ? 2.0 : 60.0;
-    return c.seconds > limit || c.peakKb > 256 * 1024 || c.outcome.rfind("CRASHED", 0) == 0 ||
-           c.outcome.rfind("KILLED", 0) == 0 || c.outcome.rfind("EXITED", 0) == 0;
+    return c.seconds > BudgetSeconds(c.digits) || c.peakKb > 256 * 1024 || c.ended;
 }
 
 // Every operand tuple of the method's arity from its grid.
@@ -164,14 +102,6 @@ std::vector<std::vector<std::string>> Tuples(int arity) {
     return tuples;
 }
 
-std::vector<int> ParseDigits(const std::string& list) {
-    std::vector<int> digits;
-    std::stringstream in(list);
-    std::string item;
-    while (std::getline(in, item, ',')) digits.push_back(std::atoi(item.c_str()));
-    return digits;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,15 +116,32 @@ int main(int argc, char** argv) {
         else if (flag == "--top") top = static_cast<std::size_t>(std::atoi(argv[i + 1]));
         else if (flag == "--kill") killSeconds = std::atoi(argv[i + 1]);
     }
+    const bool fixedOnly = argc > 1 && std::string(argv[argc - 1]) == "--fixed";
     HostRuntime& runtime = HostRuntime::Instance();
     runtime.Attach(&REALPluginMain);
     std::vector<std::string> names;
     for (const HostMethod& m : runtime.Methods())
-        if (m.callable && m.signature.param == ParamKind::kNone && !kNotComputing.count(m.signature.name) &&
-            (only.empty() || m.signature.name == only))
+        if (IsComputing(m) && (only.empty() || m.signature.name == only))
             names.push_back(m.signature.name);
 
     std::vector<Case> cases;
+    const auto run = [&](Case& c) {
+        RunInChild(runtime, c, killSeconds);
+        if (OverLimit(c)) std::printf("OVER  %s\n", Describe(c).c_str());
+        std::fflush(stdout);
+        cases.push_back(c);
+    };
+    for (const FixedRow& row : kFixed) {
+        const bool wanted = only.empty() || only == row.method;
+        if (!wanted || (!fixedOnly && std::find(digits.begin(), digits.end(), row.digits) == digits.end()))
+            continue;
+        Case c;
+        c.method = row.method;
+        c.operands = row.operands;
+        c.digits = row.digits;
+        run(c);
+    }
+    if (fixedOnly) digits.clear();
     for (int d : digits)
         for (const std::string& name : names)
             for (const auto& operands : Tuples(Arity(name))) {
@@ -202,13 +149,13 @@ int main(int argc, char** argv) {
                 c.method = name;
                 c.operands = operands;
                 c.digits = d;
-                RunCase(runtime, c, killSeconds);
-                if (OverLimit(c)) std::printf("OVER  %s\n", Describe(c).c_str());
-                std::fflush(stdout);
-                cases.push_back(c);
+                run(c);
             }
 
-    for (int d : digits) {
+    std::vector<int> shown;
+    for (const Case& c : cases)
+        if (std::find(shown.begin(), shown.end(), c.digits) == shown.end()) shown.push_back(c.digits);
+    for (int d : shown) {
         std::vector<Case> at;
         for (const Case& c : cases)
             if (c.digits == d) at.push_back(c);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernels/special_kernel.h"
 #include "support/calc_session.h"
 #include "support/method_checks.h"
 #include "support/reference_table.h"
@@ -81,8 +82,9 @@ const CheckCase kBetaChecks[] = {
     // b far below the last bit: B(x; 1/2, b) tends to 2 atanh(sqrt x); a + b
     // formed exactly took hundreds of millions of bits.
     {"0.5 Enter 1e-80000000 Enter 0.5682353621183454", "iBeta", "1.96346020938039", nullptr},
-    {"SetPrecision 1000 1e6 Enter 1e6 Enter 0.5", "iBeta", nullptr,
-     "a and b are too large for this x at this precision!"},
+    // The exact series reaches a = b = 10^6 at the symmetry point in 10^5
+    // terms; ten times those parameters would need more than it sums.
+    {"SetPrecision 1000 1e7 Enter 1e7 Enter 0.5", "iBeta", nullptr, kTooLongAtThisPrecision},
 };
 INSTANTIATE_TEST_SUITE_P(Beta, GammaChecks, ::testing::ValuesIn(kBetaChecks));
 

@@ -261,6 +261,8 @@ SphericalBessely rad 20000 18888.94
 SphericalBessely rad 100000 1000
 SphericalBessely rad 60 2.5
 SphericalBessely rad 1000 100
+BesselY rad 100000 3.3
+BesselY rad 100000 0.191964
 SphericalBesseli rad 5 30
 SphericalBesselk rad 3 2
 ZeroBesselJ rad 0 2.4

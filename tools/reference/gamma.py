@@ -22,7 +22,18 @@ def log_factorial(x):
 
 function("Bernoulli")(lambda x: mp.bernoulli(int(x)))
 function("Beta", arity=2)(lambda a, b: mp.beta(a, b))
-function("iBeta", arity=3)(lambda a, b, x: mp.betainc(a, b, 0, x))
+@function("iBeta", arity=3)
+def incomplete_beta(a, b, x):
+    # DLMF 8.17.8, x^a (1 - x)^b / a 2F1(a + b, 1; a + 1; x), with its
+    # symmetry beyond (a + 1) / (a + b + 2): mpmath's betainc gives up on
+    # large a and b (B(0.45; 1e4, 1e4) at 300 digits).
+    def lower(p, q, y):
+        return y**p * (1 - y)**q / p * mp.hyp2f1(p + q, 1, p + 1, y, maxterms=10**7, maxprec=200000)
+    if x == 0 or x == 1:
+        return mp.betainc(a, b, 0, x)
+    if x > (a + 1) / (a + b + 2):
+        return mp.beta(a, b) - lower(b, a, mp.fsub(1, x, exact=True))
+    return lower(a, b, x)
 function("pi")(lambda x: +mp.pi)
 function("Euler")(lambda x: +mp.euler)
 
@@ -183,4 +194,20 @@ iBeta rad 1000000 2.5 0.999
 iBeta rad 2.5 1000000 1e-6
 """ + CONSTANTS)
 
-TABLES = {1: cases(CONSTANTS), 16: ALL, 50: ALL, 1000: LONG, 30000: cases(CONSTANTS)}
+# Large a and b, near the symmetry point or with the other one tiny, where
+# Arb's 2F1 of the series' parameters ran for minutes at a few hundred digits.
+LARGE_PARAMETERS = """
+iBeta rad 10000 10000 0.45
+iBeta rad 0.00232694 106454 0.2097
+iBeta rad 100000 0.638989 0.7969
+iBeta rad 76873.2 0.00131816 0.8688
+iBeta rad 1000 1000 0.4
+"""
+
+TABLES = {1: cases(CONSTANTS), 16: ALL, 50: ALL, 300: cases(LARGE_PARAMETERS),
+          1000: LONG + cases("""
+iBeta rad 10000 10000 0.45
+iBeta rad 10000 10000 0.4
+iBeta rad 5000 5000 0.5
+iBeta rad 1000000 1000000 0.5
+"""), 30000: cases(CONSTANTS)}

@@ -193,4 +193,20 @@ Hypergeometric rad 8858 88 888888888888888888 -0.25
 Hypergeometric rad 100.1 200.2 300.3 0.3
 """
 
-TABLES = {16: cases(COMMON), 50: cases(COMMON), 1000: cases(COMMON)}
+# Calls that ran for seconds: E_1 at a large x (Arb's expansion where the
+# continued fraction is fast), and Gauss's function beyond |x| = 1/2 with
+# c - a - b an integer in decimal but not in binary.
+SLOW_BEFORE = """
+Hypergeometric rad 3.3 10 12.3 0.9
+Hypergeometric rad 3.3 1000 1002.3 0.5001
+"""
+
+# Gauss's function at x near 1 with c - a - b next to 1, which Arb takes
+# within the call's budget at 16 digits, though not from about 30 on.
+NEAR_INTEGER_EXPONENT = """
+Hypergeometric rad 0.1 0.2 1.3 0.999999
+Hypergeometric rad 3.3 1 5.3 0.999999
+"""
+
+TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT), 30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n"),
+          50: cases(COMMON + SLOW_BEFORE), 1000: cases(COMMON + "ExpInt rad 1 1000\n")}

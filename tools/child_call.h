@@ -1,0 +1,135 @@
+// One method call in a forked child, for the effort tools: the child sets the
+// precision, pushes the operands, times the one call and reports its time
+// and messages through a pipe, so that a crash, a hang (ended by an alarm)
+// or a memory peak belongs to that call alone.
+#ifndef STACKCALC_TOOLS_CHILD_CALL_H
+#define STACKCALC_TOOLS_CHILD_CALL_H
+
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/host_runtime.h"
+
+// Methods that compute nothing: modes, stack moves, memories, typing, queries.
+inline bool IsComputing(const HostMethod& m) {
+    static const std::set<std::string> notComputing = {
+        "MPSetRadianMode", "MPSetDegreeMode", "MPEnter", "MPClearx", "MPInterchangexy", "MPRollD", "MPRollU",
+        "MPChangeSignx", "MPStoA", "MPStoB", "MPStoC", "MPStoD", "MPRclA", "MPRclB", "MPRclC", "MPRclD",
+        "MPType0", "MPType1", "MPType2", "MPType3", "MPType4", "MPType5", "MPType6", "MPType7", "MPType8",
+        "MPType9", "MPTypeE", "MPTypeMinusSign", "MPTypeDecimalPoint"};
+    return m.callable && m.signature.param == ParamKind::kNone && m.signature.result == ReturnKind::kNone &&
+           !notComputing.count(m.signature.name);
+}
+
+// The operands a method takes from the stack.
+inline int Arity(const std::string& name) {
+    static const std::set<std::string> two = {
+        "MPAdd", "MPSubtract", "MPMultiply", "MPDivide", "MPyTox", "MPBeta", "MPExpInt",
+        "MPBesselJ", "MPBesselY", "MPBesselI", "MPBesselK", "MPSphericalBesselj", "MPSphericalBessely",
+        "MPSphericalBesseli", "MPSphericalBesselk", "MPZeroBesselJ", "MPZeroBesselY"};
+    if (name == "MPHypergeometric") return 4;
+    if (name == "MPiBeta" || name == "MPKummer") return 3;
+    if (name == "MPpi" || name == "MPEuler") return 0;
+    return two.count(name) ? 2 : 1;
+}
+
+struct ChildCall {
+    std::string method;
+    std::vector<std::string> operands;  // first pushed first; the last is x
+    int digits = 16;
+    double seconds = 0;
+    long peakKb = 0;
+    std::string outcome;  // the messages, or how the child ended
+    bool ended = false;   // crashed, killed or exited without a report
+};
+
+// The budget of one call: 2 s up to 1000 digits, 60 s above.
+inline double BudgetSeconds(int digits) { return digits <= 1000 ? 2.0 : 60.0; }
+
+// The command line that repeats the call with the command-line host.
+inline std::string Reproduction(const ChildCall& c) {
+    std::string line = "build/stackcalc -p " + std::to_string(c.digits);
+    for (std::size_t i = 0; i < c.operands.size(); ++i) line += (i ? " Enter " : " ") + c.operands[i];
+    return line + " " + c.method.substr(2);
+}
+
+inline const HostMethod* Named(HostRuntime& runtime, const std::string& name) {
+    for (const HostMethod& m : runtime.Methods())
+        if (m.signature.name == name) return &m;
+    return nullptr;
+}
+
+// In the child: set up the stack, time the one call, write "seconds|messages".
+[[noreturn]] inline void RunChild(HostRuntime& runtime, const ChildCall& c, int fd) {
+    runtime.Call(*Named(runtime, "MPSetPrecision"), {}, c.digits);
+    // Enter between the operands; the last entry is committed by StoA, which
+    // does not lift the stack again, so that it stays outside the timed call.
+    for (std::size_t i = 0; i < c.operands.size(); ++i) {
+        runtime.Call(*Named(runtime, "MPInput"), c.operands[i]);
+        runtime.Call(*Named(runtime, i + 1 < c.operands.size() ? "MPEnter" : "MPStoA"));
+    }
+    runtime.TakeMessages();
+    const auto start = std::chrono::steady_clock::now();
+    runtime.Call(*Named(runtime, c.method));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string report = std::to_string(seconds) + "|";
+    for (const std::string& m : runtime.TakeMessages()) report += m + " ";
+    ssize_t written = write(fd, report.data(), report.size());
+    (void)written;
+    _exit(0);
+}
+
+// Runs the call in a child killed after killSeconds; fills its figures.
+inline void RunInChild(HostRuntime& runtime, ChildCall& c, int killSeconds) {
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) std::exit(1);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFd[0]);
+        alarm(static_cast<unsigned>(killSeconds));
+        RunChild(runtime, c, pipeFd[1]);
+    }
+    close(pipeFd[1]);
+    std::string report;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFd[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFd[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    c.peakKb = usage.ru_maxrss;
+    const std::size_t bar = report.find('|');
+    c.ended = true;
+    if (WIFSIGNALED(status)) {
+        c.outcome = WTERMSIG(status) == SIGALRM ? "KILLED after " + std::to_string(killSeconds) + " s"
+                                                 : "CRASHED with signal " + std::to_string(WTERMSIG(status));
+        c.seconds = killSeconds;
+    } else if (bar != std::string::npos) {
+        c.seconds = std::atof(report.substr(0, bar).c_str());
+        c.outcome = report.substr(bar + 1);
+        c.ended = false;
+    } else {
+        c.outcome = "EXITED with status " + std::to_string(WEXITSTATUS(status));
+    }
+}
+
+inline std::vector<int> ParseDigits(const std::string& list) {
+    std::vector<int> digits;
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) digits.push_back(std::atoi(item.c_str()));
+    return digits;
+}
+
+#endif
