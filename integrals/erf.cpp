@@ -60,7 +60,14 @@ void MPerf() {
 
 void MPerfc() {
     RunFunctionMethod(1, [](RR& r, const Operands& in) {
-        if (BeyondSizeBound(in.x)) return Outcome::Refuse("would give underflow!");
+        // Beyond the size bound erfc(x) = 2 - erfc(|x|) is 2 to any precision
+        // the calculator holds at a negative x, and below the number range at
+        // a positive one.
+        if (BeyondSizeBound(in.x)) {
+            if (NTL::sign(in.x) > 0) return Outcome::Refuse("would give underflow!");
+            r = 2;
+            return Outcome::Done();
+        }
         return KernelOutcome(ErfcRR(r, in.x), kPrecisionWarning, kNoValue);
     });
 }

@@ -27,11 +27,13 @@ TEST_P(IntegralsChecks, RefuseOrComputeAsTheTableSays) { ExpectCheck(GetParam())
 const CheckCase kErfChecks[] = {
     {"0", "erf", "0", nullptr},
     {"0", "erfc", "1", nullptr},
-    // Beyond the size bound 5677.8752 erf is +-1 and erfc is refused, on |x|.
+    // Beyond the size bound 5677.8752 erf is +-1; erfc is refused above it
+    // and 2 below its negative (2 - 10^-13996590 rounds to 2 at any precision).
     {"5677.8753", "erf", "1", nullptr},
     {"-6000", "erf", "-1", nullptr},
     {"5677.8753", "erfc", nullptr, kUnderflow},
-    {"-6000", "erfc", nullptr, kUnderflow},
+    {"-6000", "erfc", "2", nullptr},
+    {"-1e300", "erfc", "2", nullptr},
     {"5677", "erfc", "3.56158748517095e-13996590", nullptr},
     {"-5677", "erfc", "2", nullptr},
 };
