@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/host_runtime.h"
-#include "cli/program_source.h"
-#include "cli/session.h"
+#include "host/host_runtime.h"
+#include "host/program_source.h"
+#include "host/session.h"
 #include "plugin/plugin_main.h"
 
 extern char** environ;

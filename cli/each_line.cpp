@@ -1,6 +1,6 @@
 #include "cli/each_line.h"
 
-#include "cli/words.h"
+#include "host/words.h"
 
 int RunEachLine(HostRuntime& runtime, Session& session, const std::vector<std::string>& setup,
                 const std::vector<std::string>& program, std::istream& in, const Session::LineSink& out,

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/host_runtime.h"
-#include "cli/session.h"
+#include "host/host_runtime.h"
+#include "host/session.h"
 
 // Runs `program` for each line of `in`: a blank line gives a blank line, a
 // line that is not one whole number a message and a blank line; otherwise

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cli/console.h"
-#include "cli/words.h"
+#include "host/words.h"
 
 namespace {
 

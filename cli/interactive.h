@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "cli/host_runtime.h"
-#include "cli/session.h"
+#include "host/host_runtime.h"
+#include "host/session.h"
 
 // $XDG_STATE_HOME/stackcalc/history, else ~/.local/state/stackcalc/history;
 // the folders are made when missing. Empty when there is no home.

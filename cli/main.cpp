@@ -1,6 +1,6 @@
 // stackcalc: the calculator plug-in on the command line. This file reads the
 // options, finds and loads the plug-in, opens the program's sources and hands
-// them to a mode: a program run once (Session, cli/session.h), once per line
+// them to a mode: a program run once (Session, host/session.h), once per line
 // of standard input (cli/each_line.h), or the prompt (cli/interactive.h).
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,12 +19,12 @@
 
 #include "cli/console.h"
 #include "cli/each_line.h"
-#include "cli/host_runtime.h"
+#include "host/host_runtime.h"
 #include "cli/interactive.h"
-#include "cli/program_source.h"
-#include "cli/session.h"
+#include "host/program_source.h"
+#include "host/session.h"
 #include "cli/usage.h"
-#include "cli/words.h"
+#include "host/words.h"
 #include "web/web_host.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/host_runtime.h"
+#include "host/host_runtime.h"
 #include "core/calc_state.h"
 #include "core/entry_text.h"
 #include "core/format.h"

@@ -1,13 +1,13 @@
 #!/usr/bin/python3
 """Checks that includes point only down the layers of the source tree.
 
-binding <- core <- kernels <- elementary, gamma, integrals, bessel <- plugin
-<- cli <- web: a file may include headers of its own folder and of the
-folders below it, never of a folder above it or beside it. The four families
-are siblings: none includes another's headers. The one exception is the
-program's entry, cli/main.cpp, which may start the web host (web/web_host.h).
-Prints each offending include and
-exits 1 when there is one.
+binding <- core <- kernels <- elementary, gamma, integrals, bessel <- plugin;
+binding <- host <- web <- cli: a file may include headers of its own folder
+and of the folders below it, never of a folder above it or beside it. The
+four families are siblings: none includes another's headers. host/ is the
+runtime both hosts share (loading the plug-in, the session, the entry
+tracker); cli/ holds the program, which starts the prompt, --each or the web
+host. Prints each offending include and exits 1 when there is one.
 """
 
 import os
@@ -26,14 +26,10 @@ BELOW = {
     "integrals": {"binding", "core", "kernels"},
     "bessel": {"binding", "core", "kernels"},
     "plugin": {"binding", "core", "kernels", "elementary", "gamma", "integrals", "bessel"},
-    "cli": {"binding"},
-    "web": {"binding", "cli"},
+    "host": {"binding"},
+    "web": {"binding", "host"},
+    "cli": {"binding", "host", "web"},
 }
-
-# Single files allowed one include beyond their folder's layers.
-EXCEPTIONS = {("cli", "main.cpp"): {"web/web_host.h"}}
-
-INCLUDE_PATH = re.compile(r'^\s*#\s*include\s+"([a-z_]+/[^"]+)"', re.M)
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
 
@@ -48,10 +44,8 @@ def offences():
             if not name.endswith((".h", ".cpp", ".cc")):
                 continue
             with open(os.path.join(path, name)) as f:
-                text = f.read()
-                excepted = EXCEPTIONS.get((folder, name), set())
-                for target, header in zip(INCLUDE.findall(text), INCLUDE_PATH.findall(text)):
-                    if target != folder and target not in allowed and header not in excepted:
+                for target in INCLUDE.findall(f.read()):
+                    if target != folder and target not in allowed:
                         found.append("%s/%s includes from %s/" % (folder, name, target))
     return found
 

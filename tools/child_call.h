@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/host_runtime.h"
+#include "host/host_runtime.h"
 
 // Methods that compute nothing: modes, stack moves, memories, typing, queries.
 inline bool IsComputing(const HostMethod& m) {

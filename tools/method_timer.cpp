@@ -36,7 +36,7 @@
 
 #include <NTL/RR.h>
 
-#include "cli/host_runtime.h"
+#include "host/host_runtime.h"
 #include "kernels/special_kernel.h"
 #include "plugin/plugin_main.h"
 

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/words.h"
+#include "host/words.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include <string>
 #include <thread>
 
-#include "cli/host_runtime.h"
-#include "cli/session.h"
+#include "host/host_runtime.h"
+#include "host/session.h"
 
 // Keys in one request at most: the entry takes 255 typed keys, plus the
 // operation that ends it.

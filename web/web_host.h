@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "cli/host_runtime.h"
-#include "cli/session.h"
+#include "host/host_runtime.h"
+#include "host/session.h"
 
 struct WebHostOptions {
     int port = 0;              // 0: any free port

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "cli/host_runtime.h"
-#include "cli/session.h"
+#include "host/host_runtime.h"
+#include "host/session.h"
 
 constexpr std::size_t kMaxBody = 16 * 1024;
 

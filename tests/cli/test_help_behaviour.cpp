@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/words.h"
+#include "host/words.h"
 #include "support/calc_session.h"
 
 namespace {

@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/host_runtime.h"
-#include "cli/session.h"
+#include "host/host_runtime.h"
+#include "host/session.h"
 
 class CalcSession {
 public:

@@ -19,8 +19,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/host_runtime.h"
-#include "cli/session.h"
+#include "host/host_runtime.h"
+#include "host/session.h"
 #include "kernels/special_kernel.h"
 #include "plugin/plugin_main.h"
 #include "web/calculator_api.h"

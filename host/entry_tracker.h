@@ -5,12 +5,12 @@
 // stack view, which reads the levels through the rolls and MPOutput, can put
 // every observable part of that state back and never commits a pending entry.
 // The engine's entry rules are known here and nowhere else; the differential
-// view test (tests/cli/test_stack_view.cpp) guards them.
+// view test (tests/host/test_stack_view.cpp) guards them.
 //
 // The tracker has no terminal and prints nothing: each call returns the
 // method's result and the messages it showed, for the host to present.
-#ifndef STACKCALC_CLI_ENTRY_TRACKER_H
-#define STACKCALC_CLI_ENTRY_TRACKER_H
+#ifndef STACKCALC_HOST_ENTRY_TRACKER_H
+#define STACKCALC_HOST_ENTRY_TRACKER_H
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/host_runtime.h"
+#include "host/host_runtime.h"
 
 // What one tracked call gave: a query's result, and the messages shown.
 struct CallOutcome {

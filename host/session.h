@@ -1,5 +1,5 @@
-// The session of stackcalc: runs programs (cli/compiler.h says what their
-// words are) on the plug-in, through the entry tracker (cli/entry_tracker.h),
+// The session of stackcalc: runs programs (host/compiler.h says what their
+// words are) on the plug-in, through the entry tracker (host/entry_tracker.h),
 // and presents what they print and show. Every word is checked before
 // anything runs; a wrong word is a usage error naming it (and its file and
 // line) with the closest words. Query methods show their result on a line of
@@ -12,8 +12,8 @@
 // empty (Enter); after each line the stack view shows, each level shortened
 // to the width given. The lines that ran are kept so that undo can run them
 // again, exactly, on a freshly loaded plug-in.
-#ifndef STACKCALC_CLI_SESSION_H
-#define STACKCALC_CLI_SESSION_H
+#ifndef STACKCALC_HOST_SESSION_H
+#define STACKCALC_HOST_SESSION_H
 
 #include <csignal>
 #include <cstdint>
@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/compiler.h"
-#include "cli/entry_tracker.h"
-#include "cli/help.h"
-#include "cli/host_runtime.h"
-#include "cli/program_source.h"
+#include "host/compiler.h"
+#include "host/entry_tracker.h"
+#include "host/help.h"
+#include "host/host_runtime.h"
+#include "host/program_source.h"
 
 constexpr int kExitClean = 0;
 constexpr int kExitMessages = 1;

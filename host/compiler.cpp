@@ -1,10 +1,10 @@
-#include "cli/compiler.h"
+#include "host/compiler.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
 
-#include "cli/help.h"
+#include "host/help.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/host_runtime.h"
-#include "cli/session.h"
-#include "cli/words.h"
+#include "host/host_runtime.h"
+#include "host/session.h"
+#include "host/words.h"
 #include "support/calc_session.h"
 
 namespace {

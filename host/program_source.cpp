@@ -1,4 +1,4 @@
-#include "cli/program_source.h"
+#include "host/program_source.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -2,8 +2,8 @@
 // grammar of a number token, the usual RPN aliases, the session's own
 // keywords, the one-line help of each method of the plug-in's table, and the
 // small text helpers that messages about tokens need.
-#ifndef STACKCALC_CLI_WORDS_H
-#define STACKCALC_CLI_WORDS_H
+#ifndef STACKCALC_HOST_WORDS_H
+#define STACKCALC_HOST_WORDS_H
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
-#include "cli/entry_tracker.h"
+#include "host/entry_tracker.h"
 
 #include <cstdlib>
 
-#include "cli/words.h"
+#include "host/words.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/words.h"
+#include "host/words.h"
 
 #include <algorithm>
 #include <cctype>

@@ -15,18 +15,18 @@
 //                   width allows)
 //   def NAME ... ;  defines a word of the user's own
 //   quit, exit, q   end the session once the rest of their line has run
-#ifndef STACKCALC_CLI_COMPILER_H
-#define STACKCALC_CLI_COMPILER_H
+#ifndef STACKCALC_HOST_COMPILER_H
+#define STACKCALC_HOST_COMPILER_H
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "cli/entry_tracker.h"
-#include "cli/host_runtime.h"
-#include "cli/program_source.h"
-#include "cli/words.h"
+#include "host/entry_tracker.h"
+#include "host/host_runtime.h"
+#include "host/program_source.h"
+#include "host/words.h"
 
 enum class StepKind { kMethod, kNumber, kType, kWord, kView, kShow, kDigits, kQuit };
 

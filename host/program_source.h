@@ -5,8 +5,8 @@
 // first token; a stream that cannot seek (a pipe) keeps a copy of what it
 // read in an unlinked temporary file, never in memory. Memory use is a small
 // multiple of the longest token, whatever the size of the program.
-#ifndef STACKCALC_CLI_PROGRAM_SOURCE_H
-#define STACKCALC_CLI_PROGRAM_SOURCE_H
+#ifndef STACKCALC_HOST_PROGRAM_SOURCE_H
+#define STACKCALC_HOST_PROGRAM_SOURCE_H
 
 #include <cstddef>
 #include <memory>

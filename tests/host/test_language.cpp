@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/help.h"
-#include "cli/session.h"
+#include "host/help.h"
+#include "host/session.h"
 #include "support/calc_session.h"
 
 namespace {

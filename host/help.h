@@ -1,12 +1,12 @@
 // What stackcalc says about its words: `help`, `help NAME`, and the
 // suggestions for a token it does not know.
-#ifndef STACKCALC_CLI_HELP_H
-#define STACKCALC_CLI_HELP_H
+#ifndef STACKCALC_HOST_HELP_H
+#define STACKCALC_HOST_HELP_H
 
 #include <string>
 #include <vector>
 
-#include "cli/host_runtime.h"
+#include "host/host_runtime.h"
 
 // Up to three words for `token`: first one that means what people reach for
 // by that name ("gamma": xFactorial), then the closest in spelling: method

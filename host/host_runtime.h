@@ -5,8 +5,8 @@
 // and calls the methods only through the function pointers the plug-in
 // registered. The resolver handed to the plug-in is a plain C function, so the
 // runtime is one object for the whole process (HostRuntime::Instance()).
-#ifndef STACKCALC_CLI_HOST_RUNTIME_H
-#define STACKCALC_CLI_HOST_RUNTIME_H
+#ifndef STACKCALC_HOST_HOST_RUNTIME_H
+#define STACKCALC_HOST_HOST_RUNTIME_H
 
 #include <cstdint>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "cli/help.h"
+#include "host/help.h"
 
 #include <algorithm>
 #include <tuple>
 
-#include "cli/words.h"
+#include "host/words.h"
 
 std::vector<std::string> ClosestWords(const HostRuntime& runtime, const std::string& token) {
     if (token.empty() || token.size() > kLongToken) return {};

@@ -1,4 +1,4 @@
-#include "cli/host_runtime.h"
+#include "host/host_runtime.h"
 
 #include <dlfcn.h>
 

@@ -1,9 +1,9 @@
-#include "cli/session.h"
+#include "host/session.h"
 
 #include <chrono>
 #include <numeric>
 
-#include "cli/words.h"
+#include "host/words.h"
 
 namespace {
 
