@@ -129,8 +129,36 @@ std::string IntegerAndPowerOfTen(const EntryReading& reading)
 
 }  // namespace
 
+namespace {
+
+// A text that is a whole number below 2^53 in magnitude, digits with an
+// optional leading '-' and nothing else, as `value`: it is held exactly at
+// every working precision (53 bits or more), so the correctly rounded
+// conversion gives that integer, and reading it directly skips the
+// conversion, most of the cost of a short entered number.
+bool SmallIntegerText(const char* text, long& value) {
+    if (text == nullptr) return false;
+    const bool negative = *text == '-';
+    const char* digit = negative ? text + 1 : text;
+    if (*digit == '\0') return false;
+    long magnitude = 0;
+    for (; *digit != '\0'; ++digit) {
+        if (*digit < '0' || *digit > '9' || magnitude >= (1L << 49)) return false;
+        magnitude = magnitude * 10 + (*digit - '0');
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
 void ConvertEntryText(NTL::RR& result, const char* text)
 {
+    long small = 0;
+    if (SmallIntegerText(text, small)) {
+        NTL::conv(result, small);
+        return;
+    }
     const EntryReading reading = ReadEntryText(text);
     if (!reading.accepted || (reading.mantissaDigits > 0 && !reading.nonZero)) {
         NTL::clear(result);

@@ -9,36 +9,11 @@
 #include "core/number_tests.h"
 #include "binding/host_interface.h"
 
-namespace {
-
-// A pending text that is a whole number below 2^53 in magnitude, digits with
-// an optional leading '-' and nothing else, as `value`: it is held exactly
-// at every working precision (53 bits or more), so the correctly rounded
-// conversion would give that integer too, and reading it directly skips
-// that conversion, most of the cost of a short entered number.
-bool SmallIntegerText(const char* text, long& value) {
-    const bool negative = *text == '-';
-    const char* digit = negative ? text + 1 : text;
-    if (*digit == '\0') return false;
-    long magnitude = 0;
-    for (; *digit != '\0'; ++digit) {
-        if (*digit < '0' || *digit > '9' || magnitude >= (1L << 49)) return false;
-        magnitude = magnitude * 10 + (*digit - '0');
-    }
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
-}  // namespace
-
 void FetchX() {
-    long small = 0;
-    if (!calc.entryPending)
-        Reg(kFetchedX) = Reg(kX);
-    else if (SmallIntegerText(calc.displayBuffer, small))
-        NTL::conv(Reg(kFetchedX), small);
-    else
+    if (calc.entryPending)
         ConvertEntryText(Reg(kFetchedX), calc.displayBuffer);
+    else
+        Reg(kFetchedX) = Reg(kX);
 }
 
 // The display is only noted here: x and the digits in force now. Its text
