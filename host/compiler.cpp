@@ -24,6 +24,9 @@ bool ParseInteger(const std::string& token, int32_t& value) {
     return true;
 }
 
+// The compiled words kept at most: the names a program can use are few, but
+// their spellings in mixed case are not.
+constexpr std::size_t kMaxCompiled = 4096;
 
 }  // namespace
 
@@ -41,8 +44,19 @@ std::string Compiler::UnknownTokenError(const std::string& token) const {
     return error;
 }
 
+void Compiler::SetWords(Definitions words) {
+    words_ = std::move(words);
+    ForgetCompiled();
+}
+
+void Compiler::ForgetCompiled() { compiled_.clear(); }
+
 bool Compiler::Next(ProgramSource& source, std::vector<Step>& steps, bool& more, std::string& error) {
     tracker_.Bind();
+    if (compiledFor_ != runtime_.Generation()) {
+        ForgetCompiled();
+        compiledFor_ = runtime_.Generation();
+    }
     steps.clear();
     Step step;
     more = source.Next(step.token);
@@ -53,14 +67,28 @@ bool Compiler::Next(ProgramSource& source, std::vector<Step>& steps, bool& more,
         }
         return true;
     }
+    // A word compiled before is neither "def" nor a user's word (defining
+    // one forgets them all).
+    if (auto known = compiled_.find(step.token.text); known != compiled_.end()) {
+        steps.push_back(known->second);
+        steps.back().token = std::move(step.token);
+        return true;
+    }
     bool ok = true;
     LowerInto(step.token.text, lower_);
     if (lower_ == "def") {
         ok = Define(source, error);
+        if (ok) ForgetCompiled();
     } else if (auto word = words_.find(lower_); word != words_.end()) {
         ok = UseWord(word->second, step.token, steps, error);
     } else {
         ok = CompileWord(source, step, error);
+        if (ok && step.replay.empty() && step.kind != StepKind::kNumber) {
+            if (compiled_.size() >= kMaxCompiled) ForgetCompiled();
+            Step kept = step;
+            kept.token = SourceToken();
+            compiled_.emplace(step.token.text, std::move(kept));
+        }
         if (ok) steps.push_back(std::move(step));
     }
     if (ok) return true;
@@ -143,6 +171,7 @@ bool Compiler::UseWord(const Definition& word, const SourceToken& at, std::vecto
             error = QuotedToken(word.name) + ": " + error;  // a method the plug-in no longer has
             return false;
         }
+        if (step.replay.empty()) step.replay = {step.token.text};
         step.token = at;
         steps.push_back(step);
     }
@@ -151,11 +180,11 @@ bool Compiler::UseWord(const Definition& word, const SourceToken& at, std::vecto
 
 bool Compiler::CompileWord(ProgramSource& source, Step& step, std::string& error) {
     const KnownMethods& known = tracker_.Known();
-    const std::string token = step.token.text;
+    const std::string& token = step.token.text;
     step.method = nullptr;
     step.number = 0;
     step.text.clear();
-    step.replay = {token};
+    step.replay.clear();
     auto argument = [&](const char* what, std::string& into) {
         SourceToken next;
         if (!source.Next(next)) {
@@ -163,6 +192,7 @@ bool Compiler::CompileWord(ProgramSource& source, Step& step, std::string& error
             return false;
         }
         into = next.text;
+        if (step.replay.empty()) step.replay.push_back(token);
         step.replay.push_back(next.text);
         return true;
     };

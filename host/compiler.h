@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/entry_tracker.h"
@@ -37,7 +38,9 @@ struct Step {
     std::string text;     // argument text, number text or keys
     int32_t number = 0;   // argument of an Integer method, or of digits
     SourceToken token;    // the token a message names: as written, or the user's word that holds the step
-    std::vector<std::string> replay;  // the tokens that run this step again
+    // The tokens that run this step again; empty when the step's own token
+    // alone does (a word that took no argument).
+    std::vector<std::string> replay;
 };
 
 // A word of the user's own: its name as written and its body, in tokens
@@ -62,7 +65,7 @@ public:
     bool Next(ProgramSource& source, std::vector<Step>& steps, bool& more, std::string& error);
 
     const Definitions& Words() const { return words_; }
-    void SetWords(Definitions words) { words_ = std::move(words); }
+    void SetWords(Definitions words);
 
 private:
     bool CompileWord(ProgramSource& source, Step& step, std::string& error);
@@ -70,11 +73,18 @@ private:
     bool UseWord(const Definition& word, const SourceToken& at, std::vector<Step>& steps, std::string& error);
     std::string ReservedBy(const std::string& lowerName) const;
     std::string UnknownTokenError(const std::string& token) const;
+    void ForgetCompiled();
 
     HostRuntime& runtime_;
     EntryTracker& tracker_;
     Definitions words_;
     std::string lower_;  // scratch: the current token in lower case
+    // The steps of the words already compiled that took no argument and are
+    // no number, by the token as written: a long program repeats a few words
+    // many times, and each is then looked up once. Valid while the plug-in's
+    // methods (their attach) and the user's words stay as they were.
+    std::unordered_map<std::string, Step> compiled_;
+    unsigned compiledFor_ = 0;  // the runtime's generation the steps were compiled for
 };
 
 // Where a token was written, as messages begin: "FILE:LINE: ", or "".

@@ -226,9 +226,15 @@ const HostMethod* HostRuntime::FindLower(const std::string& lowerToken) const {
 std::optional<std::string> HostRuntime::Call(const HostMethod& method, const std::string& text,
                                              int32_t number) {
     const MethodSignature& sig = method.signature;
+    // A text argument lives in the runtime's own record for the length of
+    // the call: the plug-in only reads it, and frees nothing it did not make.
+    HostStringRecord argumentRecord{0, nullptr};
     REALstring argument = nullptr;
     if (sig.param == ParamKind::kString) {
-        argument = NewString(text.data(), static_cast<int32_t>(text.size()));
+        argumentText_.assign(text);
+        argumentRecord.length = static_cast<int32_t>(argumentText_.size());
+        argumentRecord.chars = argumentText_.data();
+        argument = &argumentRecord;
     }
     std::optional<std::string> shown;
     switch (sig.result) {
@@ -251,7 +257,6 @@ std::optional<std::string> HostRuntime::Call(const HostMethod& method, const std
         shown = ReleaseString(BitCast<StringQueryMethod>(method.function)());
         break;
     }
-    if (argument != nullptr) ReleaseString(argument);
     return shown;
 }
 

@@ -132,6 +132,7 @@ private:
     std::unordered_map<std::string, const HostMethod*> index_;
     std::vector<std::string> messages_;
     std::unordered_set<HostStringRecord*> strings_;
+    std::string argumentText_;  // the text argument of the call under way
     void* library_ = nullptr;
     REALPluginMainFn entry_ = nullptr;
     unsigned generation_ = 0;

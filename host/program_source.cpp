@@ -115,8 +115,9 @@ bool StreamSource::Next(SourceToken& token) {
     token.position = 0;
     for (;;) {
         if (pos_ == end_ && !Fill()) break;
-        char c = buffer_[pos_++];
+        char c = buffer_[pos_];
         if (inComment_) {
+            ++pos_;
             if (c == '\n') {
                 inComment_ = false;
                 ++line_;
@@ -124,18 +125,18 @@ bool StreamSource::Next(SourceToken& token) {
             continue;
         }
         if (c == '#' || IsBlank(c)) {
+            if (!token.text.empty()) return true;  // the separator is read with the next token
+            ++pos_;
             inComment_ = c == '#';
-            bool ended = !token.text.empty();
-            if (ended) {
-                --pos_;  // the separator is seen again, so that its line feed counts once
-                inComment_ = false;
-                return true;
-            }
             if (c == '\n') ++line_;
             continue;
         }
+        // The token's characters up to a separator or the end of the buffer, at once.
         if (token.text.empty()) token.line = line_;
-        token.text += c;
+        std::size_t stop = pos_ + 1;
+        while (stop < end_ && buffer_[stop] != '#' && !IsBlank(buffer_[stop])) ++stop;
+        token.text.append(buffer_.data() + pos_, stop - pos_);
+        pos_ = stop;
     }
     return error_.empty() && !token.text.empty();
 }

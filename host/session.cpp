@@ -270,7 +270,11 @@ RunResult Session::Run(ProgramSource& program, DisplayRule rule) {
             }
             if (record != nullptr && step.kind != StepKind::kView && step.kind != StepKind::kShow &&
                 step.kind != StepKind::kDigits && step.kind != StepKind::kQuit) {
-                record->tokens.insert(record->tokens.end(), step.replay.begin(), step.replay.end());
+                if (step.replay.empty()) {
+                    record->tokens.push_back(step.token.text);
+                } else {
+                    record->tokens.insert(record->tokens.end(), step.replay.begin(), step.replay.end());
+                }
             }
             if (step.kind == StepKind::kQuit && !quitSeen) {
                 quitSeen = true;
