@@ -1,7 +1,9 @@
 // stackcalc: the calculator plug-in on the command line. This file reads the
 // options, finds and loads the plug-in, opens the program's sources and hands
 // them to a mode: a program run once (Session, host/session.h), once per line
-// of standard input (cli/each_line.h), or the prompt (cli/interactive.h).
+// of standard input (cli/each_line.h), the prompt (cli/interactive.h), or the
+// web host, loaded as a module for --web alone (cli/web_module.h).
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,8 +26,8 @@
 #include "host/program_source.h"
 #include "host/session.h"
 #include "cli/usage.h"
+#include "cli/web_module.h"
 #include "host/words.h"
-#include "web/web_host.h"
 
 namespace {
 
@@ -210,16 +212,17 @@ bool ParsePrecision(const std::string& text, int32_t& digits) {
     return true;
 }
 
-// libstackcalc.so in the directory of this executable, as in the build tree,
-// else where cmake --install puts it beside the installed program.
-std::string DefaultPluginPath() {
+// A library of this program (libstackcalc.so, the web module) in the
+// directory of this executable, as in the build tree, else where cmake
+// --install puts it beside the installed program.
+std::string LibraryPath(const std::string& file) {
     std::vector<char> buffer(4096);
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     std::string self = n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : "";
     std::size_t slash = self.rfind('/');
     std::string dir = slash == std::string::npos ? "." : self.substr(0, slash);
-    std::string beside = dir + "/libstackcalc.so";
-    std::string installed = dir + "/" STACKCALC_INSTALLED_PLUGIN_DIR "/libstackcalc.so";
+    std::string beside = dir + "/" + file;
+    std::string installed = dir + "/" STACKCALC_INSTALLED_PLUGIN_DIR "/" + file;
     return access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0 ? installed : beside;
 }
 
@@ -227,7 +230,21 @@ std::string PluginPath(const Options& options) {
     if (options.hasPlugin) return options.plugin;
     const char* fromEnvironment = std::getenv("STACKCALC_PLUGIN");
     if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
-    return DefaultPluginPath();
+    return LibraryPath("libstackcalc.so");
+}
+
+// Loads the web module and runs it; the module stays loaded until the
+// process ends, as its libraries keep state of their own.
+int RunWebModule(const WebLaunch& launch) {
+    const std::string path = LibraryPath(kWebModuleFile);
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        const char* why = dlerror();
+        return UsageError(std::string("cannot load the web host: ") + (why != nullptr ? why : path.c_str()));
+    }
+    void* symbol = dlsym(module, kWebMainName);
+    if (symbol == nullptr) return UsageError("the web host " + path + " has no " + kWebMainName);
+    return BitCast<WebMainFn>(symbol)(&launch);
 }
 
 // $XDG_CONFIG_HOME/stackcalc/init, else ~/.config/stackcalc/init; empty
@@ -305,15 +322,17 @@ int main(int argc, char** argv) {
     TokenListSource prefix(prefixTokens);
 
     if (options.web) {
-        WebHostOptions web;
-        web.openBrowser = !options.noBrowser;
         if (!options.tokens.empty() || options.hasFile || options.hasProgram || options.each) {
             status = UsageError("--web takes no tokens and no -f FILE: the page is the program");
-        } else if (options.hasPort && !ParsePort(options.port, web.port)) {
-            status = UsageError("option --port needs a port from 0 to 65535, not \"" + options.port + "\"");
         } else {
-            RunResult setup = session.Run(prefix, DisplayRule::kNever);
-            status = setup.status == kExitUsage ? UsageError(setup.error) : RunWebHost(runtime, session, web);
+            WebLaunch launch;
+            launch.runtime = &runtime;
+            launch.session = &session;
+            launch.setup = &prefix;
+            launch.hasPort = options.hasPort;
+            launch.port = options.port;
+            launch.openBrowser = !options.noBrowser;
+            status = RunWebModule(launch);
         }
         runtime.Unload();
         return status;

@@ -597,6 +597,32 @@ TEST(StackcalcPluginTest, ExportsOnlyREALPluginMain) {
     EXPECT_EQ(names, Lines{"REALPluginMain"}) << r.out;
 }
 
+// The web host is a module that only --web loads: the program alone, in a
+// directory without it, runs programs as before, and --web says what is
+// missing with a usage error.
+TEST(StackcalcProgramTest, RunsWithoutTheWebModuleExceptForWeb) {
+    TempDir dir;
+    const std::string program = dir.Path() + "/stackcalc";
+    {
+        std::ifstream from(STACKCALC_CLI_PATH, std::ios::binary);
+        std::ofstream to(program, std::ios::binary);
+        to << from.rdbuf();
+    }
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+
+    Launch run = WithArgs({"--plugin", STACKCALC_PLUGIN_PATH, "2", "sqrtx"});
+    Finished r = RunProgram(program, run);
+    EXPECT_EQ(r.out, "1.414213562373095\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    Launch web = WithArgs({"--plugin", STACKCALC_PLUGIN_PATH, "--web", "--no-browser"});
+    r = RunProgram(program, web);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("stackcalc: cannot load the web host: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("libstackcalc_web.so"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
 // stackcalc on a pseudo-terminal of its own, as a user at a terminal runs
 // it: keys are typed, and what the terminal shows is read back with carriage
 // returns and escape sequences removed.
