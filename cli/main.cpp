@@ -31,6 +31,9 @@
 
 namespace {
 
+// The size of the blocks results are written in when not to a terminal.
+constexpr std::size_t kOutputBlock = 1 << 16;
+
 struct Options {
     bool help = false;
     std::string helpName;
@@ -277,6 +280,11 @@ int main(int argc, char** argv) {
         int placeholder = open("/dev/null", O_RDONLY);
         if (placeholder > STDIN_FILENO) close(placeholder);
     }
+    // Results for a file or a pipe leave in large blocks (a terminal keeps its
+    // lines); every message flushes them first, and so does the end.
+    // The block outlives main, as the stream is flushed at exit.
+    static char outputBlock[kOutputBlock];
+    if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBlock, _IOFBF, sizeof outputBlock);
     Options options;
     std::string reason;
     if (!ParseOptions(argc, argv, options, reason)) return UsageError(reason);

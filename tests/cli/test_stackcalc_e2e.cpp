@@ -336,6 +336,23 @@ TEST(StackcalcProgramTest, MessagesAreTheEngineTextsAfterTheirTokenAndPlace) {
     EXPECT_EQ(r.status, 0);
 }
 
+// Results for a file leave in large blocks, yet on one file shared with the
+// messages every result comes before the message after it, and the last
+// ones are there when the program's last line has no line feed.
+TEST(StackcalcProgramTest, ResultsAndMessagesKeepTheirOrderInOneFile) {
+    std::string program;
+    for (int i = 0; i < 300; ++i) program += "2 sqrtx Output\n";  // past a small buffer
+    program += "0 Divide 5 Output 1 0 / 7";
+    TempFile file(program);
+    Finished r = RunProgram("/bin/sh", {"-c", std::string(STACKCALC_CLI_PATH) + " -f " + file.Path() + " 2>&1"});
+    std::string expected;
+    for (int i = 0; i < 300; ++i) expected += "1.414213562373095\n";
+    expected += file.Path() + ":301: Divide: cannot divide by zero!\n5\n" + file.Path() +
+                ":301: /: cannot divide by zero!\n7\n";
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST(StackcalcProgramTest, UsageErrorsExitTwoWithOneLineAndRunNothing) {
     TempFile badLine("1 Enter 0 Divide\n2 Enter\n  3 1.2.3\n");
     TempFile unknownInFile("1 Enter\n\nswp\n");
