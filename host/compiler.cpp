@@ -68,8 +68,9 @@ bool Compiler::Next(ProgramSource& source, std::vector<Step>& steps, bool& more,
         return true;
     }
     // A word compiled before is neither "def" nor a user's word (defining
-    // one forgets them all).
-    if (auto known = compiled_.find(step.token.text); known != compiled_.end()) {
+    // one forgets them all); a number is never kept.
+    if (auto known = StartsLikeNumber(step.token.text) ? compiled_.end() : compiled_.find(step.token.text);
+        known != compiled_.end()) {
         steps.push_back(known->second);
         steps.back().token = std::move(step.token);
         return true;

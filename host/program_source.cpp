@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+// Space, or one of \t \n \v \f \r (9 to 13).
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // An unlinked temporary file, open for reading and writing; -1 on failure.
 int AnonymousFile() {
