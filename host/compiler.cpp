@@ -67,10 +67,15 @@ bool Compiler::Next(ProgramSource& source, std::vector<Step>& steps, bool& more,
         }
         return true;
     }
-    // A word compiled before is neither "def" nor a user's word (defining
-    // one forgets them all); a number is never kept.
-    if (auto known = StartsLikeNumber(step.token.text) ? compiled_.end() : compiled_.find(step.token.text);
-        known != compiled_.end()) {
+    // A number is neither "def" nor a user's word (neither can be named like
+    // one), and is never kept; a word compiled before is neither either
+    // (defining one forgets them all).
+    if (StartsLikeNumber(step.token.text)) {
+        const bool ok = CompileWord(source, step, error);
+        if (ok) steps.push_back(std::move(step));
+        return ok || Failed(source, step, error);
+    }
+    if (auto known = compiled_.find(step.token.text); known != compiled_.end()) {
         steps.push_back(known->second);
         steps.back().token = std::move(step.token);
         return true;
@@ -92,7 +97,10 @@ bool Compiler::Next(ProgramSource& source, std::vector<Step>& steps, bool& more,
         }
         if (ok) steps.push_back(std::move(step));
     }
-    if (ok) return true;
+    return ok || Failed(source, step, error);
+}
+
+bool Compiler::Failed(const ProgramSource& source, const Step& step, std::string& error) const {
     if (!source.Error().empty()) {
         error = source.Error();
     } else {

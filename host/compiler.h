@@ -74,6 +74,8 @@ private:
     std::string ReservedBy(const std::string& lowerName) const;
     std::string UnknownTokenError(const std::string& token) const;
     void ForgetCompiled();
+    // Names the failed word's place in `error` (or the read error); false.
+    bool Failed(const ProgramSource& source, const Step& step, std::string& error) const;
 
     HostRuntime& runtime_;
     EntryTracker& tracker_;

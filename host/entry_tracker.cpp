@@ -38,8 +38,7 @@ int KeyIndex(char key) {
 
 const char* TypingMethodName(int index) { return kTypingNames[index]; }
 
-void EntryTracker::Bind() {
-    if (bound_ == runtime_.Generation() + 1) return;
+void EntryTracker::Rebind() {
     bound_ = runtime_.Generation() + 1;
     const std::vector<HostMethod>& methods = runtime_.Methods();
     roles_.assign(methods.size(), Role::kComputing);
@@ -98,11 +97,6 @@ void EntryTracker::Bind() {
     loadPrecision_ = track_.precision;
     levelsValid_ = false;
     runtime_.TakeMessages();
-}
-
-EntryTracker::Role EntryTracker::RoleOf(const HostMethod& method) const {
-    std::size_t index = static_cast<std::size_t>(&method - runtime_.Methods().data());
-    return index < roles_.size() ? roles_[index] : Role::kComputing;
 }
 
 bool EntryTracker::ChangesDisplay(const HostMethod& method) const {

@@ -65,7 +65,9 @@ public:
 
     // Looks the methods up when the plug-in has changed since the last
     // binding, and then takes the calculator to be at its load-time state.
-    void Bind();
+    void Bind() {
+        if (bound_ != runtime_.Generation() + 1) Rebind();
+    }
     const KnownMethods& Known() const { return known_; }
 
     void WatchCalls(CallWatch begin, CallEnd end) {
@@ -122,7 +124,11 @@ private:
         bool displayEmpty = false;      // the display text is empty (a rejected entry)
     };
 
-    Role RoleOf(const HostMethod& method) const;
+    void Rebind();
+    Role RoleOf(const HostMethod& method) const {
+        const std::size_t index = static_cast<std::size_t>(&method - runtime_.Methods().data());
+        return index < roles_.size() ? roles_[index] : Role::kComputing;
+    }
     // An untracked call; its messages go to `out`, or are dropped.
     std::optional<std::string> Raw(const HostMethod* method, CallOutcome* out, const std::string& text = {},
                                    int32_t number = 0);
