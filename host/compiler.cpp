@@ -67,9 +67,9 @@ bool Compiler::Next(ProgramSource& source, std::vector<Step>& steps, bool& more,
         }
         return true;
     }
-    // A number is neither "def" nor a user's word (neither can be named like
-    // one), and is never kept; a word compiled before is neither either
-    // (defining one forgets them all).
+    // A number is neither "def" nor a user's word (no word may be named like
+    // a number) and is never kept. A word kept from before is not "def"
+    // either, nor a user's word: defining one forgets the kept words.
     if (StartsLikeNumber(step.token.text)) {
         const bool ok = CompileWord(source, step, error);
         if (ok) steps.push_back(std::move(step));
