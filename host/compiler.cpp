@@ -57,10 +57,13 @@ bool Compiler::Next(ProgramSource& source, std::vector<Step>& steps, bool& more,
         ForgetCompiled();
         compiledFor_ = runtime_.Generation();
     }
-    steps.clear();
-    Step step;
+    // Most words are one step: the first is kept from the call before, so
+    // that its strings keep their room.
+    steps.resize(1);
+    Step& step = steps.front();
     more = source.Next(step.token);
     if (!more) {
+        steps.clear();
         if (!source.Error().empty()) {
             error = source.Error();
             return false;
@@ -70,41 +73,51 @@ bool Compiler::Next(ProgramSource& source, std::vector<Step>& steps, bool& more,
     // A number is neither "def" nor a user's word (no word may be named like
     // a number) and is never kept. A word kept from before is not "def"
     // either, nor a user's word: defining one forgets the kept words.
-    if (StartsLikeNumber(step.token.text)) {
-        const bool ok = CompileWord(source, step, error);
-        if (ok) steps.push_back(std::move(step));
-        return ok || Failed(source, step, error);
-    }
+    if (StartsLikeNumber(step.token.text)) return CompileWord(source, step, error) || Failed(source, steps, error);
     if (auto known = compiled_.find(step.token.text); known != compiled_.end()) {
-        steps.push_back(known->second);
-        steps.back().token = std::move(step.token);
+        const Step& kept = known->second;
+        step.kind = kept.kind;
+        step.method = kept.method;
+        step.word = kept.word;
+        step.text = kept.text;
+        step.number = kept.number;
+        step.replay.clear();
         return true;
     }
-    bool ok = true;
     LowerInto(step.token.text, lower_);
     if (lower_ == "def") {
-        ok = Define(source, error);
-        if (ok) ForgetCompiled();
-    } else if (auto word = words_.find(lower_); word != words_.end()) {
-        ok = UseWord(word->second, step.token, steps, error);
-    } else {
-        ok = CompileWord(source, step, error);
-        if (ok && step.replay.empty() && step.kind != StepKind::kNumber) {
-            if (compiled_.size() >= kMaxCompiled) ForgetCompiled();
-            Step kept = step;
-            kept.token = SourceToken();
-            compiled_.emplace(step.token.text, std::move(kept));
-        }
-        if (ok) steps.push_back(std::move(step));
+        const SourceToken at = step.token;
+        steps.clear();
+        if (!Define(source, error)) return Failed(source, at, error);
+        ForgetCompiled();
+        return true;
     }
-    return ok || Failed(source, step, error);
+    if (auto word = words_.find(lower_); word != words_.end()) {
+        const SourceToken at = step.token;
+        steps.clear();
+        return UseWord(word->second, at, steps, error) || Failed(source, at, error);
+    }
+    if (!CompileWord(source, step, error)) return Failed(source, steps, error);
+    if (step.replay.empty() && step.kind != StepKind::kNumber) {
+        if (compiled_.size() >= kMaxCompiled) ForgetCompiled();
+        Step kept = step;
+        kept.token = SourceToken();
+        compiled_.emplace(step.token.text, std::move(kept));
+    }
+    return true;
 }
 
-bool Compiler::Failed(const ProgramSource& source, const Step& step, std::string& error) const {
+bool Compiler::Failed(const ProgramSource& source, std::vector<Step>& steps, std::string& error) const {
+    const SourceToken at = steps.front().token;
+    steps.clear();
+    return Failed(source, at, error);
+}
+
+bool Compiler::Failed(const ProgramSource& source, const SourceToken& at, std::string& error) const {
     if (!source.Error().empty()) {
         error = source.Error();
     } else {
-        error = Where(step.token) + error;
+        error = Where(at) + error;
     }
     return false;
 }

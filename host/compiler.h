@@ -75,7 +75,9 @@ private:
     std::string UnknownTokenError(const std::string& token) const;
     void ForgetCompiled();
     // Names the failed word's place in `error` (or the read error); false.
-    bool Failed(const ProgramSource& source, const Step& step, std::string& error) const;
+    bool Failed(const ProgramSource& source, const SourceToken& at, std::string& error) const;
+    // The same for the word of the first step, with the steps cleared.
+    bool Failed(const ProgramSource& source, std::vector<Step>& steps, std::string& error) const;
 
     HostRuntime& runtime_;
     EntryTracker& tracker_;
