@@ -79,7 +79,7 @@ bool Compiler::Next(ProgramSource& source, std::vector<Step>& steps, bool& more,
         step.kind = kept.kind;
         step.method = kept.method;
         step.word = kept.word;
-        step.text = kept.text;
+        step.text.clear();  // a kept word took no argument and is no number
         step.number = kept.number;
         step.replay.clear();
         return true;
