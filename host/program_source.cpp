@@ -15,6 +15,8 @@ constexpr std::size_t kReadSize = 1 << 16;
 // Space, or one of \t \n \v \f \r (9 to 13).
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+bool EndsToken(char c) { return c == '#' || IsBlank(c); }
+
 // An unlinked temporary file, open for reading and writing; -1 on failure.
 int AnonymousFile() {
     const char* dir = std::getenv("TMPDIR");
@@ -114,32 +116,35 @@ bool StreamSource::Next(SourceToken& token) {
     token.text.clear();
     token.file = &name_;
     token.position = 0;
+    // Blanks and comments up to the token.
     for (;;) {
-        if (pos_ == end_ && !Fill()) break;
-        char c = buffer_[pos_];
-        if (inComment_) {
-            ++pos_;
+        if (pos_ == end_ && !Fill()) return false;
+        const char* data = buffer_.data();
+        for (; pos_ < end_; ++pos_) {
+            const char c = data[pos_];
             if (c == '\n') {
-                inComment_ = false;
                 ++line_;
+                inComment_ = false;
+            } else if (c == '#') {
+                inComment_ = true;
+            } else if (!inComment_ && !IsBlank(c)) {
+                break;
             }
-            continue;
         }
-        if (c == '#' || IsBlank(c)) {
-            if (!token.text.empty()) return true;  // the separator is read with the next token
-            ++pos_;
-            inComment_ = c == '#';
-            if (c == '\n') ++line_;
-            continue;
-        }
-        // The token's characters up to a separator or the end of the buffer, at once.
-        if (token.text.empty()) token.line = line_;
-        std::size_t stop = pos_ + 1;
-        while (stop < end_ && buffer_[stop] != '#' && !IsBlank(buffer_[stop])) ++stop;
-        token.text.append(buffer_.data() + pos_, stop - pos_);
-        pos_ = stop;
+        if (pos_ < end_) break;
     }
-    return error_.empty() && !token.text.empty();
+    // The token's characters, a buffer's worth at once; the separator after
+    // it is read with the next token.
+    token.line = line_;
+    for (;;) {
+        const char* data = buffer_.data();
+        std::size_t stop = pos_;
+        while (stop < end_ && !EndsToken(data[stop])) ++stop;
+        token.text.append(data + pos_, stop - pos_);
+        pos_ = stop;
+        if (pos_ < end_ || !Fill()) break;
+    }
+    return error_.empty();
 }
 
 bool StreamSource::Restart() {
