@@ -173,6 +173,21 @@ TEST(UndoTest, ReturnsExactlyToTheStateBeforeTheLine) {
     EXPECT_NE(r.error.find("no line to undo"), std::string::npos) << r.error;
 }
 
+// A user's word runs again as the body it had when it ran, its words'
+// arguments included, whatever it has been redefined to since.
+TEST(UndoTest, ReplaysAUsersWordAsItRan) {
+    CalcSession calc;
+    calc.Host().KeepForUndo(true);
+    calc.Line("def w 2 sqrtx SetPrecision 30 ;");
+    calc.Line("w");
+    calc.Line("def w 3 ;");
+    calc.Line("w");
+    std::string reason;
+    ASSERT_TRUE(calc.Host().Undo(reason)) << reason;
+    EXPECT_EQ(calc.Run("GetPrecision").out, Lines{"30"});
+    EXPECT_EQ(calc.Display(), "1.414213562373095");  // formatted before the precision changed
+}
+
 TEST(UndoTest, RefusesAReplayBeyondItsBudget) {
     CalcSession calc;
     calc.Host().KeepForUndo(true, 0);  // any replay is too long
