@@ -58,7 +58,7 @@ class Compiler {
 public:
     Compiler(HostRuntime& runtime, EntryTracker& tracker) : runtime_(runtime), tracker_(tracker) {}
 
-    // Reads the next word of `source` into `steps` (cleared first): one step
+    // Reads the next word of `source` into `steps` (in place of what they held): one step
     // for most words, the steps of its body for a user's word, none for a
     // definition. `more` is false at the end of the source. False, with a
     // reason naming the token (and its file and line), for a wrong word.
