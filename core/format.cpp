@@ -192,38 +192,394 @@ bool ScaledDigitsSmall(const NTL::RR& v, long s, char* digits, long& count, bool
     return true;
 }
 
-// Bits of a * 5^s kept below the rounding bit when its low part is dropped.
-constexpr mp_bitcnt_t kTruncationGuardBits = 64;
+// Digits of the rounded scaling below come from a power of five carried to
+// the bits the display needs, with a bound on its error: |v| * 10^s lies
+// within a known distance of the integer product of the mantissa's leading
+// limbs and that power, and when that distance cannot carry the product
+// across a half unit of its last digit, the digits and the rounding are
+// those of the exact quotient, at the cost of one product of the display's
+// size. Where it can (a tie, or within 2^-64 of one), the exact quotient
+// decides.
+constexpr long kLimbBits = GMP_NUMB_BITS;
 
-// q := floor(a * 5^s / 2^shift) and halfOrMore := its fraction >= 1/2, from
-// the leading bits of a alone when the rest cannot matter: a = h 2^d + l
-// with l < 2^d, and the dropped l 5^s < 2^(shift - 64) adds less than 2^-64
-// to the fraction of h 5^s / 2^(shift - d); unless the 63 bits under its
-// rounding bit are all ones, that neither carries into the rounding bit nor
-// past it, so the digits and the rounding are those of the whole product.
-// False (q and five then hold anything) when nothing worth dropping or that
-// carry is possible; five ends as 5^s either way it returns true.
-bool TruncatedScaledDigits(mpz_srcptr a, long s, mp_bitcnt_t shift, mpz_ptr q, mpz_ptr five, bool& halfOrMore)
+// Bits kept between the half unit and the error bound.
+constexpr long kGuardBits = 64;
+
+// Bits of a rounded power left for its error count (a power computed afresh
+// has one below 2^31: two more than its squarings, which double it).
+constexpr long kErrorBits = 48;
+
+// The largest power of five in one limb, and how far a kept power may be
+// from the one asked for to be brought there by products or quotients by it.
+constexpr long kLimbFivePower = 27;
+constexpr long kNeighbourSpan = 10 * kLimbFivePower;
+
+long BitLength(unsigned long x)
 {
-    // Dropping less than a few limbs saves nothing.
-    const auto fiveBitsEstimate = static_cast<mp_bitcnt_t>(static_cast<double>(s) * kLog2Of5) + 1;
-    if (shift < fiveBitsEstimate + kTruncationGuardBits + 4 * GMP_NUMB_BITS) {
+    long bits = 0;
+    while (x != 0) {
+        ++bits;
+        x >>= 1;
+    }
+    return bits;
+}
+
+// 5^step for 0 <= step <= 27.
+mp_limb_t OneLimbFivePower(long step)
+{
+    mp_limb_t power = 1;
+    for (long i = 0; i < step; ++i) {
+        power *= 5;
+    }
+    return power;
+}
+
+// {p, size} without its zero top limbs.
+long Trimmed(const mp_limb_t* p, long size)
+{
+    while (size > 0 && p[size - 1] == 0) {
+        --size;
+    }
+    return size;
+}
+
+// out := the leading 64 n bits of {p, size} (nonzero, top limb nonzero,
+// not out's own), the top bit set; shift grows by the bits dropped or
+// shrinks by the zeros added, so that out * 2^shift stays {p, size} * 2^shift
+// but for the dropped bits (less than one unit of out's last bit).
+void NormalizeInto(std::vector<mp_limb_t>& out, const mp_limb_t* p, long size, long n, long& shift)
+{
+    const long bits = static_cast<long>(mpn_sizeinbase(p, size, 2));
+    const long drop = bits - n * kLimbBits;
+    out.assign(static_cast<std::size_t>(n + 1), 0);
+    if (drop <= 0) {
+        const long whole = -drop / kLimbBits;
+        const auto rest = static_cast<unsigned>(-drop % kLimbBits);
+        if (rest == 0) {
+            std::copy(p, p + size, out.begin() + whole);
+        } else {
+            out[static_cast<std::size_t>(whole + size)] = mpn_lshift(out.data() + whole, p, size, rest);
+        }
+    } else {
+        const long whole = drop / kLimbBits;
+        const auto rest = static_cast<unsigned>(drop % kLimbBits);
+        if (rest == 0) {
+            std::copy(p + whole, p + size, out.begin());
+        } else {
+            mpn_rshift(out.data(), p + whole, size - whole, rest);
+        }
+    }
+    out.resize(static_cast<std::size_t>(n));
+    shift += drop;
+}
+
+// A read-only look at a power of five, possibly the leading limbs of a kept
+// one: 5^power = limbs * 2^shift, exactly or within the error count (see
+// FivePower).
+struct PowerView {
+    const mp_limb_t* limbs;
+    long size;
+    long shift;
+    unsigned long error;
+};
+
+PowerView ViewOf(const FivePower& p)
+{
+    return {p.limbs.data(), static_cast<long>(p.limbs.size()), p.shift, p.error};
+}
+
+// A rounded power's leading n limbs: the dropped part adds less than one
+// unit of the new last bit to its error.
+PowerView LeadingLimbs(const FivePower& p, long n)
+{
+    const long size = static_cast<long>(p.limbs.size());
+    if (size <= n) {
+        return ViewOf(p);
+    }
+    const long dropped = (size - n) * kLimbBits;
+    const unsigned long carried = dropped >= 64 ? 0 : p.error >> dropped;
+    return {p.limbs.data() + (size - n), n, p.shift + dropped, carried + 2};
+}
+
+// result := 5^s (s >= 0) in n limbs: exactly while it fits them, else
+// rounded. The leading part of the exponent whose power fits is GMP's exact
+// power; each further bit squares (doubling the error count and adding two)
+// and may multiply by 5 (adding two).
+void FreshPositivePower(FivePower& result, long s, long n, std::vector<mp_limb_t>& scratch)
+{
+    const double room = static_cast<double>(n * kLimbBits - 2);
+    long squarings = 0;
+    while (static_cast<double>(s >> squarings) * kLog2Of5 > room) {
+        ++squarings;
+    }
+    Integer exact;
+    mpz_ui_pow_ui(exact.get(), 5, static_cast<unsigned long>(s >> squarings));
+    const mp_limb_t* limbs = mpz_limbs_read(exact.get());
+    const auto size = static_cast<long>(mpz_size(exact.get()));
+    result.power = s;
+    result.shift = 0;
+    result.error = 0;
+    if (squarings == 0) {
+        result.limbs.assign(limbs, limbs + size);
+        return;
+    }
+    NormalizeInto(result.limbs, limbs, size, n, result.shift);
+    scratch.resize(static_cast<std::size_t>(2 * n + 1));
+    for (long bit = squarings - 1; bit >= 0; --bit) {
+        mpn_sqr(scratch.data(), result.limbs.data(), n);
+        result.shift *= 2;
+        NormalizeInto(result.limbs, scratch.data(), Trimmed(scratch.data(), 2 * n), n, result.shift);
+        result.error = 2 * result.error + 2;
+        if (((s >> bit) & 1) != 0) {
+            scratch[static_cast<std::size_t>(n)] = mpn_mul_1(scratch.data(), result.limbs.data(), n, 5);
+            NormalizeInto(result.limbs, scratch.data(), Trimmed(scratch.data(), n + 1), n, result.shift);
+            result.error += 2;
+        }
+    }
+}
+
+// result := 5^s for any s in n limbs. A negative s takes the reciprocal of
+// 5^-s: one division of 2n limbs by n, adding three to the error count.
+void FreshPower(FivePower& result, long s, long n, std::vector<mp_limb_t>& scratch)
+{
+    if (s >= 0) {
+        FreshPositivePower(result, s, n, scratch);
+        return;
+    }
+    FivePower divisor;
+    FreshPositivePower(divisor, -s, n, scratch);
+    if (divisor.error == 0) {
+        NormalizeInto(divisor.limbs, std::vector<mp_limb_t>(divisor.limbs).data(),
+                      static_cast<long>(divisor.limbs.size()), n, divisor.shift);
+    }
+    std::vector<mp_limb_t> numerator(static_cast<std::size_t>(2 * n + 1), 0);
+    numerator[static_cast<std::size_t>(2 * n)] = 1;
+    scratch.assign(static_cast<std::size_t>(n + 2), 0);
+    std::vector<mp_limb_t> remainder(static_cast<std::size_t>(n));
+    mpn_tdiv_qr(scratch.data(), remainder.data(), 0, numerator.data(), 2 * n + 1, divisor.limbs.data(), n);
+    result.power = s;
+    result.shift = -2 * n * kLimbBits - divisor.shift;
+    NormalizeInto(result.limbs, scratch.data(), Trimmed(scratch.data(), n + 2), n, result.shift);
+    result.error = divisor.error + 3;
+}
+
+// result := 5^s from the kept power `from`, at most kNeighbourSpan away, by
+// one-limb products and quotients: exact ones for an exact power of a
+// nonnegative s (rounded once it outgrows n limbs), else each adding two or
+// three to the error count. False when `from` cannot serve.
+bool DerivedPower(FivePower& result, const FivePower& from, long s, long n, std::vector<mp_limb_t>& scratch)
+{
+    long distance = s - from.power;
+    if (from.limbs.empty() || distance > kNeighbourSpan || distance < -kNeighbourSpan) {
         return false;
     }
-    mpz_ui_pow_ui(five, 5, static_cast<unsigned long>(s));
-    const mp_bitcnt_t fiveBits = mpz_sizeinbase(five, 2);
-    if (shift <= fiveBits + kTruncationGuardBits) {
+    if (from.error == 0) {
+        if (s < 0) {
+            return false;
+        }
+        result.limbs = from.limbs;
+        while (distance > 0) {
+            const long step = std::min(distance, kLimbFivePower);
+            distance -= step;
+            const mp_limb_t factor = OneLimbFivePower(step);
+            const mp_limb_t carry = mpn_mul_1(result.limbs.data(), result.limbs.data(),
+                                              static_cast<long>(result.limbs.size()), factor);
+            if (carry != 0) {
+                result.limbs.push_back(carry);
+            }
+        }
+        while (distance < 0) {
+            const long step = std::min(-distance, kLimbFivePower);
+            distance += step;
+            const mp_limb_t divisor = OneLimbFivePower(step);
+            const auto size = static_cast<long>(result.limbs.size());
+            mpn_divrem_1(result.limbs.data(), 0, result.limbs.data(), size, divisor);  // exact
+            result.limbs.resize(static_cast<std::size_t>(Trimmed(result.limbs.data(), size)));
+        }
+        result.power = s;
+        result.shift = 0;
+        result.error = 0;
+        const auto size = static_cast<long>(result.limbs.size());
+        if (static_cast<long>(mpn_sizeinbase(result.limbs.data(), size, 2)) > n * kLimbBits) {
+            scratch.assign(result.limbs.begin(), result.limbs.end());
+            NormalizeInto(result.limbs, scratch.data(), size, n, result.shift);
+            result.error = 1;
+        }
+        return true;
+    }
+    if (static_cast<long>(from.limbs.size()) < n) {
         return false;
     }
-    const mp_bitcnt_t dropped = shift - fiveBits - kTruncationGuardBits;
-    mpz_fdiv_q_2exp(q, a, dropped);
-    mpz_mul(q, q, five);
-    const mp_bitcnt_t rest = fiveBits + kTruncationGuardBits;  // shift - dropped
-    if (mpz_scan0(q, fiveBits) >= rest - 1) {
-        return false;
+    const PowerView lead = LeadingLimbs(from, n);
+    result.limbs.assign(lead.limbs, lead.limbs + n);
+    result.shift = lead.shift;
+    result.error = lead.error;
+    scratch.resize(static_cast<std::size_t>(n + 1));
+    while (distance > 0) {
+        const long step = std::min(distance, kLimbFivePower);
+        distance -= step;
+        const mp_limb_t factor = OneLimbFivePower(step);
+        scratch[static_cast<std::size_t>(n)] = mpn_mul_1(scratch.data(), result.limbs.data(), n, factor);
+        NormalizeInto(result.limbs, scratch.data(), Trimmed(scratch.data(), n + 1), n, result.shift);
+        result.error += 2;
     }
-    halfOrMore = mpz_tstbit(q, rest - 1) != 0;
-    mpz_fdiv_q_2exp(q, q, rest);
+    while (distance < 0) {
+        const long step = std::min(-distance, kLimbFivePower);
+        distance += step;
+        const mp_limb_t divisor = OneLimbFivePower(step);
+        // floor(F 2^64 / 5^step): one fraction limb.
+        mpn_divrem_1(scratch.data(), 1, result.limbs.data(), n, divisor);
+        result.shift -= kLimbBits;
+        NormalizeInto(result.limbs, scratch.data(), Trimmed(scratch.data(), n + 1), n, result.shift);
+        result.error += 3;
+    }
+    result.power = s;
+    return true;
+}
+
+// 5^s in at least n limbs' precision (an exact power may be shorter), from
+// the cache when it holds it or a neighbour, else computed and kept there in
+// place of the power used longer ago.
+PowerView PowerOfFive(FormatCache& cache, long s, long n)
+{
+    for (int i = 0; i < 2; ++i) {
+        const FivePower& kept = cache.slots[i];
+        if (kept.limbs.empty() || kept.power != s) {
+            continue;
+        }
+        const auto size = static_cast<long>(kept.limbs.size());
+        if ((kept.error == 0 && size <= n) || (kept.error != 0 && size >= n)) {
+            cache.lastUsed = i;
+            return kept.error == 0 ? ViewOf(kept) : LeadingLimbs(kept, n);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        FivePower& target = cache.slots[1 - i];
+        if (DerivedPower(target, cache.slots[i], s, n, cache.scratch)) {
+            cache.lastUsed = 1 - i;
+            return ViewOf(target);
+        }
+    }
+    const int replaced = 1 - cache.lastUsed;
+    FreshPower(cache.slots[replaced], s, n, cache.scratch);
+    cache.lastUsed = replaced;
+    return ViewOf(cache.slots[replaced]);
+}
+
+// Writes the decimal digits of {q, size} (clobbered) as characters, without
+// leading zeros, "0" for none. Returns their count.
+long WriteDigits(mp_limb_t* q, long size, char* digits)
+{
+    size = Trimmed(q, size);
+    if (size == 0) {
+        digits[0] = '0';
+        digits[1] = '\0';
+        return 1;
+    }
+    auto* raw = reinterpret_cast<unsigned char*>(digits);
+    const auto written = static_cast<long>(mpn_get_str(raw, 10, q, size));
+    long first = 0;
+    while (first < written - 1 && raw[first] == 0) {
+        ++first;
+    }
+    const long count = written - first;
+    if (first > 0) {
+        std::memmove(raw, raw + first, static_cast<std::size_t>(count));
+    }
+    for (long i = 0; i < count; ++i) {
+        raw[i] = static_cast<unsigned char>(raw[i] + '0');
+    }
+    digits[count] = '\0';
+    return count;
+}
+
+// The digits of floor(|v| * 10^s) and whether its fraction is at least 1/2,
+// for a value scaled to P or P + 1 digits, from the mantissa's leading limbs
+// times a power of five of the display's size. False, when the bound on the
+// product's error leaves the rounding open, with nothing decided.
+bool ScaledDigitsRounded(const NTL::RR& v, long s, long P, char* digits, long& count, bool& halfOrMore,
+                         FormatCache& cache)
+{
+    const NTL::ZZ& mantissa = v.mantissa();
+    const long mantissaLimbs = mantissa.size();
+    const long mantissaBits = NTL::NumBits(mantissa);
+    // |v| 10^s < 10^(P + 2) even where the order was misjudged by one.
+    const long integerBits = static_cast<long>(static_cast<double>(P + 2) * kLog2Of10) + 2;
+    const long needed = integerBits + kGuardBits + 4;
+    const long n = (needed + kErrorBits + kLimbBits - 1) / kLimbBits;
+    long leading = mantissaLimbs;
+    if (mantissaBits > needed) {
+        leading -= (mantissaBits - needed) / kLimbBits;
+    }
+    const mp_limb_t* a = NTL::ZZ_limbs_get(mantissa) + (mantissaLimbs - leading);
+    const long dropped = (mantissaLimbs - leading) * kLimbBits;
+
+    const PowerView five = PowerOfFive(cache, s, n);
+    const long productSize = leading + five.size;
+    cache.product.assign(static_cast<std::size_t>(productSize + 1), 0);
+    mp_limb_t* z = cache.product.data();
+    if (leading >= five.size) {
+        mpn_mul(z, a, leading, five.limbs, five.size);
+    } else {
+        mpn_mul(z, five.limbs, five.size, a, leading);
+    }
+    // |v| 10^s = z 2^exponent, z carrying the error of both factors.
+    const long exponent = dropped + five.shift + v.exponent() + s;
+    const bool exact = dropped == 0 && five.error == 0;
+    if (exponent >= 0) {
+        if (!exact) {
+            return false;
+        }
+        // An integer: z shifted up, no fraction.
+        const long whole = exponent / kLimbBits;
+        const auto rest = static_cast<unsigned>(exponent % kLimbBits);
+        cache.scratch.assign(static_cast<std::size_t>(productSize + whole + 1), 0);
+        mp_limb_t* shifted = cache.scratch.data();
+        if (rest == 0) {
+            std::copy(z, z + productSize, shifted + whole);
+        } else {
+            shifted[productSize + whole] = mpn_lshift(shifted + whole, z, productSize, rest);
+        }
+        halfOrMore = false;
+        count = WriteDigits(shifted, productSize + whole + 1, digits);
+        return true;
+    }
+    const auto fraction = static_cast<mp_bitcnt_t>(-exponent);
+    if (!exact) {
+        // The relative error is below 2^(1 - bits) for a mantissa cut to
+        // `bits` bits and below error 2^(1 - 64 n) for the power: together
+        // below 2^(2 - precision), so z is off by less than 2^lowest.
+        long precision = mantissaBits - dropped - 1;
+        if (five.error != 0) {
+            precision = five.size * kLimbBits - 1 - BitLength(five.error);
+            if (dropped != 0) {
+                precision = std::min(precision, mantissaBits - dropped - 1);
+            }
+        }
+        const long zBits = static_cast<long>(mpn_sizeinbase(z, Trimmed(z, productSize), 2));
+        const long lowest = std::max(0L, zBits + 2 - precision);
+        // z +- 2^lowest must not leave the half unit z lies in: the bits from
+        // lowest up to the one under the half bit are neither all zeros nor
+        // all ones.
+        if (lowest >= zBits || static_cast<mp_bitcnt_t>(lowest) + 2 > fraction) {
+            return false;
+        }
+        const auto from = static_cast<mp_bitcnt_t>(lowest);
+        if (mpn_scan0(z, from) >= fraction - 1 || mpn_scan1(z, from) >= fraction - 1) {
+            return false;
+        }
+    }
+    halfOrMore = ((z[(fraction - 1) / kLimbBits] >> ((fraction - 1) % kLimbBits)) & 1) != 0;
+    const auto whole = static_cast<long>(fraction / kLimbBits);
+    const auto rest = static_cast<unsigned>(fraction % kLimbBits);
+    if (whole >= productSize) {
+        count = WriteDigits(z, 0, digits);
+        return true;
+    }
+    if (rest != 0) {
+        mpn_rshift(z + whole, z + whole, productSize - whole, rest);
+    }
+    count = WriteDigits(z + whole, productSize - whole, digits);
     return true;
 }
 
@@ -231,18 +587,12 @@ bool TruncatedScaledDigits(mpz_srcptr a, long s, mp_bitcnt_t shift, mpz_ptr q, m
 // from the exact quotient a * 5^s * 2^(e+s). Returns the digit count.
 long ScaledDigitsExact(const NTL::RR& v, long s, char* digits, bool& halfOrMore)
 {
-    long count = 0;
-    if (ScaledDigitsSmall(v, s, digits, count, halfOrMore)) {
-        return count;
-    }
     mpz_t view;
     mpz_srcptr a = MagnitudeView(view, v.mantissa());
     const long t = v.exponent() + s;
     Integer q;
     Integer scratch;
-    if (s >= 0 && t < 0 && TruncatedScaledDigits(a, s, static_cast<mp_bitcnt_t>(-t), q.get(), scratch.get(), halfOrMore)) {
-        // q and the rounding bit came from the mantissa's leading bits.
-    } else if (s >= 0) {
+    if (s >= 0) {
         mpz_ui_pow_ui(scratch.get(), 5, static_cast<unsigned long>(s));
         mpz_mul(q.get(), a, scratch.get());
         if (t >= 0) {
@@ -296,8 +646,9 @@ void RoundedDigitsByMpfr(const NTL::RR& v, long P, char* digits, long& k)
 
 // The first P digits of |v| rounded half away from zero, as a string of P
 // digits (a carry gives "10...0" and a larger k), with |v| ~ digits * 10^k.
-// `digits` has room for P + 6 characters.
-void RoundedDigits(const NTL::RR& v, long P, char* digits, long& k)
+// `digits` has room for P + 6 characters. With a cache, the one-limb and the
+// rounded scalings come first; without, only the exact quotient and MPFR.
+void RoundedDigits(const NTL::RR& v, long P, char* digits, long& k, FormatCache* cache)
 {
     const long mantissaBits = NTL::NumBits(v.mantissa());
     const long magnitude = mantissaBits + v.exponent();  // 2^(m-1) <= |v| < 2^m
@@ -306,13 +657,19 @@ void RoundedDigits(const NTL::RR& v, long P, char* digits, long& k)
     long s = P - order;  // |v| * 10^s then has P or P + 1 digits
     const double extraBits = std::fabs(static_cast<double>(s)) * kLog2Of5 -
                              static_cast<double>(mantissaBits) - static_cast<double>(P) * kLog2Of10;
-    if (P > kExactDigitsLimit || extraBits > kExactExtraBits) {
-        RoundedDigitsByMpfr(v, P, digits, k);
-        return;
-    }
+    const bool exactAffordable = P <= kExactDigitsLimit && extraBits <= kExactExtraBits;
     for (;;) {
         bool halfOrMore = false;
-        const long n = ScaledDigitsExact(v, s, digits, halfOrMore);
+        long n = 0;
+        const bool fast = cache != nullptr && (ScaledDigitsSmall(v, s, digits, n, halfOrMore) ||
+                                               ScaledDigitsRounded(v, s, P, digits, n, halfOrMore, *cache));
+        if (!fast) {
+            if (!exactAffordable) {
+                RoundedDigitsByMpfr(v, P, digits, k);
+                return;
+            }
+            n = ScaledDigitsExact(v, s, digits, halfOrMore);
+        }
         // A misjudged order (the double estimate near a decade) shows as a
         // digit count off by more than the one allowed: scale again.
         if (n < P) {
@@ -338,9 +695,7 @@ void RoundedDigits(const NTL::RR& v, long P, char* digits, long& k)
     }
 }
 
-}  // namespace
-
-void FormatNumber(char* buffer, std::size_t bufferSize, const NTL::RR& v)
+void Format(char* buffer, std::size_t bufferSize, const NTL::RR& v, FormatCache* cache)
 {
     BoundedText out(buffer, bufferSize);
     if (NTL::IsZero(v)) {
@@ -354,7 +709,7 @@ void FormatNumber(char* buffer, std::size_t bufferSize, const NTL::RR& v)
     DigitBuffer digitBuffer(P + 6);
     char* D = digitBuffer.get();
     long k = 0;
-    RoundedDigits(v, P, D, k);
+    RoundedDigits(v, P, D, k, cache);
 
     long n = P;
     while (n > 1 && D[n - 1] == '0') {
@@ -387,4 +742,22 @@ void FormatNumber(char* buffer, std::size_t bufferSize, const NTL::RR& v)
         out.Put('.');
         out.Put(D + n + k, -k);
     }
+}
+
+}  // namespace
+
+void FormatNumber(char* buffer, std::size_t bufferSize, const NTL::RR& v, FormatCache& cache)
+{
+    Format(buffer, bufferSize, v, &cache);
+}
+
+void FormatNumber(char* buffer, std::size_t bufferSize, const NTL::RR& v)
+{
+    FormatCache cache;
+    Format(buffer, bufferSize, v, &cache);
+}
+
+void FormatNumberExactly(char* buffer, std::size_t bufferSize, const NTL::RR& v)
+{
+    Format(buffer, bufferSize, v, nullptr);
 }
