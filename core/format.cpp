@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -139,6 +140,51 @@ void IncrementDigits(char* digits, long n, long& k)
     ++k;
 }
 
+// {p, size} without its zero top limbs.
+long Trimmed(const mp_limb_t* p, long size)
+{
+    while (size > 0 && p[size - 1] == 0) {
+        --size;
+    }
+    return size;
+}
+
+// Writes the decimal digits of {q, size} (clobbered) as characters, without
+// leading zeros, "0" for none. Returns their count.
+long WriteDigits(mp_limb_t* q, long size, char* digits)
+{
+    size = Trimmed(q, size);
+    if (size == 0) {
+        digits[0] = '0';
+        digits[1] = '\0';
+        return 1;
+    }
+    auto* raw = reinterpret_cast<unsigned char*>(digits);
+    const auto written = static_cast<long>(mpn_get_str(raw, 10, q, size));
+    long first = 0;
+    while (first < written - 1 && raw[first] == 0) {
+        ++first;
+    }
+    const long count = written - first;
+    if (first > 0) {
+        std::memmove(raw, raw + first, static_cast<std::size_t>(count));
+    }
+    // Eight digit values (0 to 9, so no carry between bytes) at a time.
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    long i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, raw + i, sizeof word);
+        word += kZeros;
+        std::memcpy(raw + i, &word, sizeof word);
+    }
+    for (; i < count; ++i) {
+        raw[i] = static_cast<unsigned char>(raw[i] + '0');
+    }
+    digits[count] = '\0';
+    return count;
+}
+
 // Mantissas of up to this many limbs, scaled by a 5^s of one limb, are
 // formatted from limbs on the stack.
 constexpr long kSmallLimbs = 16;
@@ -169,26 +215,7 @@ bool ScaledDigitsSmall(const NTL::RR& v, long s, char* digits, long& count, bool
     if (bits > 0) {
         mpn_rshift(high, high, n, bits);
     }
-    while (n > 0 && high[n - 1] == 0) {
-        --n;
-    }
-    if (n == 0) {
-        digits[0] = '0';
-        digits[1] = '\0';
-        count = 1;
-        return true;
-    }
-    auto* raw = reinterpret_cast<unsigned char*>(digits);
-    const auto written = static_cast<long>(mpn_get_str(raw, 10, high, n));
-    long first = 0;
-    while (first < written - 1 && raw[first] == 0) {
-        ++first;
-    }
-    count = written - first;
-    for (long i = 0; i < count; ++i) {
-        digits[i] = static_cast<char>('0' + raw[first + i]);
-    }
-    digits[count] = '\0';
+    count = WriteDigits(high, n, digits);
     return true;
 }
 
@@ -232,15 +259,6 @@ mp_limb_t OneLimbFivePower(long step)
         power *= 5;
     }
     return power;
-}
-
-// {p, size} without its zero top limbs.
-long Trimmed(const mp_limb_t* p, long size)
-{
-    while (size > 0 && p[size - 1] == 0) {
-        --size;
-    }
-    return size;
 }
 
 // out := the leading 64 n bits of {p, size} (nonzero, top limb nonzero,
@@ -466,33 +484,6 @@ PowerView PowerOfFive(FormatCache& cache, long s, long n)
     return ViewOf(cache.slots[replaced]);
 }
 
-// Writes the decimal digits of {q, size} (clobbered) as characters, without
-// leading zeros, "0" for none. Returns their count.
-long WriteDigits(mp_limb_t* q, long size, char* digits)
-{
-    size = Trimmed(q, size);
-    if (size == 0) {
-        digits[0] = '0';
-        digits[1] = '\0';
-        return 1;
-    }
-    auto* raw = reinterpret_cast<unsigned char*>(digits);
-    const auto written = static_cast<long>(mpn_get_str(raw, 10, q, size));
-    long first = 0;
-    while (first < written - 1 && raw[first] == 0) {
-        ++first;
-    }
-    const long count = written - first;
-    if (first > 0) {
-        std::memmove(raw, raw + first, static_cast<std::size_t>(count));
-    }
-    for (long i = 0; i < count; ++i) {
-        raw[i] = static_cast<unsigned char>(raw[i] + '0');
-    }
-    digits[count] = '\0';
-    return count;
-}
-
 // The digits of floor(|v| * 10^s) and whether its fraction is at least 1/2,
 // for a value scaled to P or P + 1 digits, from the mantissa's leading limbs
 // times a power of five of the display's size. False, when the bound on the
@@ -516,8 +507,9 @@ bool ScaledDigitsRounded(const NTL::RR& v, long s, long P, char* digits, long& c
 
     const PowerView five = PowerOfFive(cache, s, n);
     const long productSize = leading + five.size;
-    cache.product.assign(static_cast<std::size_t>(productSize + 1), 0);
+    cache.product.resize(static_cast<std::size_t>(productSize + 1));
     mp_limb_t* z = cache.product.data();
+    z[productSize] = 0;  // a clear bit above the product for mpn_scan0
     if (leading >= five.size) {
         mpn_mul(z, a, leading, five.limbs, five.size);
     } else {
