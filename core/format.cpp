@@ -149,6 +149,23 @@ long Trimmed(const mp_limb_t* p, long size)
     return size;
 }
 
+// Digit values to characters in place, eight (0 to 9, so no carry between
+// bytes) at a time.
+void ToCharacters(unsigned char* raw, long count)
+{
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    long i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, raw + i, sizeof word);
+        word += kZeros;
+        std::memcpy(raw + i, &word, sizeof word);
+    }
+    for (; i < count; ++i) {
+        raw[i] = static_cast<unsigned char>(raw[i] + '0');
+    }
+}
+
 // Writes the decimal digits of {q, size} (clobbered) as characters, without
 // leading zeros, "0" for none. Returns their count.
 long WriteDigits(mp_limb_t* q, long size, char* digits)
@@ -169,18 +186,7 @@ long WriteDigits(mp_limb_t* q, long size, char* digits)
     if (first > 0) {
         std::memmove(raw, raw + first, static_cast<std::size_t>(count));
     }
-    // Eight digit values (0 to 9, so no carry between bytes) at a time.
-    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
-    long i = 0;
-    for (; i + 8 <= count; i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, raw + i, sizeof word);
-        word += kZeros;
-        std::memcpy(raw + i, &word, sizeof word);
-    }
-    for (; i < count; ++i) {
-        raw[i] = static_cast<unsigned char>(raw[i] + '0');
-    }
+    ToCharacters(raw, count);
     digits[count] = '\0';
     return count;
 }
@@ -460,36 +466,72 @@ bool DerivedPower(FivePower& result, const FivePower& from, long s, long n, std:
 // place of the power used longer ago.
 PowerView PowerOfFive(FormatCache& cache, long s, long n)
 {
-    for (int i = 0; i < 2; ++i) {
+    const unsigned long now = ++cache.clock;
+    int oldest = 0;
+    for (int i = 0; i < FormatCache::kSlots; ++i) {
         const FivePower& kept = cache.slots[i];
+        if (cache.lastUse[i] < cache.lastUse[oldest]) {
+            oldest = i;
+        }
         if (kept.limbs.empty() || kept.power != s) {
             continue;
         }
         const auto size = static_cast<long>(kept.limbs.size());
         if ((kept.error == 0 && size <= n) || (kept.error != 0 && size >= n)) {
-            cache.lastUsed = i;
+            cache.lastUse[i] = now;
             return kept.error == 0 ? ViewOf(kept) : LeadingLimbs(kept, n);
         }
     }
-    for (int i = 0; i < 2; ++i) {
-        FivePower& target = cache.slots[1 - i];
-        if (DerivedPower(target, cache.slots[i], s, n, cache.scratch)) {
-            cache.lastUsed = 1 - i;
+    FivePower& target = cache.slots[oldest];
+    cache.lastUse[oldest] = now;
+    for (int i = 0; i < FormatCache::kSlots; ++i) {
+        if (i != oldest && DerivedPower(target, cache.slots[i], s, n, cache.scratch)) {
             return ViewOf(target);
         }
     }
-    const int replaced = 1 - cache.lastUsed;
-    FreshPower(cache.slots[replaced], s, n, cache.scratch);
-    cache.lastUsed = replaced;
-    return ViewOf(cache.slots[replaced]);
+    FreshPower(target, s, n, cache.scratch);
+    return ViewOf(target);
 }
+
+// Writes {q, size} (clobbered, below 10^width) as exactly `width` digits,
+// zeros in front. `digits` has room for width + 2 characters.
+void WritePaddedDigits(mp_limb_t* q, long size, char* digits, long width)
+{
+    auto* raw = reinterpret_cast<unsigned char*>(digits);
+    size = Trimmed(q, size);
+    long count = 0;
+    long first = 0;
+    if (size > 0) {
+        count = static_cast<long>(mpn_get_str(raw, 10, q, size));
+        while (first < count && raw[first] == 0) {
+            ++first;
+        }
+    }
+    const long significant = count - first;
+    std::memmove(raw + (width - significant), raw + first, static_cast<std::size_t>(significant));
+    std::memset(raw, 0, static_cast<std::size_t>(width - significant));
+    ToCharacters(raw, width);
+    digits[width] = '\0';
+}
+
+// From this many digits the rounded scaling splits the digits in two halves
+// (see ScaledDigitsRounded).
+constexpr long kSplitDigits = 400;
+
+// What ScaledDigitsRounded found.
+enum class Scaling { kDone, kUndecided, kNoSplit };
 
 // The digits of floor(|v| * 10^s) and whether its fraction is at least 1/2,
 // for a value scaled to P or P + 1 digits, from the mantissa's leading limbs
-// times a power of five of the display's size. False, when the bound on the
-// product's error leaves the rounding open, with nothing decided.
-bool ScaledDigitsRounded(const NTL::RR& v, long s, long P, char* digits, long& count, bool& halfOrMore,
-                         FormatCache& cache)
+// times a power of five of the display's size; kUndecided, with nothing
+// decided, when the bound on the product's error leaves the rounding open.
+// With split = k > 0, |v| 10^s = Y 10^k: Y's integer part gives the leading
+// digits and its fraction, times 5^k 2^k, the last k and the rounding: two
+// products of half the size in place of the whole product and the radix
+// conversion's first division (kNoSplit where Y has too few fraction bits
+// or no integer part).
+Scaling ScaledDigitsRounded(const NTL::RR& v, long s, long P, long split, char* digits, long& count,
+                            bool& halfOrMore, FormatCache& cache)
 {
     const NTL::ZZ& mantissa = v.mantissa();
     const long mantissaLimbs = mantissa.size();
@@ -505,7 +547,7 @@ bool ScaledDigitsRounded(const NTL::RR& v, long s, long P, char* digits, long& c
     const mp_limb_t* a = NTL::ZZ_limbs_get(mantissa) + (mantissaLimbs - leading);
     const long dropped = (mantissaLimbs - leading) * kLimbBits;
 
-    const PowerView five = PowerOfFive(cache, s, n);
+    const PowerView five = PowerOfFive(cache, s - split, n);
     const long productSize = leading + five.size;
     cache.product.resize(static_cast<std::size_t>(productSize + 1));
     mp_limb_t* z = cache.product.data();
@@ -515,12 +557,15 @@ bool ScaledDigitsRounded(const NTL::RR& v, long s, long P, char* digits, long& c
     } else {
         mpn_mul(z, five.limbs, five.size, a, leading);
     }
-    // |v| 10^s = z 2^exponent, z carrying the error of both factors.
-    const long exponent = dropped + five.shift + v.exponent() + s;
+    // |v| 10^(s - split) = z 2^exponent, z carrying the error of both factors.
+    const long exponent = dropped + five.shift + v.exponent() + s - split;
     const bool exact = dropped == 0 && five.error == 0;
+    if (split > 0 && exponent > -(split + 4)) {
+        return Scaling::kNoSplit;
+    }
     if (exponent >= 0) {
         if (!exact) {
-            return false;
+            return Scaling::kUndecided;
         }
         // An integer: z shifted up, no fraction.
         const long whole = exponent / kLimbBits;
@@ -534,13 +579,15 @@ bool ScaledDigitsRounded(const NTL::RR& v, long s, long P, char* digits, long& c
         }
         halfOrMore = false;
         count = WriteDigits(shifted, productSize + whole + 1, digits);
-        return true;
+        return Scaling::kDone;
     }
-    const auto fraction = static_cast<mp_bitcnt_t>(-exponent);
+    auto fraction = static_cast<mp_bitcnt_t>(-exponent);
+    // z is off by less than 2^lowest (0 when exact): the relative error is
+    // below 2^(1 - bits) for a mantissa cut to `bits` bits and below
+    // error 2^(1 - 64 n) for the power, together below 2^(2 - precision).
+    long lowest = 0;
+    long zBits = static_cast<long>(mpn_sizeinbase(z, Trimmed(z, productSize), 2));
     if (!exact) {
-        // The relative error is below 2^(1 - bits) for a mantissa cut to
-        // `bits` bits and below error 2^(1 - 64 n) for the power: together
-        // below 2^(2 - precision), so z is off by less than 2^lowest.
         long precision = mantissaBits - dropped - 1;
         if (five.error != 0) {
             precision = five.size * kLimbBits - 1 - BitLength(five.error);
@@ -548,31 +595,89 @@ bool ScaledDigitsRounded(const NTL::RR& v, long s, long P, char* digits, long& c
                 precision = std::min(precision, mantissaBits - dropped - 1);
             }
         }
-        const long zBits = static_cast<long>(mpn_sizeinbase(z, Trimmed(z, productSize), 2));
-        const long lowest = std::max(0L, zBits + 2 - precision);
+        lowest = std::max(0L, zBits + 2 - precision);
+    }
+    const auto wholeLimbs = static_cast<long>(fraction / kLimbBits);
+    const auto rest = static_cast<unsigned>(fraction % kLimbBits);
+    long highDigits = 0;
+    if (split > 0) {
+        // z = high 2^fraction + low: the leading digits are high's, and
+        // |v| 10^s - high 10^k lies within (low 5^k +- 2^lowest 5^k) 2^(k - fraction).
+        const PowerView fiveToK = PowerOfFive(cache, split, n);
+        if (fiveToK.error != 0 || wholeLimbs >= productSize) {
+            return Scaling::kNoSplit;
+        }
+        const long lowSize = wholeLimbs + (rest != 0 ? 1 : 0);
+        cache.scratch.assign(z, z + lowSize);
+        if (rest != 0) {
+            cache.scratch[static_cast<std::size_t>(lowSize - 1)] &= (mp_limb_t{1} << rest) - 1;
+        }
+        if (rest != 0) {
+            mpn_rshift(z + wholeLimbs, z + wholeLimbs, productSize - wholeLimbs, rest);
+        }
+        const long highSize = Trimmed(z + wholeLimbs, productSize - wholeLimbs);
+        if (highSize == 0) {
+            return Scaling::kNoSplit;
+        }
+        const long low = Trimmed(cache.scratch.data(), lowSize);
+        const long lowProductSize = low + fiveToK.size;
+        cache.lowProduct.assign(static_cast<std::size_t>(lowProductSize + 1), 0);
+        if (low >= fiveToK.size) {
+            mpn_mul(cache.lowProduct.data(), cache.scratch.data(), low, fiveToK.limbs, fiveToK.size);
+        } else if (low > 0) {
+            mpn_mul(cache.lowProduct.data(), fiveToK.limbs, fiveToK.size, cache.scratch.data(), low);
+        }
+        highDigits = WriteDigits(z + wholeLimbs, highSize, digits);
+        // From here on the low product and its fraction bits take z's place.
+        z = cache.lowProduct.data();
+        zBits = static_cast<long>(mpn_sizeinbase(z, std::max(1L, Trimmed(z, lowProductSize)), 2));
+        if (!exact) {
+            lowest += static_cast<long>(mpn_sizeinbase(fiveToK.limbs, fiveToK.size, 2));
+        }
+        fraction -= static_cast<mp_bitcnt_t>(split);
+        if (exact && Trimmed(z, lowProductSize) == 0) {
+            halfOrMore = false;
+            std::memset(digits + highDigits, '0', static_cast<std::size_t>(split));
+            digits[highDigits + split] = '\0';
+            count = highDigits + split;
+            return Scaling::kDone;
+        }
+    }
+    if (!exact) {
         // z +- 2^lowest must not leave the half unit z lies in: the bits from
         // lowest up to the one under the half bit are neither all zeros nor
         // all ones.
         if (lowest >= zBits || static_cast<mp_bitcnt_t>(lowest) + 2 > fraction) {
-            return false;
+            return Scaling::kUndecided;
         }
         const auto from = static_cast<mp_bitcnt_t>(lowest);
         if (mpn_scan0(z, from) >= fraction - 1 || mpn_scan1(z, from) >= fraction - 1) {
-            return false;
+            return Scaling::kUndecided;
         }
     }
+    const long size = split > 0 ? static_cast<long>(cache.lowProduct.size()) - 1 : productSize;
     halfOrMore = ((z[(fraction - 1) / kLimbBits] >> ((fraction - 1) % kLimbBits)) & 1) != 0;
     const auto whole = static_cast<long>(fraction / kLimbBits);
-    const auto rest = static_cast<unsigned>(fraction % kLimbBits);
-    if (whole >= productSize) {
-        count = WriteDigits(z, 0, digits);
-        return true;
+    const auto shift = static_cast<unsigned>(fraction % kLimbBits);
+    if (whole >= size) {
+        if (split > 0) {
+            WritePaddedDigits(z, 0, digits + highDigits, split);
+            count = highDigits + split;
+        } else {
+            count = WriteDigits(z, 0, digits);
+        }
+        return Scaling::kDone;
     }
-    if (rest != 0) {
-        mpn_rshift(z + whole, z + whole, productSize - whole, rest);
+    if (shift != 0) {
+        mpn_rshift(z + whole, z + whole, size - whole, shift);
     }
-    count = WriteDigits(z + whole, productSize - whole, digits);
-    return true;
+    if (split > 0) {
+        WritePaddedDigits(z + whole, size - whole, digits + highDigits, split);
+        count = highDigits + split;
+    } else {
+        count = WriteDigits(z + whole, size - whole, digits);
+    }
+    return Scaling::kDone;
 }
 
 // The digits of floor(|v| * 10^s) and whether its fraction is at least 1/2,
@@ -653,8 +758,17 @@ void RoundedDigits(const NTL::RR& v, long P, char* digits, long& k, FormatCache*
     for (;;) {
         bool halfOrMore = false;
         long n = 0;
-        const bool fast = cache != nullptr && (ScaledDigitsSmall(v, s, digits, n, halfOrMore) ||
-                                               ScaledDigitsRounded(v, s, P, digits, n, halfOrMore, *cache));
+        bool fast = cache != nullptr && ScaledDigitsSmall(v, s, digits, n, halfOrMore);
+        if (cache != nullptr && !fast) {
+            Scaling scaling = Scaling::kNoSplit;
+            if (P >= kSplitDigits) {
+                scaling = ScaledDigitsRounded(v, s, P, P / 2, digits, n, halfOrMore, *cache);
+            }
+            if (scaling == Scaling::kNoSplit) {
+                scaling = ScaledDigitsRounded(v, s, P, 0, digits, n, halfOrMore, *cache);
+            }
+            fast = scaling == Scaling::kDone;
+        }
         if (!fast) {
             if (!exactAffordable) {
                 RoundedDigitsByMpfr(v, P, digits, k);

@@ -20,13 +20,16 @@ struct FivePower {
 };
 
 // The powers of five of the last displays, so that showing numbers of like
-// size at one precision does not compute them again: two powers of at most
-// the bits 30000 digits need, and the scratch space of their products. It
-// changes no text, only the time a text takes.
+// size at one precision does not compute them again: three powers of at most
+// the bits 30000 digits need, when each was last used, and the scratch space
+// of their products. It changes no text, only the time a text takes.
 struct FormatCache {
-    FivePower slots[2];
-    int lastUsed = 0;
+    static constexpr int kSlots = 3;
+    FivePower slots[kSlots];
+    unsigned long lastUse[kSlots] = {};
+    unsigned long clock = 0;
     std::vector<mp_limb_t> product;
+    std::vector<mp_limb_t> lowProduct;
     std::vector<mp_limb_t> scratch;
 };
 
