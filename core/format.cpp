@@ -1,11 +1,16 @@
 // The formatter shows the P significant digits of |v| correctly rounded, ties
 // away from zero. v = a * 2^e (a an integer) scaled by 10^s is
-// a * 5^s * 2^(e+s): up to a few thousand digits and while |s| stays moderate
-// the digits come from that exact integer quotient, its remainder deciding
-// the rounding, so a tie is seen as a tie. Otherwise MPFR's P + 1 digits,
-// correctly truncated toward zero, decide it the same way (the dropped digit
-// is 5 or more exactly when the dropped fraction is at least 1/2). Both write
-// the digits with GMP's subquadratic radix conversion.
+// a * 5^s * 2^(e+s). The digits come first from the mantissa's leading limbs
+// times 5^s carried to the bits the display needs, exact or rounded with a
+// bound on its error, kept in the caller's cache: when that bound cannot
+// carry the product across a half unit of its last digit, these are the
+// digits and the rounding of the exact quotient. Where it can (a tie, or
+// within 2^-64 of one), the exact integer quotient decides, its remainder
+// deciding the rounding, so a tie is seen as a tie; or, where 5^|s| is far
+// too large for that and no tie can occur, MPFR's P + 1 digits, correctly
+// truncated toward zero, decide it the same way (the dropped digit is 5 or
+// more exactly when the dropped fraction is at least 1/2). All write the
+// digits with GMP's subquadratic radix conversion.
 #include "core/format.h"
 
 #include <algorithm>
@@ -30,14 +35,13 @@ constexpr long kMaxAddedZeros = 3;
 // Digit strings of up to this many characters live on the stack.
 constexpr long kLocalDigits = 96;
 
-// The exact quotient is used while 5^|s| has at most this many bits more than
-// the value's own mantissa and the P digits together; beyond, a tie cannot
-// occur (it needs 5^|s| to divide the mantissa or 10^P) and MPFR is cheaper.
+// Where the rounded scaling leaves the rounding open, the exact quotient
+// decides while 5^|s| has at most this many bits more than the value's own
+// mantissa and the P digits together; beyond, a tie cannot occur (it needs
+// 5^|s| to divide the mantissa or 10^P) and MPFR is cheaper.
 constexpr double kExactExtraBits = 4096;
 
-// Beyond this many digits MPFR's conversion is used; up to it the exact
-// quotient, its product taken from the mantissa's leading bits, is the
-// faster of the two (measured to 30000 digits).
+// Beyond this many digits the exact quotient gives way to MPFR's conversion.
 constexpr long kExactDigitsLimit = 30000;
 
 constexpr double kLog10Of2 = 0.30102999566398119521;
