@@ -1,6 +1,9 @@
 // The cost of the display: FormatNumber at 16 to 30000 digits (5 bits a
-// digit, as the calculator computes), and the entry validator and the
-// conversion of an entered text.
+// digit, as the calculator computes) with the calculator's kept cache, with
+// a fresh one and by the exact quotient alone, for values near 1, near 2000!
+// and near 2^-250000000; the formatter and GMP's mpz_get_str timed in turns
+// (BM_FormatVersusGetStr, the ratio as a counter); and the entry validator
+// and the conversion of an entered text.
 #include <algorithm>
 #include <chrono>
 #include <sstream>
