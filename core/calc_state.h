@@ -10,6 +10,8 @@
 
 #include <NTL/RR.h>
 
+#include "core/format.h"
+
 // Positions in the register file.
 enum RegisterIndex {
     kX = 0,  // stack level 1, the value shown
@@ -40,7 +42,8 @@ constexpr long kBitsPerDigit = 5;
 // The state is kept in three parts, so that a snapshot of the whole state
 // (core/state_snapshot.h) copies each part by its own rule and a field added
 // to any part is covered without further code: the registers, the two texts
-// (copied up to their NUL) and the plain fields (copied whole).
+// (copied up to their NUL) and the plain fields (copied whole); and a fourth,
+// the caches, which no snapshot needs.
 struct CalcRegisters {
     NTL::RR registers[kRegisterCount];
 };
@@ -69,14 +72,20 @@ struct CalcFlags {
     int32_t displayDigits = 0;
 };
 
-struct CalcState : CalcRegisters, CalcTexts, CalcFlags {};
+// What the state keeps only to save time: it changes no result, so a
+// snapshot neither copies nor restores it.
+struct CalcCaches {
+    FormatCache formatCache;  // the display's powers of five
+};
+
+struct CalcState : CalcRegisters, CalcTexts, CalcFlags, CalcCaches {};
 
 // A new field belongs in one of the parts: plain values in CalcFlags, a new
 // text in CalcTexts together with its copy in StateSnapshot.
 static_assert(std::is_trivially_copyable_v<CalcFlags>, "CalcFlags holds plain values only");
 static_assert(sizeof(CalcTexts) == kDisplayBufferSize + kTypedBufferSize,
               "a new text in CalcTexts needs its copy in StateSnapshot");
-static_assert(sizeof(CalcState) == sizeof(CalcRegisters) + sizeof(CalcTexts) + sizeof(CalcFlags),
+static_assert(sizeof(CalcState) == sizeof(CalcRegisters) + sizeof(CalcTexts) + sizeof(CalcFlags) + sizeof(CalcCaches),
               "every field of CalcState belongs in one of its parts");
 
 // The single global calculator state.

@@ -30,7 +30,7 @@ const char* DisplayText() {
     if (calc.displayAwaitsFormat) {
         NTL::RROutputPush output;
         NTL::RR::SetOutputPrecision(calc.displayDigits);
-        FormatNumber(calc.displayBuffer, kDisplayBufferSize, Reg(kX));
+        FormatNumber(calc.displayBuffer, kDisplayBufferSize, Reg(kX), calc.formatCache);
         calc.displayAwaitsFormat = false;
     }
     return calc.displayBuffer;

@@ -73,6 +73,13 @@ FORMAT_CASES += [
     (1000, "pow 2 268435000"),
     (30000, "pow 2 -268435000"),
 ]
+# Values of the size of 2000! (about 3.3e5735) and its reciprocal: scaled by
+# powers of ten of thousands of digits, more bits than the display holds.
+for digits in (16, 100, 1000):
+    FORMAT_CASES += [
+        (digits, "scaled 1 3 19054"),
+        (digits, "- scaled 5 7 -19054"),
+    ]
 RANDOM_CASES = 60
 RANDOM_SEED = 20240611
 

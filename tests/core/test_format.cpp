@@ -1,11 +1,14 @@
 // The formatter: the display forms and half-up rounding at 16, 1 and 3
-// digits, the working precision it restores, the caller's buffer bound, and
-// the shown digits at 16 to 30000 digits against
+// digits, the working precision it restores, the caller's buffer bound, the
+// shown digits at 16 to 30000 digits against
 // tests/data/format_reference.txt (written by tools/make_format_reference.py
-// with mpmath).
+// with mpmath), and the text of the rounded scaling against the exact
+// quotient's on random values, values near ties and walks through the
+// powers a cache keeps.
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +52,21 @@ NTL::RR FromText(const char* text)
 
 NTL::RR Ratio(long a, long b) { return NTL::to_RR(a) / NTL::to_RR(b); }
 
+// x exactly as an RR (of x's own precision).
+NTL::RR FromMpfr(const mpfr_t x)
+{
+    mpz_t mantissa;
+    mpz_init(mantissa);
+    const long exponent = mpfr_get_z_2exp(mantissa, x);
+    NTL::ZZ z;
+    NTL::ZZ_limbs_set(z, mpz_limbs_read(mantissa), static_cast<long>(mpz_size(mantissa)));
+    if (mpz_sgn(mantissa) < 0) {
+        NTL::negate(z, z);
+    }
+    mpz_clear(mantissa);
+    return NTL::MakeRRPrec(z, exponent, mpfr_get_prec(x));
+}
+
 // pi rounded to the working precision (MPFR's constant: NTL's ComputePi takes
 // seconds at these sizes).
 NTL::RR Pi()
@@ -57,14 +75,9 @@ NTL::RR Pi()
     mpfr_t pi;
     mpfr_init2(pi, bits);
     mpfr_const_pi(pi, MPFR_RNDN);
-    mpz_t mantissa;
-    mpz_init(mantissa);
-    const long exponent = mpfr_get_z_2exp(mantissa, pi);
-    NTL::ZZ z;
-    NTL::ZZ_limbs_set(z, mpz_limbs_read(mantissa), static_cast<long>(mpz_size(mantissa)));
-    mpz_clear(mantissa);
+    NTL::RR result = FromMpfr(pi);
     mpfr_clear(pi);
-    return NTL::MakeRR(z, exponent);
+    return result;
 }
 
 struct ShownCase {
@@ -359,6 +372,136 @@ TEST(Format, ShowsTheReferenceDigitsUpToThirtyThousandDigits)
         sawThirtyThousand = sawThirtyThousand || row.digits == 30000;
     }
     EXPECT_TRUE(sawThirtyThousand);
+}
+
+// The text of the formatter, with the cache it keeps from call to call and
+// with a fresh one, against the exact quotient's (MPFR's truncated digits
+// where that quotient is too large) at the output precision in force.
+class ExactTextCheck {
+public:
+    void Expect(const NTL::RR& v, const std::string& description)
+    {
+        const long digits = NTL::RR::OutputPrecision();
+        FormatNumberExactly(exact_.data(), exact_.size(), v);
+        FormatNumber(kept_.data(), kept_.size(), v, cache_);
+        ASSERT_STREQ(kept_.data(), exact_.data()) << description << " at " << digits << " digits, kept cache";
+        FormatNumber(kept_.data(), kept_.size(), v);
+        ASSERT_STREQ(kept_.data(), exact_.data()) << description << " at " << digits << " digits, fresh cache";
+    }
+
+private:
+    FormatCache cache_;
+    std::vector<char> exact_ = std::vector<char>(kDisplaySize);
+    std::vector<char> kept_ = std::vector<char>(kDisplaySize);
+};
+
+// Random mantissas of 1 to 5P + 64 bits at binary exponents near 0, in the
+// thousands and across the whole number range, at 1 to 3000 digits.
+TEST(Format, RoundedScalingShowsTheExactTextOfRandomValues)
+{
+    std::mt19937_64 random(20261226);
+    ExactTextCheck check;
+    for (int i = 0; i < 1500; ++i) {
+        const long digits = i % 50 == 0 ? std::uniform_int_distribution<long>(1000, 3000)(random)
+                            : i % 2 == 0 ? std::uniform_int_distribution<long>(1, 20)(random)
+                                         : std::uniform_int_distribution<long>(1, 400)(random);
+        PrecisionGuard guard(5 * digits + 64);
+        NTL::RROutputPush output;
+        NTL::RR::SetOutputPrecision(digits);
+        const long bits = std::uniform_int_distribution<long>(1, 5 * digits + 64)(random);
+        NTL::ZZ mantissa = NTL::RandomBits_ZZ(bits);
+        NTL::SetBit(mantissa, bits - 1);
+        const long spans[] = {200, 20000, 268000000};
+        const long span = spans[i % 3];
+        const long exponent = std::uniform_int_distribution<long>(-span, span)(random) - bits;
+        if (i % 4 == 1) {
+            NTL::negate(mantissa, mantissa);
+        }
+        std::ostringstream description;
+        description << "mantissa of " << bits << " bits * 2^" << exponent;
+        check.Expect(NTL::MakeRRPrec(mantissa, exponent, bits), description.str());
+    }
+}
+
+// (D + 1/2) 10^k for a random P-digit D, exactly where it can be held and
+// moved off the tie by a relative 2^-(3.33P + r) for r from 40 to 100, the
+// band where the rounded power's error bound is near the distance to the
+// tie: both roundings, decided by the rounded scaling or left to the exact
+// quotient, show the same text.
+TEST(Format, RoundedScalingShowsTheExactTextNearTies)
+{
+    std::mt19937_64 random(1226);
+    ExactTextCheck check;
+    const long exponents[] = {1, 2, 5, -1, -3, -30, 300, -300, 5735, -5735, 80000000, -80000000};
+    const long digitCounts[] = {1, 2, 7, 16, 40, 100, 400, 1000};
+    for (long digits : digitCounts) {
+        const long bits = 5 * digits + 240;
+        PrecisionGuard guard(bits);
+        NTL::RROutputPush output;
+        NTL::RR::SetOutputPrecision(digits);
+        mpfr_t tie;
+        mpfr_t power;
+        mpfr_inits2(bits + 200, tie, power, static_cast<mpfr_ptr>(nullptr));
+        mpfr_t near;
+        mpfr_init2(near, bits);
+        for (long k : exponents) {
+            for (int trial = 0; trial < 6; ++trial) {
+                std::string text(1, static_cast<char>('1' + random() % 9));
+                for (long i = 1; i < digits; ++i) {
+                    text += static_cast<char>('0' + random() % 10);
+                }
+                text += "5";  // D + 1/2 = (10 D + 5) / 10
+                mpfr_set_str(tie, text.c_str(), 10, MPFR_RNDN);
+                mpfr_ui_pow_ui(power, 10, static_cast<unsigned long>(std::labs(k - 1)), MPFR_RNDN);
+                if (k - 1 >= 0) {
+                    mpfr_mul(tie, tie, power, MPFR_RNDN);
+                } else {
+                    mpfr_div(tie, tie, power, MPFR_RNDN);
+                }
+                // trial 0: the tie itself (exact for a small k >= 1).
+                if (trial > 0) {
+                    const long r = std::uniform_int_distribution<long>(40, 100)(random);
+                    const long offset = static_cast<long>(3.33 * static_cast<double>(digits)) + r;
+                    mpfr_mul_2si(power, tie, -offset, MPFR_RNDN);
+                    if (trial % 2 == 0) {
+                        mpfr_sub(tie, tie, power, MPFR_RNDN);
+                    } else {
+                        mpfr_add(tie, tie, power, MPFR_RNDN);
+                    }
+                }
+                mpfr_set(near, tie, MPFR_RNDN);
+                if (trial == 3) {
+                    mpfr_neg(near, near, MPFR_RNDN);
+                }
+                check.Expect(FromMpfr(near), text + " / 10 * 10^" + std::to_string(k) + ", trial " +
+                                                 std::to_string(trial));
+            }
+        }
+        mpfr_clears(tie, power, near, static_cast<mpfr_ptr>(nullptr));
+    }
+}
+
+// One cache through values a few decades apart around 1, 10^-1500, 10^5735
+// and 10^-80000000, at precisions that rise and fall: its powers are reused,
+// brought to a neighbour by one-limb steps, or cut to fewer limbs.
+TEST(Format, RoundedScalingShowsTheExactTextThroughTheCache)
+{
+    ExactTextCheck check;
+    const long digitCounts[] = {30, 300, 2000, 300, 30};
+    const long decades[] = {0, -1500, 5735, -80000000};
+    const long steps[] = {0, 1, -1, 27, 28, -27, -28, 130, -130, 271, -271, 3};
+    for (long digits : digitCounts) {
+        PrecisionGuard guard(5 * digits);
+        NTL::RROutputPush output;
+        NTL::RR::SetOutputPrecision(digits);
+        const NTL::RR third = Ratio(1, 3);
+        for (long decade : decades) {
+            for (long step : steps) {
+                const long binary = static_cast<long>(static_cast<double>(decade + step) * 3.321928094887362);
+                check.Expect(third * NTL::power2_RR(binary), "1/3 * 2^" + std::to_string(binary));
+            }
+        }
+    }
 }
 
 }  // namespace
