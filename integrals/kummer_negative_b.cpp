@@ -276,7 +276,7 @@ struct TermPlan {
     bool found = false;
     slong terms = 0;
     double logLargest = 0;  // log2 of the largest term summed
-    bool positive = true;   // the terms summed have one sign
+    bool positive = true;   // the terms of the other sign than the largest cannot cancel it
     double logRest = 0;     // log2 of the bound on the rest, -inf for none
     double target = 0;      // log2 of what the rest must stay below
 };
@@ -284,13 +284,22 @@ struct TermPlan {
 // Follows log2 |t_k| in doubles from t_0 = 1 to the first k >= from at which
 // the terms fall and t_k is kCountBits below the target, the rest's bound:
 // kSpareBits below 2^-bits of the sum, whose magnitude is s.logSum, or of the
-// largest term while every term has one sign (the sum is then at least that).
+// largest term while the terms of the other sign, k + 1 of them at most,
+// add less than half of it (the sum is then at least half the largest term).
 TermPlan WalkTerms(const NegativeBKummer& s, double bits, double from) {
     TermPlan plan;
     const bool zNegative = arb_is_negative(s.z.get());
     double logTerm = 0;
+    double logPlus = 0, logMinus = -HUGE_VAL;  // the largest term of each sign
+    bool termNegative = false;
+    // Terms still rising at the last one allowed: no plan, found at once.
+    const double lastK = static_cast<double>(kMaxTerms - 1);
+    if (!(s.pEnds && s.pShift < lastK) &&
+        s.upper.Log2AbsShifted(0, lastK) + s.logZ - s.lower.Log2AbsShifted(0, lastK) - std::log2(lastK + 1) > 0)
+        return plan;
     for (slong k = 0; k < kMaxTerms; ++k) {
         const double kd = static_cast<double>(k);
+        plan.positive = std::min(logPlus, logMinus) + std::log2(kd + 1) + 1 < std::max(logPlus, logMinus);
         plan.target = (plan.positive ? std::max(plan.logLargest, s.logSum) : s.logSum) - bits - kSpareBits;
         if (s.pEnds && kd == s.pShift) {  // t_(k+1) = 0
             plan.found = true;
@@ -304,9 +313,10 @@ TermPlan WalkTerms(const NegativeBKummer& s, double bits, double from) {
             plan.terms = k;
             return plan;
         }
-        const bool negative = ((kd < s.pShift) != (kd < s.qShift)) != zNegative;
-        if (negative) plan.positive = false;
+        if (((kd < s.pShift) != (kd < s.qShift)) != zNegative) termNegative = !termNegative;
         logTerm += logRatio;
+        double& ofSign = termNegative ? logMinus : logPlus;
+        ofSign = std::max(ofSign, logTerm);
         plan.logLargest = std::max(plan.logLargest, logTerm);
     }
     return plan;
@@ -341,11 +351,12 @@ bool SetSeries(NegativeBKummer& s, const RR& p, const RR& q, const RR& z, bool t
     return true;
 }
 
-// The work of a series of `terms` terms at `bits` bits, the coefficients'
-// length counted as RationalSeries' SeriesWork counts it.
+// The work of a series of `terms` terms at `bits` bits, counted as
+// RationalSeries' SeriesWork counts it: M(1e9, -3000.5, 1000), 1.05e6 terms,
+// took 0.75 s at 3354 bits, where this gives 3.5 s.
 double SumWork(const NegativeBKummer& s, double terms, double bits) {
     const double coefficients = static_cast<double>(std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()));
-    return SeriesTermsWork(terms, bits) * (1 + coefficients / 256) + terms * coefficients * std::sqrt(coefficients) / 16;
+    return terms * (bits * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16);
 }
 
 // The bits the sum takes at prec bits: prec, the largest term against the

@@ -28,7 +28,7 @@ struct NegativeBKummer {
     bool pEnds = false;     // p an integer <= 0: the series ends
     slong terms = 0;        // the planned number of terms
     double logLargest = 0;  // log2 of the largest of them
-    bool positive = false;  // every summed term has the same sign
+    bool positive = false;  // the terms of the other sign than the largest cannot cancel it
     double logSum = 0;      // the estimate of log2 |sum|
     double boundWork = 0;   // the work of the planned bound on the rest
 };

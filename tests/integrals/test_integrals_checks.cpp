@@ -191,6 +191,9 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         {16, "1000 Enter 1000 Enter 10 Enter -0.5", "Hypergeometric", kTooLong},
         // Arb's series at a large x with long parameters ran past 130 s.
         {30000, "-0.0607330588028 Enter 417.199077891 Enter 48781", "Kummer", kTooLong},
+        // A large negative b whose terms peak past k = -b, near k = 3.2e6:
+        // 3.5e6 terms of 3400 bits.
+        {1000, "1e10 Enter -3000.5 Enter 1000", "Kummer", kTooLong},
     };
     for (const Case& c : cases) {
         CalcSession session;
