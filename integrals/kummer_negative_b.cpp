@@ -21,6 +21,7 @@
 #include "integrals/kummer_negative_b.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include <arb_hypgeom.h>
@@ -225,10 +226,63 @@ private:
     int evaluations_ = 0;
 };
 
-// log2 of an upper bound on sum_(k >= n) |t_k|: -inf when the series ends
-// before n, HUGE_VAL when the bound is not below logTarget within the
-// evaluations allowed.
-double LogRestBound(const NegativeBKummer& s, slong n, double logTarget, int& evaluations) {
+// |v + j| for the double v of a parameter, bounded above and below: v is
+// within 2^-52 |v| of the parameter and the sum rounds by at most 2^-53 of
+// |v| + j, so both lie within 2^-50 (|v| + j) of the exact value.
+double ShiftedUp(double v, double j) {
+    return std::nextafter(std::fabs(v + j) + 0x1p-50 * (std::fabs(v) + j), HUGE_VAL);
+}
+double ShiftedDown(double v, double j) {
+    return std::max(0.0, std::nextafter(std::fabs(v + j) - 0x1p-50 * (std::fabs(v) + j), -HUGE_VAL));
+}
+
+// An upper bound on log2 |t_k| for n <= k <= last, from an upper bound
+// logStart on log2 |t_n|, in doubles and without a log-gamma value: each
+// segment [lo, hi) of indices multiplies the term by at most R^(hi - lo),
+// R the largest ratio on it, |z| max|p + j| / (min|q + j| (lo + 1)). The
+// segments are an eighth of the distance to the nearest of 0, -p and -q
+// long, so that R overstates each ratio by less than a factor 1.5, and the
+// index next to -q is a segment of its own. Every operation rounds upwards
+// (log2, which is not correctly rounded, gets a margin of 2^-40 of its
+// value). HUGE_VAL past kMaxSegments segments or where a bound is infinite.
+double SegmentedLargest(const NegativeBKummer& s, slong n, slong last, double logStart) {
+    constexpr int kMaxSegments = 2000;
+    const double p = s.upper.value(0), q = s.lower.value(0);
+    mag_t m;
+    mag_init(m);
+    arb_get_mag(m, s.z.get());
+    const double absZ = std::max(mag_get_d(m), DBL_MIN);  // an upper bound of |z|
+    mag_clear(m);
+    const double pole = s.qShift - 1;  // q + pole < 0 < q + pole + 1
+    double logTerm = logStart, largest = logStart;
+    slong lo = n;
+    for (int segments = 0; lo < last; ++segments) {
+        if (segments >= kMaxSegments) return HUGE_VAL;
+        const double lod = static_cast<double>(lo);
+        double reach = std::min(lod + 1, std::fabs(q + lod));
+        if (p < 0) reach = std::min(reach, std::fabs(p + lod));
+        double hid = std::min(static_cast<double>(last), lod + std::max(1.0, std::floor(reach / 8)));
+        if (lod < pole && hid > pole) hid = pole;           // up to the index next to -q
+        if (lod == pole) hid = pole + 1;                     // that index alone
+        const double top = std::max(ShiftedUp(p, lod), ShiftedUp(p, hid - 1));
+        // |q + j| falls towards -q and rises after it: least at the end nearer.
+        const double bottom = std::min(ShiftedDown(q, lod), ShiftedDown(q, hid - 1));
+        if (!(bottom > 0)) return HUGE_VAL;
+        const double ratio = std::nextafter(
+            std::nextafter(absZ * top, HUGE_VAL) / std::nextafter(bottom * (lod + 1), -HUGE_VAL), HUGE_VAL);
+        const double logRatio = std::log2(ratio);
+        const double logRatioUp = logRatio + 0x1p-40 * std::fabs(logRatio) + 0x1p-40;
+        logTerm = std::nextafter(logTerm + std::nextafter((hid - lod) * logRatioUp, HUGE_VAL), HUGE_VAL);
+        largest = std::max(largest, logTerm);
+        lo = static_cast<slong>(hid);
+    }
+    return largest;
+}
+
+// log2 of an upper bound on sum_(k >= n) |t_k|, logAtN an estimate of
+// log2 |t_n|: -inf when the series ends before n, HUGE_VAL when the bound is
+// not below logTarget within the evaluations allowed.
+double LogRestBound(const NegativeBKummer& s, slong n, double logAtN, double logTarget, int& evaluations) {
     RestBounder bounder(s);
     slong last = 0;  // the last index the halving covers
     if (s.pEnds) {
@@ -261,8 +315,15 @@ double LogRestBound(const NegativeBKummer& s, slong n, double logTarget, int& ev
         }
     }
     // Every term from n to last is at most e^largest, and those after last
-    // add at most 2 e^largest: (last - n + 3) e^largest in all.
+    // add at most 2 e^largest: (last - n + 3) e^largest in all. The bound in
+    // doubles comes first; the log-gamma values where it is too weak.
     const double count = std::log2(static_cast<double>(last - n + 3));
+    // logAtN is a sum of double logarithms of the term ratios, within far
+    // less than a bit of log2 |t_n| (RestBound in kernels/rational_series.cpp
+    // bounds the error of such a sum; at up to 2^22 terms it stays below
+    // 2^-6 bits).
+    const double segmented = SegmentedLargest(s, n, last, logAtN + 1) + count;
+    if (segmented <= logTarget) return segmented;
     const double atN = bounder.LogTerm(n);
     const double atLast = last > n ? bounder.LogTerm(last) : atN;
     const double largest = bounder.Largest(n, last, atN, atLast, (logTarget - count) * kLn2);
@@ -279,6 +340,7 @@ struct TermPlan {
     bool positive = true;   // the terms of the other sign than the largest cannot cancel it
     double logRest = 0;     // log2 of the bound on the rest, -inf for none
     double target = 0;      // log2 of what the rest must stay below
+    double logLast = 0;     // log2 |t_terms|, estimated
 };
 
 // Follows log2 |t_k| in doubles from t_0 = 1 to the first k >= from at which
@@ -311,6 +373,7 @@ TermPlan WalkTerms(const NegativeBKummer& s, double bits, double from) {
         if (kd >= from && logRatio < 0 && logTerm < plan.target - kCountBits) {
             plan.found = true;
             plan.terms = k;
+            plan.logLast = logTerm;
             return plan;
         }
         if (((kd < s.pShift) != (kd < s.qShift)) != zNegative) termNegative = !termNegative;
@@ -325,12 +388,22 @@ TermPlan WalkTerms(const NegativeBKummer& s, double bits, double from) {
 // The terms to sum at `bits` bits and the bound on the rest: those up to
 // where the terms first fall below the target, or where the rest from there
 // cannot be bounded, those past k = -b.
-TermPlan PlanTerms(const NegativeBKummer& s, double bits, int& evaluations) {
+// The rest from a later index is smaller, so a bound found before serves
+// any plan of at least as many terms and no lower target.
+TermPlan PlanTerms(NegativeBKummer& s, double bits, int& evaluations) {
     for (double from : {0.0, s.qShift}) {
         TermPlan plan = WalkTerms(s, bits, from);
         if (!plan.found) return plan;
-        plan.logRest = LogRestBound(s, plan.terms, plan.target, evaluations);
-        if (plan.logRest <= plan.target) return plan;
+        if (s.restTerms >= 0 && plan.terms >= s.restTerms && s.logRest <= plan.target) {
+            plan.logRest = s.logRest;
+            return plan;
+        }
+        plan.logRest = LogRestBound(s, plan.terms, plan.logLast, plan.target, evaluations);
+        if (plan.logRest <= plan.target) {
+            s.restTerms = plan.terms;
+            s.logRest = plan.logRest;
+            return plan;
+        }
     }
     return TermPlan{};
 }
@@ -348,6 +421,7 @@ bool SetSeries(NegativeBKummer& s, const RR& p, const RR& q, const RR& z, bool t
     s.pEnds = p <= 0 && NTL::floor(p) == p;
     s.transformed = transformed;
     s.logSum = 0;
+    s.restTerms = -1;
     return true;
 }
 

@@ -31,6 +31,8 @@ struct NegativeBKummer {
     bool positive = false;  // the terms of the other sign than the largest cannot cancel it
     double logSum = 0;      // the estimate of log2 |sum|
     double boundWork = 0;   // the work of the planned bound on the rest
+    slong restTerms = -1;   // the rest from this index on is below 2^logRest (-1: none yet)
+    double logRest = 0;
 };
 
 // Plans s for M(a, b, x), b < 0 not an integer, a and x not zero, a != b, at
