@@ -425,12 +425,11 @@ bool SetSeries(NegativeBKummer& s, const RR& p, const RR& q, const RR& z, bool t
     return true;
 }
 
-// The work of a series of `terms` terms at `bits` bits, counted as
-// RationalSeries' SeriesWork counts it: M(1e9, -3000.5, 1000), 1.05e6 terms,
-// took 0.75 s at 3354 bits, where this gives 3.5 s.
+// The work of a series of `terms` terms at `bits` bits, longer coefficients
+// counted as RationalSeries' SeriesWork counts them.
 double SumWork(const NegativeBKummer& s, double terms, double bits) {
     const double coefficients = static_cast<double>(std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()));
-    return terms * (bits * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16);
+    return terms * (RationalSumTermWork(bits) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16);
 }
 
 // The bits the sum takes at prec bits: prec, the largest term against the

@@ -192,7 +192,7 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         // Arb's series at a large x with long parameters ran past 130 s.
         {30000, "-0.0607330588028 Enter 417.199077891 Enter 48781", "Kummer", kTooLong},
         // A large negative b whose terms peak past k = -b, near k = 3.2e6:
-        // 3.5e6 terms of 3400 bits.
+        // 3.25e6 terms of 3354 bits took 2.3 s (0.4 s at 30 digits).
         {1000, "1e10 Enter -3000.5 Enter 1000", "Kummer", kTooLong},
     };
     for (const Case& c : cases) {
