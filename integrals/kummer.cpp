@@ -184,8 +184,9 @@ void PlanKummer(KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
     } else if (IsNonPositiveInteger(b)) {
         plan.route = KummerRoute::kArb;
     } else {
-        plan.route = ChooseKummerRoute(plan.direct, plan.transformed, a, b, x, RR::precision() + kFirstGuardBits);
-        if (plan.route == KummerRoute::kTooCostly && PlanNegativeBKummer(plan.negativeB, a, b, x, RR::precision() + kFirstGuardBits))
+        const slong prec = RR::precision() + kFirstGuardBits;
+        plan.route = ChooseKummerRoute(plan.direct, plan.transformed, a, b, x, prec);
+        if (plan.route == KummerRoute::kTooCostly && PlanNegativeBKummer(plan.negativeB, a, b, x, prec))
             plan.route = KummerRoute::kNegativeB;
     }
 }

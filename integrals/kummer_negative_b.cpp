@@ -5,19 +5,22 @@
 // 13.2.2), is summed with exact rational coefficients, directly or after
 // Kummer's transformation M(a, b, x) = e^x M(b - a, b, -x) (DLMF 13.2.39),
 // whichever has the smaller largest term against the value; a series whose
-// terms all have one sign, where there is one, sums without cancellation.
+// terms have one sign, where there is one, sums without cancellation.
 // The term ratio (a + k) x / ((b + k)(k + 1)) exceeds 1 again near k = -b,
-// so the rest after N terms is bounded without a ratio below 1: log |t_k|
-// is evaluated in ball arithmetic from log-gamma values, |(y)_k| =
+// so the rest after N terms is bounded without a ratio below 1. First in
+// doubles: over segments of the indices, each an eighth of the distance to
+// 0, -a or -b long (the index next to -b one of its own), a term grows at
+// most by the segment's largest ratio at each index. Where that is too weak,
+// log |t_k| is evaluated in ball arithmetic from log-gamma values, |(y)_k| =
 // Gamma(1 - y) / Gamma(1 - y - m) * Gamma(y + k) / Gamma(y + m) with m the
-// number of negative factors y + j (DLMF 5.2.5, 5.5.3); between two indices
+// number of negative factors y + j (DLMF 5.2.5, 5.2.6); between two indices
 // lo < hi, log |t_k| lies below the lines from each end with the largest and
-// the smallest ratio on [lo, hi), and a segment is halved until that bound is
-// below the target. Past an index K beyond -a and -b with every later ratio
-// at most 1/2, the rest is below 2 |t_K|. Every piece of the bound rounds
-// upwards, so it is an upper bound by construction; the sum is accurate
-// because its working precision covers the largest term against the sum,
-// whose magnitude each evaluation measures for the next.
+// the smallest ratio on [lo, hi), and a segment is halved until that bound
+// is below the target. Past an index K beyond -a and -b with every later
+// ratio at most 1/2, the rest is below 2 |t_K|. Every piece of the bound
+// rounds upwards, so it is an upper bound by construction; the sum is
+// accurate because its working precision covers the largest term against the
+// sum, whose magnitude each evaluation measures for the next.
 #include "integrals/kummer_negative_b.h"
 
 #include <algorithm>
@@ -477,9 +480,9 @@ bool PlanNegativeBKummer(NegativeBKummer& s, const RR& a, const RR& b, const RR&
     const double shift = NTL::to_double(x) / kLn2;
     FormCost transformed;
     RR difference;
-    if (!(direct.usable && direct.plan.positive) && ExactDifference(difference, b, a) &&
-        NTL::abs(difference) <= largest && !NTL::IsZero(difference))
-        transformed = PlanForm(s, difference, b, -x, true, prec);
+    const bool both = !(direct.usable && direct.plan.positive) && ExactDifference(difference, b, a) &&
+                      NTL::abs(difference) <= largest && !NTL::IsZero(difference);
+    if (both) transformed = PlanForm(s, difference, b, -x, true, prec);
     // log2 |M| where a series of one sign shows it (its sum is at least its
     // largest term), else 0 for both, whose difference is what counts.
     const bool known = (direct.usable && direct.plan.positive) || (transformed.usable && transformed.plan.positive);
@@ -494,7 +497,7 @@ bool PlanNegativeBKummer(NegativeBKummer& s, const RR& a, const RR& b, const RR&
     const double directCost = cost(direct, 0), transformedCost = cost(transformed, shift);
     if (!(std::min(directCost, transformedCost) < HUGE_VAL)) return false;
     const bool useTransformed = transformedCost < directCost;
-    if (!useTransformed) SetSeries(s, a, b, x, false);
+    if (both && !useTransformed) SetSeries(s, a, b, x, false);
     const FormCost& chosen = useTransformed ? transformed : direct;
     s.logSum = known ? logValue - (useTransformed ? shift : 0) : 0;
     s.terms = chosen.plan.terms;
