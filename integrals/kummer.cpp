@@ -305,7 +305,7 @@ void MPKummer() {
         if (plan.route == KummerRoute::kTooCostly) return Outcome::Refuse(kKummerTooCostly);
         if (KummerTooLongAtHighPrecision(plan, x)) return Outcome::Refuse(kTooLongAtThisPrecision);
         if (plan.route == KummerRoute::kNegativeB &&
-            !(NegativeBKummerWork(plan.negativeB, RR::precision() + kFirstGuardBits) <= CallBudget()))
+            !NegativeBKummerAffordable(plan.negativeB, RR::precision() + kFirstGuardBits))
             return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: b a larger non-positive integer (a pole), or
         // parameters beyond what the effort cap lets the evaluation bound.

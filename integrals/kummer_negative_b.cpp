@@ -428,11 +428,16 @@ bool SetSeries(NegativeBKummer& s, const RR& p, const RR& q, const RR& z, bool t
     return true;
 }
 
-// The work of a series of `terms` terms at `bits` bits, longer coefficients
-// counted as RationalSeries' SeriesWork counts them.
+// The work of a series of `terms` terms at `bits` bits. Long coefficients,
+// and a long argument, make the integers of the binary splitting longer:
+// M(7791077, -400868.000186, 1771.57296955) with 110111 terms at 52782 bits
+// took 0.21 s with a 53-bit argument and 0.86 s with a 200-bit one, and a
+// 530-bit parameter b took 3.4 times a short one (both long in a call at 100
+// digits, which took 1.1 s). The factor 1 + C / 64 covers these.
 double SumWork(const NegativeBKummer& s, double terms, double bits) {
-    const double coefficients = static_cast<double>(std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()));
-    return terms * (RationalSumTermWork(bits) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16);
+    const double length = static_cast<double>(
+        std::max({s.upper.CoefficientBits(), s.lower.CoefficientBits(), static_cast<long>(arb_bits(s.z.get()))}));
+    return terms * (RationalSumTermWork(bits) * (1 + length / 64) + length * std::sqrt(length) / 16);
 }
 
 // The bits the sum takes at prec bits: prec, the largest term against the
@@ -512,16 +517,33 @@ double NegativeBKummerWork(const NegativeBKummer& s, slong prec) {
     return SumWork(s, static_cast<double>(s.terms), bits) + s.boundWork + kKernelCallWork;
 }
 
-void NegativeBKummerEvaluate(arb_t out, NegativeBKummer& s, slong prec) {
+bool NegativeBKummerAffordable(const NegativeBKummer& s, slong prec) {
+    double work = NegativeBKummerWork(s, prec);
+    // Terms of both signs above 1 that cancel to a smaller sum take a second
+    // sum at about twice the bits: M(7791077, -400868.000186, 1771.57) at 100
+    // digits spent its 2 s in a first sum of 52800 bits to no digit.
+    if (!s.positive && s.logLargest > 0) {
+        const double bits = SumBits(s, s.logLargest, false, static_cast<double>(prec));
+        work += SumWork(s, static_cast<double>(s.terms), 2 * bits - static_cast<double>(prec));
+    }
+    return work <= CallBudget();
+}
+
+namespace {
+
+// out := the sum of the planned terms with the bound on the rest, at the
+// bits the estimate s.logSum of its magnitude calls for, which it then
+// refines: measured where the ball excludes 0; else below the ball's bound,
+// and taken low enough that the next sum carries about twice the bits.
+// False where the rest cannot be bounded; the work of the sum in `work`.
+bool SumOnce(arb_t out, NegativeBKummer& s, slong prec, double& work) {
     int evaluations = 0;
     const TermPlan plan = PlanTerms(s, static_cast<double>(prec), evaluations);
-    if (!plan.found) {
-        arb_indeterminate(out);
-        return;
-    }
+    if (!plan.found) return false;
     const double bits = SumBits(s, plan.logLargest, plan.positive, static_cast<double>(prec));
-    const slong working = static_cast<slong>(bits);
-    arb_hypgeom_sum_fmpq_arb(out, s.upper.data(), 1, s.lower.data(), 2, s.z.get(), 0, plan.terms, working);
+    arb_hypgeom_sum_fmpq_arb(out, s.upper.data(), 1, s.lower.data(), 2, s.z.get(), 0, plan.terms,
+                             static_cast<slong>(bits));
+    work = SumWork(s, static_cast<double>(plan.terms), bits) + evaluations * kLogTermWork;
     if (plan.logRest > -HUGE_VAL) {
         mag_t rest;
         mag_init(rest);
@@ -529,9 +551,6 @@ void NegativeBKummerEvaluate(arb_t out, NegativeBKummer& s, slong prec) {
         arb_add_error_mag(out, rest);
         mag_clear(rest);
     }
-    // The magnitude of the sum for the next evaluation: measured where the
-    // ball excludes 0; else below the ball's bound, and taken low enough
-    // that the next sum carries about twice the bits.
     mag_t m;
     mag_init(m);
     if (!arb_contains_zero(out)) {
@@ -545,9 +564,32 @@ void NegativeBKummerEvaluate(arb_t out, NegativeBKummer& s, slong prec) {
     s.terms = plan.terms;
     s.logLargest = plan.logLargest;
     s.positive = plan.positive;
+    return true;
+}
+
+}  // namespace
+
+void NegativeBKummerEvaluate(arb_t out, NegativeBKummer& s, slong prec) {
+    // A sum that cancels below its estimate is taken again at once at the
+    // magnitude it measured, while the work the model gives the sums so far
+    // and the next stays within the budget: the kernel's loop would take a
+    // further step only where eight times this one fits, while a sum of
+    // twice the bits costs this route less than twice as much.
+    double spent = 0;
+    for (;;) {
+        double work = 0;
+        if (!SumOnce(out, s, prec, work)) {
+            arb_indeterminate(out);
+            return;
+        }
+        spent += work;
+        if (s.positive || arb_rel_accuracy_bits(out) >= prec) break;
+        if (spent + NegativeBKummerWork(s, prec) > CallBudget()) break;
+    }
     if (s.transformed) {
+        const slong bits = prec + kSumGuardBits;
         Ball e;
-        arb_exp(e.get(), s.x.get(), working);
-        arb_mul(out, out, e.get(), working);
+        arb_exp(e.get(), s.x.get(), bits);
+        arb_mul(out, out, e.get(), bits);
     }
 }

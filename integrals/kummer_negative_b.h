@@ -43,6 +43,10 @@ bool PlanNegativeBKummer(NegativeBKummer& s, const NTL::RR& a, const NTL::RR& b,
 // The predicted work of one evaluation at prec bits, in work units.
 double NegativeBKummerWork(const NegativeBKummer& s, slong prec);
 
+// True when the call fits the budget (CallBudget()) as far as the plan at
+// prec bits shows.
+bool NegativeBKummerAffordable(const NegativeBKummer& s, slong prec);
+
 // out := M(a, b, x) as a ball at about prec bits, or an indeterminate ball
 // where the rest of the series cannot be bounded.
 void NegativeBKummerEvaluate(arb_t out, NegativeBKummer& s, slong prec);
