@@ -5,9 +5,10 @@
 // when the asymptotic expansion of U does not reach the precision; the
 // term-ratio bound then covers b and x near each other (b = x = 10^6). Arb
 // takes the remaining cases, its asymptotic expansion for |x| well beyond the
-// parameters, or its own choice while |b| is moderate; a larger b without an
-// affordable series is refused before any work. Each ball is certified to the
-// working precision and rounded once.
+// parameters, or its own choice while |b| is moderate; a larger negative b
+// takes the series past k = -b (integrals/kummer_negative_b.cpp), and a
+// larger b without an affordable series is refused before any work. Each
+// ball is certified to the working precision and rounded once.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
