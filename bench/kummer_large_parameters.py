@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
-"""Kummer's function M(a, b, x) with large parameters at 30 digits, beside mpmath.
+"""Kummer's function M(a, b, x) with large parameters at 30 digits (or --digits), beside mpmath.
 
 Draws a fixed table of cases (seeded): |a| and |b| log-uniform up to 1.2e6, |x|
 log-uniform up to 1e3, each of either sign and rounded to 24 bits so that the
 calculator holds it exactly; b is never a non-positive integer. mpmath
-evaluates each at 60 and at 90 digits; a case where the two disagree in the
-first 30 digits, or where mpmath fails, has no reference. The calculator
-(build/stackcalc -p 30) evaluates each; the script prints the refusals, the
-messages and any value that differs from the reference by more than one unit in
-the 30th digit, then the counts.
+evaluates each at twice and three times the digits; a case where the two
+disagree in the shown digits, or where mpmath fails, has no reference. The
+calculator (build/stackcalc -p 30) evaluates each; the script prints the
+refusals, the messages and any value that differs from the reference by more
+than one unit in the last digit, then the counts.
 
-    python3 bench/kummer_large_parameters.py [--build build] [--count 100]
+    python3 bench/kummer_large_parameters.py [--build build] [--count 100] [--digits 30]
 """
 import argparse
 import math
@@ -33,16 +33,16 @@ def draw(rng, top):
     return v if rng.random() < 0.5 else -v
 
 
-def reference(a, b, x):
+def reference(a, b, x, digits):
     values = []
-    for dps in (60, 90):
+    for dps in (2 * digits, 3 * digits):
         mp.dps = dps
         try:
             values.append(mp.hyp1f1(a, b, x, maxterms=10 ** 7))
         except Exception:  # mpmath gives up: no reference
             return None
-    mp.dps = 30
-    if values[0] == 0 or abs(values[0] - values[1]) > abs(values[1]) * mpf(10) ** -32:
+    mp.dps = digits
+    if values[0] == 0 or abs(values[0] - values[1]) > abs(values[1]) * mpf(10) ** -(digits + 2):
         return None
     return values[1]
 
@@ -52,6 +52,7 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--count", type=int, default=100)
     parser.add_argument("--seed", type=int, default=21)
+    parser.add_argument("--digits", type=int, default=30)
     args = parser.parse_args()
     rng = random.Random(args.seed)
     mp.prec = 200
@@ -66,8 +67,8 @@ def main():
     for a, b, x in cases:
         mp.prec = 200
         texts = [mp.nstr(v, 40, strip_zeros=True) for v in (a, b, x)]
-        want = reference(a, b, x)
-        command = [args.build + "/stackcalc", "-p", "30", texts[0], "Enter", texts[1], "Enter", texts[2], "MPKummer"]
+        want = reference(a, b, x, args.digits)
+        command = [args.build + "/stackcalc", "-p", str(args.digits), texts[0], "Enter", texts[1], "Enter", texts[2], "MPKummer"]
         start = time.monotonic()
         run = subprocess.run(command, capture_output=True, text=True, timeout=600)
         slowest = max(slowest, time.monotonic() - start)
@@ -78,7 +79,7 @@ def main():
         except (IndexError, ValueError):
             pass
         message = [line for line in lines if "!" in line]
-        mp.dps = 30
+        mp.dps = args.digits
         label = "M(%s, %s, %s)" % tuple(texts)
         if want is None:
             missing += 1
@@ -86,11 +87,11 @@ def main():
             continue
         if message or got is None:
             refused += 1
-            print("refused or warned:", label, "->", " | ".join(lines), "; mpmath", mp.nstr(want, 30))
+            print("refused or warned:", label, "->", " | ".join(lines), "; mpmath", mp.nstr(want, args.digits))
             continue
-        if abs(got - want) > abs(want) * mpf(10) ** -29:
+        if abs(got - want) > abs(want) * mpf(10) ** (1 - args.digits):
             wrong += 1
-            print("wrong:", label, mp.nstr(got, 30), "mpmath", mp.nstr(want, 30))
+            print("wrong:", label, mp.nstr(got, args.digits), "mpmath", mp.nstr(want, args.digits))
     print("cases %d, no reference %d, refused or warned %d, wrong %d, slowest call with start-up %.2f s"
           % (len(cases), missing, refused, wrong, slowest))
     return 0

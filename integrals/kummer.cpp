@@ -5,9 +5,10 @@
 // when the asymptotic expansion of U does not reach the precision; the
 // term-ratio bound then covers b and x near each other (b = x = 10^6). Arb
 // takes the remaining cases, its asymptotic expansion for |x| well beyond the
-// parameters, or its own choice while |b| is moderate; a larger b without an
-// affordable series is refused before any work. Each ball is certified to the
-// working precision and rounded once.
+// parameters, or its own choice while |b| is moderate; a larger negative b
+// takes the series past k = -b (integrals/kummer_negative_b.cpp), and a
+// larger b without an affordable series is refused before any work. Each
+// ball is certified to the working precision and rounded once.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "core/number_tests.h"
 #include "integrals/hypergeometric.h"
 #include "integrals/hypergeometric_common.h"
+#include "integrals/kummer_negative_b.h"
 #include "kernels/kernel.h"
 #include "kernels/kernel_outcome.h"
 #include "kernels/rational_series.h"
@@ -61,6 +63,7 @@ enum class KummerRoute {
     kTransformed,  // e^x times the rational series of M(b - a, b, -x)
     kArb,          // Arb's own choice of series, asymptotic expansion or integral
     kArbExpansion, // the same, where the asymptotic expansion reaches the precision
+    kNegativeB,    // the series past k = -b of a large negative b (integrals/kummer_negative_b.cpp)
     kTooCostly,    // none of these within the work bound
 };
 
@@ -170,6 +173,7 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
 struct KummerPlan {
     KummerSeries direct;
     KummerSeries transformed;
+    NegativeBKummer negativeB;
     KummerRoute route = KummerRoute::kArb;
 };
 
@@ -181,7 +185,10 @@ void PlanKummer(KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
     } else if (IsNonPositiveInteger(b)) {
         plan.route = KummerRoute::kArb;
     } else {
-        plan.route = ChooseKummerRoute(plan.direct, plan.transformed, a, b, x, RR::precision() + kFirstGuardBits);
+        const slong prec = RR::precision() + kFirstGuardBits;
+        plan.route = ChooseKummerRoute(plan.direct, plan.transformed, a, b, x, prec);
+        if (plan.route == KummerRoute::kTooCostly && PlanNegativeBKummer(plan.negativeB, a, b, x, prec))
+            plan.route = KummerRoute::kNegativeB;
     }
 }
 
@@ -217,11 +224,12 @@ double KummerStepWork(const KummerPlan& plan, double ad, double bd, double xd, d
                         : plan.route == KummerRoute::kTransformed ? series(plan.transformed)
                                                                   : HUGE_VAL;
     if (work < HUGE_VAL) return work;
+    if (plan.route == KummerRoute::kNegativeB) return NegativeBKummerWork(plan.negativeB, prec);
     const double terms = std::min(std::sqrt(std::fabs(ad * xd)) + std::fabs(xd), std::fabs(ad) + std::fabs(bd) + bits);
     return SeriesTermsWork(terms + 64, bits);
 }
 
-KernelStatus KummerEvaluate(RR& result, const KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
+KernelStatus KummerEvaluate(RR& result, KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
     if (plan.route == KummerRoute::kOne) {
         NTL::set(result);  // M(0, b, x) = M(a, b, 0) = 1
         return KernelStatus::kCertified;
@@ -238,6 +246,7 @@ KernelStatus KummerEvaluate(RR& result, const KummerPlan& plan, const RR& a, con
             case KummerRoute::kTransformed:
                 if (KummerTransformed(out, plan.transformed, bx.get(), minusX.get(), logX, prec)) return;
                 break;
+            case KummerRoute::kNegativeB: NegativeBKummerEvaluate(out, plan.negativeB, prec); return;
             default: break;
         }
         arb_hypgeom_1f1(out, ba.get(), bb.get(), bx.get(), 0, prec);
@@ -296,6 +305,9 @@ void MPKummer() {
         if (KummerBeyondRange(a, b, x)) return Outcome::Refuse(kOverflowMessage);
         if (plan.route == KummerRoute::kTooCostly) return Outcome::Refuse(kKummerTooCostly);
         if (KummerTooLongAtHighPrecision(plan, x)) return Outcome::Refuse(kTooLongAtThisPrecision);
+        if (plan.route == KummerRoute::kNegativeB &&
+            !NegativeBKummerAffordable(plan.negativeB, RR::precision() + kFirstGuardBits))
+            return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: b a larger non-positive integer (a pole), or
         // parameters beyond what the effort cap lets the evaluation bound.
         const char* noValue = IsNonPositiveInteger(b) ? kBadB : kTooLongAtThisPrecision;

@@ -43,3 +43,5 @@ double LongOrderIncompleteGammaWork(double x, double bits) {
     const double share = ShareOfBenchmarkBits(bits);
     return share * share * (15 + 0.05 * x) * kWorkPerSecond;
 }
+
+double RationalSumTermWork(double bits) { return 60 + 8 * std::sqrt(bits); }

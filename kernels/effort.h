@@ -77,4 +77,12 @@ double ExpIntFractionStepWork(double bits);
 // function of an order with a long mantissa.
 double LongOrderIncompleteGammaWork(double x, double bits);
 
+// Fitted on Arb's sum of a rational hypergeometric series,
+// arb_hypgeom_sum_fmpq_arb, of M(-1114515.0043, -3473.667, 795.405) with
+// 10^3 to 10^6 terms at 100 to 10^5 bits (75 to 155 ns a term up to 1000
+// bits, 380 to 750 at 10^4, 570 to 790 at 10^5): the work of one term of
+// short coefficients, which its binary splitting makes grow far slower than
+// the bits; it lies 1.2 to 4 times above each measurement.
+double RationalSumTermWork(double bits);
+
 #endif

@@ -191,6 +191,12 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         {16, "1000 Enter 1000 Enter 10 Enter -0.5", "Hypergeometric", kTooLong},
         // Arb's series at a large x with long parameters ran past 130 s.
         {30000, "-0.0607330588028 Enter 417.199077891 Enter 48781", "Kummer", kTooLong},
+        // A large negative b whose terms peak past k = -b, near k = 3.2e6:
+        // 3.25e6 terms of 3354 bits took 2.3 s (0.4 s at 30 digits).
+        {1000, "1e10 Enter -3000.5 Enter 1000", "Kummer", kTooLong},
+        // Its terms cancel by 100000 bits in either form, which a second sum
+        // would take: the first, at 52800 bits, spent the 2 s to no digit.
+        {100, "7791077 Enter -400868.000186 Enter 1771.57296955", "Kummer", kTooLong},
     };
     for (const Case& c : cases) {
         CalcSession session;

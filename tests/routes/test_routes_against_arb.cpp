@@ -26,6 +26,7 @@
 #include "integrals/expint.h"
 #include "integrals/fresnel.h"
 #include "integrals/hypergeometric.h"
+#include "integrals/kummer_negative_b.h"
 #include "kernels/rational_series.h"
 
 namespace {
@@ -105,6 +106,36 @@ TEST(RoutesAgainstArb, RationalSeriesOverlapsArbsHypergeometricFunctions) {
         }, prec);
         ExpectOverlap(ours.get(), arbs.get(), {a, b, c, z}, prec);
     }
+}
+
+// Kummer's function of a negative b past k = -b, directly or transformed,
+// where Arb's own function gives a finite ball (it sums past -b when its
+// terms call for that many).
+TEST(RoutesAgainstArb, NegativeBKummerOverlapsArbsKummerFunction) {
+    Draw draw(20260103);
+    int compared = 0;
+    for (int i = 0; i < kDraws; ++i) {
+        const slong prec = draw.Precision();
+        const PrecisionGuard guard(prec);
+        const RR a = draw.Dyadic(-3000, 3000), x = draw.Real(-60, 60);
+        const RR b = NTL::to_RR(draw.Integer(-3000, -1000)) + NTL::to_RR(draw.Integer(1, 15)) / 16;
+        if (NTL::IsZero(a) || a == b) continue;
+        NegativeBKummer s;
+        ASSERT_TRUE(PlanNegativeBKummer(s, a, b, x, prec)) << Describe({a, b, x}, prec);
+        Ball ours, arbs;
+        for (int round = 0; round < 3; ++round) {
+            NegativeBKummerEvaluate(ours.get(), s, prec);
+            if (arb_rel_accuracy_bits(ours.get()) >= prec) break;
+        }
+        EXPECT_GE(arb_rel_accuracy_bits(ours.get()), prec) << Describe({a, b, x}, prec);
+        const Ball ba(a), bb(b), bx(x);
+        ArbReference(arbs.get(), [&](arb_t out, slong p) { arb_hypgeom_m(out, ba.get(), bb.get(), bx.get(), 0, p); },
+                     prec);
+        if (!arb_is_finite(arbs.get())) continue;
+        ++compared;
+        ExpectOverlap(ours.get(), arbs.get(), {a, b, x}, prec);
+    }
+    EXPECT_GE(compared, kDraws / 4);
 }
 
 TEST(RoutesAgainstArb, ExpIntRoutesOverlapArbsExpInt) {

@@ -29,6 +29,7 @@
 #include "integrals/expint.h"
 #include "integrals/fresnel.h"
 #include "integrals/hypergeometric.h"
+#include "integrals/kummer_negative_b.h"
 #include "kernels/rational_series.h"
 #include "support/exact_rows.h"
 
@@ -110,6 +111,19 @@ const std::map<std::string, RouteUnderTest>& Routes() {
     static const std::map<std::string, RouteUnderTest> routes = {
         {"RationalSeries1F1",
          {3, [](arb_t out, const Arguments& a, slong prec) { RationalSeriesOf(out, {a[0]}, {a[1]}, a[2], prec); },
+          4.0}},
+        {"NegativeBKummer",
+         {3,
+          [](arb_t out, const Arguments& a, slong prec) {
+              NegativeBKummer s;
+              Require(PlanNegativeBKummer(s, a[0], a[1], a[2], prec), "no plan");
+              // As the kernel's loop does: a sum that cancels is summed again
+              // at the magnitude the one before measured.
+              for (int round = 0; round < 3; ++round) {
+                  NegativeBKummerEvaluate(out, s, prec);
+                  if (arb_rel_accuracy_bits(out) >= prec) return;
+              }
+          },
           4.0}},
         {"RationalSeries2F1",
          {4,

@@ -208,5 +208,15 @@ Hypergeometric rad 0.1 0.2 1.3 0.999999
 Hypergeometric rad 3.3 1 5.3 0.999999
 """
 
-TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT), 30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n"),
+# Kummer's function of a large negative b, summed past the turn of its terms
+# at k = -b: terms of one sign after Kummer's transformation, a sum that
+# cancels by 1970 bits in both forms, and terms that peak past -b.
+LARGE_NEGATIVE_B = """
+Kummer rad -814723.75 -1222085.5 -1043.7607421875
+Kummer rad -721259.125 -22045.125 -21.040828704833984375
+Kummer rad 648186.0625 -3190.605224609375 2.9034626483917236328125
+"""
+
+TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT),
+          30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n" + LARGE_NEGATIVE_B),
           50: cases(COMMON + SLOW_BEFORE), 1000: cases(COMMON + "ExpInt rad 1 1000\n")}

@@ -78,6 +78,16 @@ def _small_log_gamma_fits(bits, x):
 ROUTES = [
     ("RationalSeries1F1", lambda a, b, z: mp.hyp1f1(a, b, z),
      [["0.5", "1.5", "-2"], ["1", "2", "-50"], ["0.25", "3.5", "10"], ["-3.5", "2.25", "7.5"]], None),
+    # b large and negative: terms of one sign after the transformation, a sum
+    # that cancels in both forms, terms that peak past k = -b with either sign,
+    # a series that ends before -b, b next to an integer, and three whose
+    # rest the bound in doubles leaves to the log-gamma values.
+    ("NegativeBKummer", lambda a, b, z: mp.hyp1f1(a, b, z, maxterms=10**7),
+     [["-814723.75", "-1222085.5", "-1043.7607421875"], ["-721259.125", "-22045.125", "-21.040828704833984375"],
+      ["648186.0625", "-3190.605224609375", "2.9034626483917236328125"],
+      ["-201331.8125", "-2737.063720703125", "-47.001827239990234375"], ["-3000", "-5000.5", "20"],
+      ["2.5", "-1500.000001", "30"], ["-8402.5625", "-1913.5", "98.28125"], ["298547.5", "-1359.0625", "-0.734375"],
+      ["-103886.875", "-10032.4375", "204.703125"]], None),
     ("RationalSeries2F1", lambda a, b, c, z: mp.hyp2f1(a, b, c, z),
      [["0.5", "1.5", "2.5", "0.3"], ["1", "1", "2", "-0.5"], ["-3", "2", "0.5", "0.4"],
       ["40.5", "-20.25", "10", "0.45"], ["0.1", "0.2", "0.3", "1e-30"]], None),
