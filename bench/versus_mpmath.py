@@ -5,7 +5,9 @@ same operands, in one run.
 Every bench/versus/<family>.py defines CASES, a list of
 (method, bare, operands, mpmath_expression): the operands are decimal strings
 pushed in order (the last one ends in x); bare names the Arb or MPFR call that
-computes the same value (one of tools/method_timer.cpp's table, or "-"); the
+computes the same value (one of tools/method_timer.cpp's table, or "-"; for
+an elementary function both exist and the faster is shown, guard 0 being
+MPFR's); the
 expression is evaluated with `mp` (mpmath.mp at mp.dps = P) and `mpf` in
 scope. Each case runs at every precision of --digits, through the method's
 registered function pointer (tools/method_timer, which attaches the plug-in as

@@ -89,6 +89,14 @@ void Spherical(arb_t out, void (*f)(arb_t, const arb_t, const arb_t, slong), con
 const std::map<std::string, ArbCall>& ArbCalls() {
     using Args = std::vector<std::unique_ptr<Ball>>;
     static const std::map<std::string, ArbCall> calls = {
+        // The elementary functions, beside MPFR's: the bare time is the faster.
+        {"sqrt", [](arb_t out, const Args& a, slong prec) { arb_sqrt(out, a[0]->get(), prec); }},
+        {"exp", [](arb_t out, const Args& a, slong prec) { arb_exp(out, a[0]->get(), prec); }},
+        {"log", [](arb_t out, const Args& a, slong prec) { arb_log(out, a[0]->get(), prec); }},
+        {"sin", [](arb_t out, const Args& a, slong prec) { arb_sin(out, a[0]->get(), prec); }},
+        {"tan", [](arb_t out, const Args& a, slong prec) { arb_tan(out, a[0]->get(), prec); }},
+        {"atan", [](arb_t out, const Args& a, slong prec) { arb_atan(out, a[0]->get(), prec); }},
+        {"pow", [](arb_t out, const Args& a, slong prec) { arb_pow(out, a[0]->get(), a[1]->get(), prec); }},
         {"gamma1", [](arb_t out, const Args& a, slong prec) {
              arb_add_ui(out, a[0]->get(), 1, prec);
              arb_hypgeom_gamma(out, out, prec);
@@ -163,26 +171,32 @@ std::unique_ptr<Ball> Operand(const std::string& text) {
     return std::make_unique<Ball>(value);
 }
 
-// "NANOSECONDS GUARD" of the bare call, or "- -".
+// The bare MPFR call's median nanoseconds, or a negative number if there is none.
+double TimeMpfr(const std::string& name, const std::vector<std::unique_ptr<Ball>>& args) {
+    const auto mpfr = MpfrCalls().find(name);
+    if (mpfr == MpfrCalls().end() && name != "pow") return -1;
+    const long wp = NTL::RR::precision();
+    mpfr_t x, y, r;
+    mpfr_inits2(wp, x, y, r, static_cast<mpfr_ptr>(nullptr));
+    arf_get_mpfr(x, arb_midref(args[0]->get()), MPFR_RNDN);  // exact: the operands have wp bits
+    if (args.size() > 1) arf_get_mpfr(y, arb_midref(args[1]->get()), MPFR_RNDN);
+    const double ns = MedianNanoseconds([] {}, [&] {
+        if (name == "pow") mpfr_pow(r, x, y, MPFR_RNDN);
+        else mpfr->second(r, x, MPFR_RNDN);
+    }, [] { return false; });
+    mpfr_clears(x, y, r, static_cast<mpfr_ptr>(nullptr));
+    return ns;
+}
+
+// "NANOSECONDS GUARD" of the bare call, or "- -": the faster of MPFR's
+// (guard 0) and Arb's at the fewest guard bits that certify.
 std::string TimeBare(const std::string& name, const std::vector<std::string>& operands) {
     const long wp = NTL::RR::precision();
     std::vector<std::unique_ptr<Ball>> args;
     for (const std::string& text : operands) args.push_back(Operand(text));
-    const auto mpfr = MpfrCalls().find(name);
-    if (mpfr != MpfrCalls().end() || name == "pow") {
-        mpfr_t x, y, r;
-        mpfr_inits2(wp, x, y, r, static_cast<mpfr_ptr>(nullptr));
-        arf_get_mpfr(x, arb_midref(args[0]->get()), MPFR_RNDN);  // exact: the operands have wp bits
-        if (args.size() > 1) arf_get_mpfr(y, arb_midref(args[1]->get()), MPFR_RNDN);
-        const double ns = MedianNanoseconds([] {}, [&] {
-            if (name == "pow") mpfr_pow(r, x, y, MPFR_RNDN);
-            else mpfr->second(r, x, MPFR_RNDN);
-        }, [] { return false; });
-        mpfr_clears(x, y, r, static_cast<mpfr_ptr>(nullptr));
-        return std::to_string(ns) + " 0";
-    }
+    const double mpfr = TimeMpfr(name, args);
     const auto arb = ArbCalls().find(name);
-    if (arb == ArbCalls().end()) return "- -";
+    if (arb == ArbCalls().end()) return mpfr < 0 ? "- -" : std::to_string(mpfr) + " 0";
     Ball out;
     long guard = 16;
     for (; guard < 2 * wp + 256; guard *= 2) {
@@ -191,6 +205,7 @@ std::string TimeBare(const std::string& name, const std::vector<std::string>& op
     }
     const double ns = MedianNanoseconds([] {}, [&] { arb->second(out.get(), args, wp + guard); },
                                         [] { return false; });
+    if (mpfr >= 0 && mpfr < ns) return std::to_string(mpfr) + " 0";
     return std::to_string(ns) + " " + std::to_string(guard);
 }
 
