@@ -187,8 +187,12 @@ KernelStatus ShiftedLogGamma(RR& result, const RR& x) {
 // 10^7 < v < 10^32: (k - 2) * 1000 with k the decimal exponent of v taken from
 // a double logarithm; 0 when no limit applies.
 int32_t LnFactorialPrecisionLimit(const RR& v) {
-    // Below 2^23 < 10^7 the bound is not converted to RR.
-    if (BinaryMagnitude(v) <= 23 || v <= kStirlingSwitch || v >= kPrecisionLimitEnd) return 0;
+    // 2^23 < 10^7 < 2^24 and 2^106 < 10^32 < 2^107: only a v of magnitude 24
+    // or 107 is compared with a bound, which is otherwise converted to RR on
+    // every call.
+    const long magnitude = BinaryMagnitude(v);
+    if (NTL::sign(v) <= 0 || magnitude <= 23 || magnitude > 107) return 0;
+    if ((magnitude == 24 && v <= kStirlingSwitch) || (magnitude == 107 && v >= kPrecisionLimitEnd)) return 0;
     const double d = NTL::to_double(v);
     const long k = static_cast<long>(std::log(d) / std::log(10.0));
     if (k >= 32) return 0;
