@@ -152,7 +152,17 @@ KernelStatus FactorialProduct(RR& result, int32_t n) {
     }
     const ulong m = static_cast<ulong>(n);
     return SpecialEvaluate(
-        result, [m](arb_t out, slong prec) { arb_fac_ui(out, m, prec); }, 0, GammaFirstGuard(RR(n)));
+        result,
+        [m](arb_t out, slong prec) {
+            // From 700 on Stirling's series is cheaper than Arb's product (at
+            // 100 bits 1000! 6.4 us, the series 1.7; 300! 0.7 us, 1.4), up to
+            // 300 bits.
+            constexpr ulong kStirlingFactorialLeast = 700;
+            arb_set_ui(out, m + 1);
+            if (m >= kStirlingFactorialLeast && StirlingGamma(out, out, prec)) return;
+            arb_fac_ui(out, m, prec);
+        },
+        0, GammaFirstGuard(RR(n)));
 }
 
 // The effort cap for a function of x + 1.
