@@ -41,9 +41,9 @@ void BallBeta(arb_t out, const arb_t a, const arb_t b, slong prec) {
     // Rounded, not exact: a + b of a tiny b would take as many bits as b has
     // binary places; the ball keeps the rounding error.
     arb_add(gab, a, b, prec);
-    arb_hypgeom_gamma(gab, gab, prec);
-    arb_hypgeom_gamma(gb, b, prec);
-    arb_hypgeom_gamma(out, a, prec);
+    BallGamma(gab, gab, prec);
+    BallGamma(gb, b, prec);
+    BallGamma(out, a, prec);
     arb_mul(out, out, gb, prec);
     arb_div(out, out, gab, prec);
     arb_clear(gb);

@@ -175,7 +175,7 @@ KernelStatus ShiftedGamma(RR& result, const RR& x) {
         result,
         [&b](arb_t out, slong prec) {
             arb_add_ui(out, b.get(), 1, ARF_PREC_EXACT);
-            if (!StirlingPaysForGamma(out) || !StirlingGamma(out, out, prec)) arb_hypgeom_gamma(out, out, prec);
+            BallGamma(out, out, prec);
         },
         ShiftedCap(x), GammaFirstGuard(x));
 }
@@ -250,6 +250,11 @@ bool StirlingGamma(arb_t out, const arb_t z, slong prec) {
     if (!StirlingLogGamma(logGamma.get(), z, prec + lost)) return false;
     arb_exp(out, logGamma.get(), prec);
     return true;
+}
+
+void BallGamma(arb_t out, const arb_t z, slong prec) {
+    if (StirlingPaysForGamma(z) && StirlingGamma(out, z, prec)) return;
+    arb_hypgeom_gamma(out, z, prec);
 }
 
 // The number of terms of -gamma x + sum (-1)^k zeta(k)/k x^k that give ln

@@ -35,6 +35,10 @@ bool StirlingLogGamma(arb_t out, const arb_t z, slong prec);
 // ln Gamma(z) added; false as StirlingLogGamma.
 bool StirlingGamma(arb_t out, const arb_t z, slong prec);
 
+// out := Gamma(z) of a ball: that series from z = 64 on, where it is faster
+// than Arb's gamma, else Arb's.
+void BallGamma(arb_t out, const arb_t z, slong prec);
+
 // Host methods.
 void MPxFactorial();
 void MPLnxFactorial();
