@@ -11,10 +11,10 @@
 // so never leaves the number range for arguments up to 9e10000000; below
 // 2^-(p/8) it is the Taylor series -gamma x + sum (-1)^k zeta(k)/k x^k, at
 // most eight terms, which keeps the relative accuracy of a value about
-// -gamma x without forming 1 + x. Up to 320 bits a large argument (from 64
-// for the factorial, from 24 for the log-factorial) takes Stirling's series
-// itself, from a start-up table of its coefficients, which Arb would
-// otherwise form on every call.
+// -gamma x without forming 1 + x. Up to 700 bits a large argument (from 64
+// and prec / 5 for the factorial, from 24 and prec / 5 for the
+// log-factorial) takes Stirling's series itself, from a start-up table of
+// its coefficients, which Arb would otherwise form on every call.
 #include "gamma/gamma.h"
 
 #include <arb_hypgeom.h>
@@ -64,8 +64,8 @@ constexpr long kLnFactorialBoundMagnitude = 33219284;
 // constant afterwards, as that table is. At low precision Arb divides them
 // out of its Bernoulli numbers on every call: 18000 of the 25000
 // instructions of ln Gamma(125.4) at 96 bits.
-constexpr int kStirlingTerms = 48;
-constexpr slong kStirlingTableBits = 384;
+constexpr int kStirlingTerms = 96;
+constexpr slong kStirlingTableBits = 768;
 
 class StirlingTable {
 public:
@@ -116,14 +116,17 @@ constexpr double kStirlingLeast = 8;
 
 // Where the table's series is faster than Arb's own routes (which shift
 // a small argument up and use a cached Taylor series for Gamma there), as
-// measured from 96 to 300 bits: ln Gamma from z = 24 and prec / 5 on, Gamma
-// from z = 64 on.
+// measured from 96 to 700 bits: ln Gamma from z = 24 and prec / 5 on, Gamma
+// from z = 64 and prec / 5 on.
 bool StirlingPaysForLogGamma(const arb_t z, slong prec) {
     const double least = std::max(24.0, static_cast<double>(prec) / 5);
     return arf_cmp_d(arb_midref(z), least) >= 0;
 }
 
-bool StirlingPaysForGamma(const arb_t z) { return arf_cmp_d(arb_midref(z), 64.0) >= 0; }
+bool StirlingPaysForGamma(const arb_t z, slong prec) {
+    const double least = std::max(64.0, static_cast<double>(prec) / 5);
+    return arf_cmp_d(arb_midref(z), least) >= 0;
+}
 
 // The guard bits of a gamma value's first evaluation. Arb's ball of
 // Gamma(x) (the Stirling series with its shift, the reflection, or the
@@ -154,12 +157,14 @@ KernelStatus FactorialProduct(RR& result, int32_t n) {
     return SpecialEvaluate(
         result,
         [m](arb_t out, slong prec) {
-            // From 700 on Stirling's series is cheaper than Arb's product (at
-            // 100 bits 1000! 6.4 us, the series 1.7; 300! 0.7 us, 1.4), up to
-            // 300 bits.
-            constexpr ulong kStirlingFactorialLeast = 700;
+            // Beyond about 400 + 2 prec Stirling's series is cheaper than
+            // Arb's product, whose work grows with n and prec (at 100 bits
+            // 1000! 6.4 us, the series 1.7, and 300! 0.7 us, 1.4; at 550 bits
+            // 1000! 59000 instructions, the series 96000, 2000! 124000 and
+            // 89000).
+            const ulong least = 400 + 2 * static_cast<ulong>(prec);
             arb_set_ui(out, m + 1);
-            if (m >= kStirlingFactorialLeast && StirlingGamma(out, out, prec)) return;
+            if (m >= least && StirlingGamma(out, out, prec)) return;
             arb_fac_ui(out, m, prec);
         },
         0, GammaFirstGuard(RR(n)));
@@ -253,7 +258,7 @@ bool StirlingGamma(arb_t out, const arb_t z, slong prec) {
 }
 
 void BallGamma(arb_t out, const arb_t z, slong prec) {
-    if (StirlingPaysForGamma(z) && StirlingGamma(out, z, prec)) return;
+    if (StirlingPaysForGamma(z, prec) && StirlingGamma(out, z, prec)) return;
     arb_hypgeom_gamma(out, z, prec);
 }
 

@@ -23,7 +23,7 @@ KernelStatus GammaRR(NTL::RR& result, const NTL::RR& x);
 long LogGammaSeriesTerms(long magnitude, slong prec);
 void SmallLogGamma(arb_t out, const arb_t x, long terms, slong prec);
 
-// Stirling's series for ln Gamma(z) at up to 320 bits: out := ln Gamma(z)
+// Stirling's series for ln Gamma(z) at up to 704 bits: out := ln Gamma(z)
 // for a ball z > 0 from 8 on, from the start-up table of its coefficients,
 // with the first omitted term as the bound on the rest; false, out unchanged,
 // where the table's terms do not reach prec bits, prec is beyond them, or the
@@ -35,8 +35,8 @@ bool StirlingLogGamma(arb_t out, const arb_t z, slong prec);
 // ln Gamma(z) added; false as StirlingLogGamma.
 bool StirlingGamma(arb_t out, const arb_t z, slong prec);
 
-// out := Gamma(z) of a ball: that series from z = 64 on, where it is faster
-// than Arb's gamma, else Arb's.
+// out := Gamma(z) of a ball: that series from z = 64 and prec / 5 on, where
+// it is faster than Arb's gamma, else Arb's.
 void BallGamma(arb_t out, const arb_t z, slong prec);
 
 // Host methods.

@@ -132,7 +132,7 @@ TEST(StirlingLogGamma, OverlapsArbsLogGammaAndDeclinesOutsideItsRange) {
     arb_init(arbs);
     int summed = 0;
     for (int i = 0; i < 400; ++i) {
-        const slong prec = 53 + static_cast<slong>(n_randint(state, 268));
+        const slong prec = 53 + static_cast<slong>(n_randint(state, 652));
         const double magnitude = 3 + static_cast<double>(n_randint(state, 1000)) / 1000 * 130;
         arb_set_d(z, std::exp2(magnitude));
         arf_t jitter;
@@ -163,7 +163,7 @@ TEST(StirlingLogGamma, OverlapsArbsLogGammaAndDeclinesOutsideItsRange) {
     arb_set_d(z, 7.75);
     EXPECT_FALSE(StirlingLogGamma(ours, z, 80));
     arb_set_d(z, 1000.5);
-    EXPECT_FALSE(StirlingLogGamma(ours, z, 400));
+    EXPECT_FALSE(StirlingLogGamma(ours, z, 800));
     arb_set_d(z, -1000.5);
     EXPECT_FALSE(StirlingLogGamma(ours, z, 80));
     arb_clear(z);
