@@ -11,7 +11,8 @@
 // summed with its parameters exact where its terms and their length make
 // that affordable, which is almost always; otherwise, for a + b up to 1000,
 // by Arb's 2F1 with ball parameters, and beyond that the call is refused as
-// too long. The kernel raises the precision where a ball is still too wide.
+// too long. Parameters with mantissas of over 700 bits (3.7 at 1000 digits)
+// make the exact sum slower than the one with balls, which they then take. The kernel raises the precision where a ball is still too wide.
 #include "gamma/beta.h"
 
 #include <arb_hypgeom.h>
