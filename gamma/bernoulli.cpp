@@ -11,6 +11,7 @@
 
 #include "core/frame.h"
 #include "core/number_tests.h"
+#include "gamma/gamma.h"
 
 using NTL::RR;
 using NTL::ZZ;
@@ -28,7 +29,10 @@ void IntegerFromText(ZZ& value, const char* text, mpz_t scratch) {
 
 }  // namespace
 
-void StartGammaFamily() { FillBernoulliTable(bernoulliTable.numerator, bernoulliTable.denominator); }
+void StartGammaFamily() {
+    FillBernoulliTable(bernoulliTable.numerator, bernoulliTable.denominator);
+    FillStirlingTable();
+}
 
 void FillBernoulliTable(ZZ (&numerators)[kBernoulliEntries], ZZ (&denominators)[kBernoulliEntries]) {
     mpz_t scratch;

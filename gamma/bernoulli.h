@@ -26,7 +26,8 @@ extern BernoulliTable bernoulliTable;
 // Sets every entry from its literal.
 void FillBernoulliTable(NTL::ZZ (&numerators)[kBernoulliEntries], NTL::ZZ (&denominators)[kBernoulliEntries]);
 
-// The gamma family's start-up step: fills bernoulliTable.
+// The gamma family's start-up step: fills bernoulliTable and, from it, the
+// table of Stirling coefficients.
 void StartGammaFamily();
 
 // Host method: x := B(n) for an integer n from 0 to 1000.

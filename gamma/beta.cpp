@@ -11,7 +11,8 @@
 // summed with its parameters exact where its terms and their length make
 // that affordable, which is almost always; otherwise, for a + b up to 1000,
 // by Arb's 2F1 with ball parameters, and beyond that the call is refused as
-// too long. The kernel raises the precision where a ball is still too wide.
+// too long. Parameters with mantissas of over 700 bits (3.7 at 1000 digits)
+// make the exact sum slower than the one with balls, which they then take. The kernel raises the precision where a ball is still too wide.
 #include "gamma/beta.h"
 
 #include <arb_hypgeom.h>
@@ -41,9 +42,9 @@ void BallBeta(arb_t out, const arb_t a, const arb_t b, slong prec) {
     // Rounded, not exact: a + b of a tiny b would take as many bits as b has
     // binary places; the ball keeps the rounding error.
     arb_add(gab, a, b, prec);
-    arb_hypgeom_gamma(gab, gab, prec);
-    arb_hypgeom_gamma(gb, b, prec);
-    arb_hypgeom_gamma(out, a, prec);
+    BallGamma(gab, gab, prec);
+    BallGamma(gb, b, prec);
+    BallGamma(out, a, prec);
     arb_mul(out, out, gb, prec);
     arb_div(out, out, gab, prec);
     arb_clear(gb);
@@ -124,8 +125,16 @@ BetaSeriesPlan PlanBetaSeries(const RR& p, const RR& q, const RR& y, slong prec)
     for (slong k = 0; k < kBetaSeriesTerms; ++k) {
         const double kd = static_cast<double>(k);
         const double logRatio = (k == 0 ? logFirst : std::log2(pd + qd + kd)) - std::log2(pd + 1 + kd) + logY;
+        // The bound on the rest is at least the term itself, so it is formed
+        // only once the term has fallen that far.
+        const double floor = largest - static_cast<double>(prec) - kBetaSpareBits;
+        if (logRatio >= 0 || !(logTerm < floor)) {
+            logTerm += logRatio;
+            largest = std::max(largest, logTerm);
+            continue;
+        }
         const double rest = logTerm - std::log2(1 - std::max(std::exp2(logRatio), yd));
-        if (logRatio < 0 && rest < largest - static_cast<double>(prec) - kBetaSpareBits) {
+        if (rest < floor) {
             plan.terms = k;
             plan.restBits = rest + kBetaSpareBits;
             const double coefficients = static_cast<double>(std::max(FractionBits(p), FractionBits(q)));
@@ -139,6 +148,21 @@ BetaSeriesPlan PlanBetaSeries(const RR& p, const RR& q, const RR& y, slong prec)
 }
 
 bool ExactSeriesAffordable(const BetaSeriesPlan& plan) { return plan.work <= kBetaSeriesWork; }
+
+// A term of Arb's sum with ball parameters costs about as much as one of the
+// exact sum whose coefficients have 1400 bits, the plan's factor 1 + C / 256
+// at 6.5: B(0.3; 2.5, 3.7), where 3.7 has a mantissa of the working
+// precision's length, took 0.15 ms exactly and 0.21 ms with balls at 100
+// digits, 30 ms and 4 ms at 1000.
+constexpr double kBallSumCoefficientFactor = 6.5;
+
+// True when the series of `plan` is summed faster by Arb's 2F1 with ball
+// parameters than exactly: its coefficients are that long, and a + b is
+// within the ball route's limit.
+bool BallSumFaster(const RR& a, const RR& b, const BetaSeriesPlan& plan, slong prec) {
+    const double perTerm = plan.work / (static_cast<double>(plan.terms + 1) * static_cast<double>(prec));
+    return perTerm > kBallSumCoefficientFactor && a + b <= kSeriesParameterLimit;
+}
 
 // out := sum_k (p + q)_k / (p + 1)_k y^k by the plan (p, q, y exact).
 void BetaSeries(arb_t out, const RR& p, const RR& q, const arb_t y, const BetaSeriesPlan& plan, slong prec) {
@@ -256,7 +280,10 @@ BetaRoute ChooseBetaRoute(const RR& a, const RR& b, const RR& x, const RR& y, bo
     route.prec = prec;
     route.plan = route.exchange ? PlanBetaSeries(b, a, y, prec) : PlanBetaSeries(a, b, x, prec);
     route.exact = ExactSeriesAffordable(route.plan);
-    if (route.exact) return route;
+    if (route.exact) {
+        route.exact = !BallSumFaster(a, b, route.plan, prec);
+        return route;
+    }
     // A loss beyond this many bits (or none that doubles can tell, for an
     // operand below their range) is not taken on.
     constexpr double kMostLossBits = 1e6;
@@ -272,28 +299,47 @@ BetaRoute ChooseBetaRoute(const RR& a, const RR& b, const RR& x, const RR& y, bo
 
 }  // namespace
 
-bool IncompleteBetaAffordable(const RR& a, const RR& b, const RR& x) {
-    if (IsOne(x) || IsZero(x)) return true;
+namespace {
+
+// The incomplete function's plan for its first evaluation, made once for the
+// method's check and the evaluation: y = 1 - x, and the route at the first
+// evaluation precision.
+struct IncompleteBetaPlan {
     RR y;
-    const bool exactY = ExactComplement(y, x);
-    if (ChooseBetaRoute(a, b, x, y, exactY, RR::precision() + IncompleteBetaGuardBits()).exact) return true;
+    bool exactY = false;
+    slong firstPrec = 0;
+    BetaRoute route;
+};
+
+IncompleteBetaPlan PlanIncompleteBeta(const RR& a, const RR& b, const RR& x) {
+    IncompleteBetaPlan plan;
+    plan.exactY = ExactComplement(plan.y, x);
+    plan.firstPrec = RR::precision() + IncompleteBetaGuardBits();
+    plan.route = ChooseBetaRoute(a, b, x, plan.y, plan.exactY, plan.firstPrec);
+    return plan;
+}
+
+bool Affordable(const RR& a, const RR& b, const IncompleteBetaPlan& plan) {
+    if (plan.route.exact) return true;
     // Arb's own series and incomplete beta of a + b beyond the limit took
     // from seconds to minutes at a few hundred digits (B(0.45; 1e4, 1e4) at
     // 300 digits over 60 s).
     return a + b <= kSeriesParameterLimit;
 }
 
-KernelStatus IncompleteBetaRR(RR& result, const RR& a, const RR& b, const RR& x) {
-    if (IsOne(x)) return BetaRR(result, a, b);
-    RR y;
-    const bool exactY = ExactComplement(y, x);
+// IncompleteBetaRR for 0 < x < 1 by its plan; a retry at more bits plans its
+// own route.
+KernelStatus PlannedIncompleteBeta(RR& result, const RR& a, const RR& b, const RR& x,
+                                   const IncompleteBetaPlan& planned) {
+    const RR& y = planned.y;
     const Ball ba(a), bb(b), bx(x), by(y);
     return SpecialEvaluate(
         result,
         [&](arb_t out, slong prec) {
             // Without an affordable exact series (a + b up to
             // kSeriesParameterLimit, as the method checks) Arb's 2F1.
-            const BetaRoute route = ChooseBetaRoute(a, b, x, y, exactY, prec);
+            const BetaRoute route =
+                prec == planned.firstPrec ? planned.route : ChooseBetaRoute(a, b, x, y, planned.exactY, prec);
             const BetaSeriesPlan* plan = route.exact ? &route.plan : nullptr;
             if (!route.exchange) {
                 BallLowerBeta(out, ba.get(), bb.get(), bx.get(), route.prec, a, b, plan);
@@ -305,6 +351,18 @@ KernelStatus IncompleteBetaRR(RR& result, const RR& a, const RR& b, const RR& x)
             arb_sub(out, out, lower.get(), route.prec);
         },
         EffortCap({a, b}), IncompleteBetaGuardBits());
+}
+
+}  // namespace
+
+bool IncompleteBetaAffordable(const RR& a, const RR& b, const RR& x) {
+    if (IsOne(x) || IsZero(x)) return true;
+    return Affordable(a, b, PlanIncompleteBeta(a, b, x));
+}
+
+KernelStatus IncompleteBetaRR(RR& result, const RR& a, const RR& b, const RR& x) {
+    if (IsOne(x)) return BetaRR(result, a, b);
+    return PlannedIncompleteBeta(result, a, b, x, PlanIncompleteBeta(a, b, x));
 }
 
 void MPBeta() {
@@ -334,7 +392,9 @@ void MPiBeta() {
             clear(r);
             return Outcome::Done();
         }
-        if (!IncompleteBetaAffordable(a, b, x)) return Outcome::Refuse(kTooLongAtThisPrecision);
-        return KernelOutcome(IncompleteBetaRR(r, a, b, x), kPrecisionWarning, kOverflowMessage);
+        if (IsOne(x)) return KernelOutcome(BetaRR(r, a, b), kPrecisionWarning, kOverflowMessage);
+        const IncompleteBetaPlan plan = PlanIncompleteBeta(a, b, x);
+        if (!Affordable(a, b, plan)) return Outcome::Refuse(kTooLongAtThisPrecision);
+        return KernelOutcome(PlannedIncompleteBeta(r, a, b, x, plan), kPrecisionWarning, kOverflowMessage);
     });
 }

@@ -23,6 +23,22 @@ KernelStatus GammaRR(NTL::RR& result, const NTL::RR& x);
 long LogGammaSeriesTerms(long magnitude, slong prec);
 void SmallLogGamma(arb_t out, const arb_t x, long terms, slong prec);
 
+// Stirling's series for ln Gamma(z) at up to 704 bits: out := ln Gamma(z)
+// for a ball z > 0 from 8 on, from the start-up table of its coefficients,
+// with the first omitted term as the bound on the rest; false, out unchanged,
+// where the table's terms do not reach prec bits, prec is beyond them, or the
+// table is not filled yet. FillStirlingTable fills it from the Bernoulli
+// table, at the family's start-up.
+void FillStirlingTable();
+bool StirlingLogGamma(arb_t out, const arb_t z, slong prec);
+// out := Gamma(z) as the exponential of that series, taken with the bits of
+// ln Gamma(z) added; false as StirlingLogGamma.
+bool StirlingGamma(arb_t out, const arb_t z, slong prec);
+
+// out := Gamma(z) of a ball: that series from z = 64 and prec / 5 on, where
+// it is faster than Arb's gamma, else Arb's.
+void BallGamma(arb_t out, const arb_t z, slong prec);
+
 // Host methods.
 void MPxFactorial();
 void MPLnxFactorial();

@@ -197,6 +197,21 @@ bool ExpIntTooLongAtHighPrecision(const RR& n, const RR& x) {
 
 }  // namespace
 
+namespace {
+
+// The sign of v - b for a power of two b, exactly, from the magnitude of v
+// (2^(m-1) <= |v| < 2^m), without converting b to RR on every call.
+int CompareWithPowerOfTwo(const RR& v, double b) {
+    if (NTL::sign(v) <= 0) return -1;
+    const long k = std::ilogb(b);  // b = 2^k
+    const long m = BinaryMagnitude(v);
+    if (m <= k) return -1;
+    if (m > k + 1) return 1;
+    return NTL::IsOne(v.mantissa()) ? 0 : 1;  // NTL keeps the mantissa odd: 2^k is 1 * 2^k
+}
+
+}  // namespace
+
 KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
     const Ball s(n);
     const Ball z(x);
@@ -208,12 +223,14 @@ KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
         }, EffortCap({x}));
     }
     int32_t order = 0;
-    const bool seriesOrder = IsSmallInteger(n, order) && order >= 1 && order <= kSeriesOrder && x <= kSeriesArgument;
+    const bool seriesOrder = IsSmallInteger(n, order) && order >= 1 && order <= kSeriesOrder &&
+                             CompareWithPowerOfTwo(x, kSeriesArgument) <= 0;
     // Above 1000 digits the fraction's steps, about two bits each from k = x
     // on, cost more than Arb's expansion: E_1(40) at 30000 digits.
-    const bool fractionFirst = n >= kFractionOrder || (x > kFractionArgument && !AboveFastPrecision());
-    const double nd = NTL::to_double(n);
-    const double xd = NTL::to_double(x);
+    const bool fractionFirst = CompareWithPowerOfTwo(n, kFractionOrder) >= 0 ||
+                               (CompareWithPowerOfTwo(x, kFractionArgument) > 0 && !AboveFastPrecision());
+    const double nd = fractionFirst ? NTL::to_double(n) : 0;
+    const double xd = fractionFirst ? NTL::to_double(x) : 0;
     return SpecialEvaluate(result, [&](arb_t out, slong prec) {
         if (seriesOrder && ExpIntSeries(out, order, z.get(), x, prec)) return;
         if (fractionFirst && FractionConverges(nd, xd, prec) && ExpIntFraction(out, s.get(), z.get(), prec)) {

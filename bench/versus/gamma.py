@@ -4,6 +4,7 @@ CASES = [
     ("MPxFactorial", "gamma1", ["10.3"], "mp.gamma(mpf('10.3')+1)"),
     ("MPxFactorial", "gamma1", ["-99.3"], "mp.gamma(mpf('-99.3')+1)"),
     ("MPxFactorial", "gamma1", ["1000.7"], "mp.gamma(mpf('1000.7')+1)"),
+    ("MPxFactorial", "gamma1", ["1000"], "mp.factorial(1000)"),
     ("MPxFactorial", "gamma1", ["2000"], "mp.factorial(2000)"),
     ("MPxFactorial", "gamma1", ["-5.0000001"], "mp.gamma(mpf('-5.0000001')+1)"),
     ("MPLnxFactorial", "lgamma1", ["124.4"], "mp.loggamma(mpf('124.4')+1)"),

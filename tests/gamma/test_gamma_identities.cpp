@@ -5,7 +5,10 @@
 // and last entries.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+
+#include <arb_hypgeom.h>
 
 #include <NTL/RR.h>
 #include <NTL/ZZ.h>
@@ -111,6 +114,62 @@ TEST(LogFactorialOfTinyArguments, IsMinusEulerTimesX) {
         EXPECT_EQ(ShownAt(c.digits, x + " LnxFactorial"), ShownAt(c.digits, "Euler " + x + " Multiply ChangeSignx"))
             << x << " at " << c.digits << " digits";
     }
+}
+
+// Stirling's series from the start-up table against Arb's own ln Gamma (and
+// its exponential against Arb's Gamma): the
+// two balls overlap, and the series' ball is no wider than a few bits above
+// 2^-prec of the value, at random arguments from 8 to 1e40 and precisions
+// up to the table's limit; below 8, above that limit and at a negative
+// argument it declines.
+TEST(StirlingLogGamma, OverlapsArbsLogGammaAndDeclinesOutsideItsRange) {
+    StartGammaFamily();
+    flint_rand_t state;
+    flint_randinit(state);
+    arb_t z, ours, arbs;
+    arb_init(z);
+    arb_init(ours);
+    arb_init(arbs);
+    int summed = 0;
+    for (int i = 0; i < 400; ++i) {
+        const slong prec = 53 + static_cast<slong>(n_randint(state, 652));
+        const double magnitude = 3 + static_cast<double>(n_randint(state, 1000)) / 1000 * 130;
+        arb_set_d(z, std::exp2(magnitude));
+        arf_t jitter;
+        arf_init(jitter);
+        arf_randtest(jitter, state, prec, 0);  // a mantissa of prec random bits
+        arf_abs(jitter, jitter);
+        arf_mul(arb_midref(z), arb_midref(z), jitter, prec, ARF_RND_NEAR);
+        arf_clear(jitter);
+        if (arf_cmp_si(arb_midref(z), 8) < 0) arf_add_ui(arb_midref(z), arb_midref(z), 8, prec, ARF_RND_UP);
+        // From prec / 2 on the table's terms always reach prec bits; below,
+        // the series may decline and Arb's lgamma serves.
+        const bool taken = StirlingLogGamma(ours, z, prec);
+        if (arf_cmp_si(arb_midref(z), prec / 2) >= 0) {
+            ASSERT_TRUE(taken) << arf_get_d(arb_midref(z), ARF_RND_NEAR) << " at " << prec;
+        }
+        if (!taken) continue;
+        ++summed;
+        arb_hypgeom_lgamma(arbs, z, prec + 64);
+        EXPECT_TRUE(arb_overlaps(ours, arbs)) << arf_get_d(arb_midref(z), ARF_RND_NEAR) << " at " << prec;
+        EXPECT_GE(arb_rel_accuracy_bits(ours), prec - 8) << arf_get_d(arb_midref(z), ARF_RND_NEAR) << " at " << prec;
+        // Gamma itself, as the exponential, keeps prec bits too.
+        if (arf_cmp_d(arb_midref(z), 1e6) > 0 || !StirlingGamma(ours, z, prec)) continue;
+        arb_hypgeom_gamma(arbs, z, prec + 64);
+        EXPECT_TRUE(arb_overlaps(ours, arbs)) << "Gamma " << arf_get_d(arb_midref(z), ARF_RND_NEAR) << " at " << prec;
+        EXPECT_GE(arb_rel_accuracy_bits(ours), prec - 8) << "Gamma " << arf_get_d(arb_midref(z), ARF_RND_NEAR);
+    }
+    EXPECT_GT(summed, 300);
+    arb_set_d(z, 7.75);
+    EXPECT_FALSE(StirlingLogGamma(ours, z, 80));
+    arb_set_d(z, 1000.5);
+    EXPECT_FALSE(StirlingLogGamma(ours, z, 800));
+    arb_set_d(z, -1000.5);
+    EXPECT_FALSE(StirlingLogGamma(ours, z, 80));
+    arb_clear(z);
+    arb_clear(ours);
+    arb_clear(arbs);
+    flint_randclear(state);
 }
 
 // Beta through the methods: the two symmetric forms show the same digits,

@@ -189,6 +189,8 @@ iBeta rad 2 3 0.428571
 iBeta rad 0.5 0.5 0.9999999999
 iBeta rad 1e-5 3 1e-10
 iBeta rad 123.25 321.5 0.3
+iBeta rad 2.5 3.7 0.3
+iBeta rad 3.7 2.5 0.7
 iBeta rad 1000 1000 0.5
 iBeta rad 1000000 2.5 0.999
 iBeta rad 2.5 1000000 1e-6
