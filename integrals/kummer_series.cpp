@@ -3,8 +3,8 @@
 // term ratio r(k) = z (u + k) / ((b + k)(k + 1)), the number of terms from the
 // logarithms of the terms with 16 bits to spare, a bound R < 1 on every later
 // ratio, and the rest below |t(N)| / (1 - R) (kernels/rational_series.cpp
-// gives the error analysis of the planned logarithm, which holds here term by
-// term: the same logarithms, added in the same order).
+// gives the error analysis of the planned logarithm, which holds here with
+// fewer logarithms a term).
 #include "integrals/kummer_series.h"
 
 #include <algorithm>
@@ -16,6 +16,10 @@ namespace {
 
 constexpr slong kMaxTerms = 200000;
 constexpr double kSpareBits = 16;
+
+// Coefficients up to this many bits (a parameter such as 3.5 or 0.25) are
+// short; one of a decimal fraction has the working precision's bits.
+constexpr long kShortCoefficientBits = 32;
 
 // A double sum u + k smaller than this share of |u| and k may have lost most
 // of its bits: the walk declines it (RationalSeries forms it exactly).
@@ -67,13 +71,6 @@ double RatioBound(double absU, double b, double absZ, double k, bool outward) {
     return std::min(whole, largest);
 }
 
-// log2 |u + k| when its double holds it, else NaN.
-double Log2Shifted(double u, double k) {
-    const double v = u + k;
-    const double scale = std::max(std::fabs(u), k);
-    return std::fabs(v) > kCancelledShare * scale ? std::log2(std::fabs(v)) : std::nan("");
-}
-
 }  // namespace
 
 KummerSumPlan PlanKummerSum(const FractionList& upper, const FractionList& lower, double logZ, bool positive,
@@ -83,7 +80,18 @@ KummerSumPlan PlanKummerSum(const FractionList& upper, const FractionList& lower
     const double u = upper.value(0), b = lower.value(0);
     if (!(b > 0)) return plan;
     const bool ends = upper.IsInteger(0) && u <= 0;
-    const auto logRatio = [&](double k) { return logZ + Log2Shifted(u, k) - std::log2(b + k) - std::log2(k + 1); };
+    // log2 |r(k)|: one logarithm of the quotient where it is a normal
+    // double, else one of each factor. The quotient keeps a relative error
+    // below 2^-31 (u + k below 2^-32, with 2^-20 of its scale kept, and three
+    // roundings of 2^-53), so its logarithm is within 2^-30 bits, as each of
+    // RationalSeries' logarithms is.
+    const auto logRatio = [&](double k) {
+        const double shifted = u + k;
+        if (!(std::fabs(shifted) > kCancelledShare * std::max(std::fabs(u), k))) return std::nan("");
+        const double quotient = std::fabs(shifted) / ((b + k) * (k + 1));
+        if (quotient > 0x1p-1000 && quotient < 0x1p1000) return logZ + std::log2(quotient);
+        return logZ + std::log2(std::fabs(shifted)) - std::log2(b + k) - std::log2(k + 1);
+    };
     // Terms still rising at the last one allowed: no rest bound can hold.
     constexpr double kLast = static_cast<double>(kMaxTerms - 1);
     if (!(ends && -u < kLast + 1)) {
@@ -102,11 +110,15 @@ KummerSumPlan PlanKummerSum(const FractionList& upper, const FractionList& lower
             plan.terms = k + 1;
             break;
         }
-        const double bound = RatioBound(absU, b, absZ, kd, false);
+        // The series stops once t(k) / (1 - R) falls below the target; with
+        // 0 <= R < 1 that needs t(k) below it, so R is formed only then.
         const double target = -static_cast<double>(prec) - 2 * kSpareBits + (positive ? logLargest : 0);
-        if (bound < 1 && logTerm - std::log2(1 - bound) < target) {
-            plan.terms = k;
-            break;
+        if (logTerm < target) {
+            const double bound = RatioBound(absU, b, absZ, kd, false);
+            if (bound < 1 && logTerm - std::log2(1 - bound) < target) {
+                plan.terms = k;
+                break;
+            }
         }
         const double step = logRatio(kd);
         if (std::isnan(step)) return plan;
@@ -116,7 +128,8 @@ KummerSumPlan PlanKummerSum(const FractionList& upper, const FractionList& lower
     if (!std::isfinite(logLargest) || logLargest > 1e15 || !(logTerm > -1e15)) return plan;
     plan.logTerm = logTerm;
     plan.working = prec + 8 + (positive ? 0 : static_cast<slong>(std::ceil(logLargest)));
-    const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
+    plan.coefficientBits = std::max(upper.CoefficientBits(), lower.CoefficientBits());
+    const double coefficients = static_cast<double>(plan.coefficientBits);
     const double perTerm =
         static_cast<double>(plan.working) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16;
     plan.work = static_cast<double>(plan.terms) * perTerm;
@@ -148,7 +161,15 @@ bool KummerSum(arb_t out, const KummerSumPlan& plan, const FractionList& upper, 
         mag_clear(m);
     }
     if (bounded) {
-        arb_hypgeom_sum_fmpq_arb(out, upper.data(), 1, lower.data(), 2, z, 0, plan.terms, plan.working);
+        // Arb's choice of summation (rectangular splitting, mostly) multiplies
+        // the coefficients into polynomials; with the coefficients of a
+        // decimal parameter, as long as the precision, the plain recurrence
+        // is faster: M(0.1, 0.7, 30) summed in 94 us instead of 241 at 100
+        // digits, 6.7 ms instead of 53 at 1000, and never slower from 16 on.
+        if (plan.coefficientBits > kShortCoefficientBits)
+            arb_hypgeom_sum_fmpq_arb_forward(out, upper.data(), 1, lower.data(), 2, z, 0, plan.terms, plan.working);
+        else
+            arb_hypgeom_sum_fmpq_arb(out, upper.data(), 1, lower.data(), 2, z, 0, plan.terms, plan.working);
         if (!plan.ended) arb_add_error_mag(out, rest);
     }
     mag_clear(rest);

@@ -21,6 +21,7 @@ struct KummerSumPlan {
     slong terms = 0;
     double logTerm = 0;    // log2 |t(terms)|, the first term left out
     slong working = 0;     // the precision of the sum
+    long coefficientBits = 0;  // the most bits of a numerator or denominator of u and b
     double work = HUGE_VAL;  // terms times the cost of a term, as SeriesWork counts it
 };
 
