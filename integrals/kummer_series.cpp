@@ -21,6 +21,11 @@ constexpr double kSpareBits = 16;
 // short; one of a decimal fraction has the working precision's bits.
 constexpr long kShortCoefficientBits = 32;
 
+// The working precision from which an alternating series of short
+// parameters is summed by binary splitting (measured from 1000 to 7500 bits:
+// slower by 10% to 35% below 4000, faster by 2% to 35% from 5000).
+constexpr slong kSplittingBits = 4096;
+
 // A double sum u + k smaller than this share of |u| and k may have lost most
 // of its bits: the walk declines it (RationalSeries forms it exactly).
 constexpr double kCancelledShare = 0x1p-20;
@@ -166,8 +171,14 @@ bool KummerSum(arb_t out, const KummerSumPlan& plan, const FractionList& upper, 
         // decimal parameter, as long as the precision, the plain recurrence
         // is faster: M(0.1, 0.7, 30) summed in 94 us instead of 241 at 100
         // digits, 6.7 ms instead of 53 at 1000, and never slower from 16 on.
+        // From about 1000 digits on, binary splitting sums the alternating
+        // series of short parameters faster still: M(1, 2, -50) in 210 us
+        // instead of 242, M(1/4, 7/2, -20) in 170 instead of 217; with
+        // positive terms it gained nothing.
         if (plan.coefficientBits > kShortCoefficientBits)
             arb_hypgeom_sum_fmpq_arb_forward(out, upper.data(), 1, lower.data(), 2, z, 0, plan.terms, plan.working);
+        else if (plan.working >= kSplittingBits && arb_is_negative(z))
+            arb_hypgeom_sum_fmpq_arb_bs(out, upper.data(), 1, lower.data(), 2, z, 0, plan.terms, plan.working);
         else
             arb_hypgeom_sum_fmpq_arb(out, upper.data(), 1, lower.data(), 2, z, 0, plan.terms, plan.working);
         if (!plan.ended) arb_add_error_mag(out, rest);
