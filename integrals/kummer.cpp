@@ -1,7 +1,8 @@
 // Kummer's function M(a, b, x): 1 for a = 0 or x = 0 and e^x for a = b.
 // Otherwise, with b > 0, its series with exact rational coefficients is
-// summed, directly or after Kummer's transformation M(a, b, x) = e^x M(b-a,
-// b, -x), whichever needs less work: for moderate |x| always, for large |x|
+// summed (planned once a call, integrals/kummer_series.h), directly or after
+// Kummer's transformation M(a, b, x) = e^x M(b-a, b, -x), whichever needs
+// less work: for moderate |x| always, for large |x|
 // when the asymptotic expansion of U does not reach the precision; the
 // term-ratio bound then covers b and x near each other (b = x = 10^6). Arb
 // takes the remaining cases, its asymptotic expansion for |x| well beyond the
@@ -145,7 +146,8 @@ void PlanKummerSeries(KummerSeries& s, const RR& upperValue, const RR& b, const 
 KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, const RR& a, const RR& b,
                               const RR& x, slong prec) {
     const double logX = Log2Abs(x);
-    const bool moderateX = logX <= std::log2(std::max(kRationalKummerArgument, kRationalKummerShare * static_cast<double>(prec)));
+    const bool moderateX =
+        logX <= std::log2(std::max(kRationalKummerArgument, kRationalKummerShare * static_cast<double>(prec)));
     // The series are priced where a route needs their price: at once for a
     // moderate |x|, else only when the asymptotic expansion is not taken.
     const auto price = [&] {
