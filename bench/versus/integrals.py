@@ -17,6 +17,8 @@ CASES = [
     ("MPKummer", "1f1", ["0.5", "1.5", "-2"], "mp.hyp1f1(mpf('0.5'), mpf('1.5'), -2)"),
     ("MPKummer", "1f1", ["1", "2", "-50"], "mp.hyp1f1(1, 2, -50)"),
     ("MPKummer", "1f1", ["0.25", "3.5", "-1000.5"], "mp.hyp1f1(mpf('0.25'), mpf('3.5'), mpf('-1000.5'))"),
+    # Decimal parameters: coefficients as long as the precision.
+    ("MPKummer", "1f1", ["0.1", "0.7", "30"], "mp.hyp1f1(mpf('0.1'), mpf('0.7'), 30)"),
     ("MPHypergeometric", "2f1", ["0.5", "1.5", "2.5", "0.3"],
      "mp.hyp2f1(mpf('0.5'), mpf('1.5'), mpf('2.5'), mpf('0.3'))"),
     ("MPHypergeometric", "2f1", ["1", "1", "1", "0.9999"], "mp.hyp2f1(1, 1, 1, mpf('0.9999'))"),
