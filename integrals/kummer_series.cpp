@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <acb.h>
+#include <acb_hypgeom.h>
 #include <arb_hypgeom.h>
 
 namespace {
@@ -25,6 +27,11 @@ constexpr long kShortCoefficientBits = 32;
 // parameters is summed by binary splitting (measured from 1000 to 7500 bits:
 // slower by 10% to 35% below 4000, faster by 2% to 35% from 5000).
 constexpr slong kSplittingBits = 4096;
+
+// The working precision from which a series of long coefficients is summed
+// over ball parameters (measured from 2000 to 10000 bits: from 2000 bits on
+// 1.3 to 2.9 times faster for 600 terms and more, up to 20% slower for 250).
+constexpr slong kBallSumBits = 2048;
 
 // A double sum u + k smaller than this share of |u| and k may have lost most
 // of its bits: the walk declines it (RationalSeries forms it exactly).
@@ -74,6 +81,46 @@ double RatioBound(double absU, double b, double absZ, double k, bool outward) {
     }
     largest = std::max(largest, PairedBound(absU, b, absZ, lo, HUGE_VAL, outward));
     return std::min(whole, largest);
+}
+
+// out := the parameter exactly: the fractions of the calculator's values
+// have a power of two below (any other is rounded into the ball at prec).
+void ParameterBall(arb_t out, const fmpq* v, slong prec) {
+    const fmpz* den = fmpq_denref(v);
+    if (fmpz_is_one(den) || (fmpz_sgn(den) > 0 && fmpz_val2(den) + 1 == fmpz_bits(den))) {
+        arb_set_fmpz(out, fmpq_numref(v));
+        arb_mul_2exp_si(out, out, -static_cast<slong>(fmpz_val2(den)));
+    } else {
+        arb_set_fmpq(out, v, prec);
+    }
+}
+
+// out := the first `terms` terms summed by Arb over ball parameters (binary
+// splitting at these precisions), which takes long coefficients at full
+// precision faster than the rational sum: M(0.1, 0.7, 30) in 1.2 ms instead
+// of 1.7 at 400 digits, 4.0 instead of 7.8 at 1000, 14 instead of 41 at 2000. The balls widen more on
+// the way, by up to 100 bits at 2000 terms (the rational sum: 12), so the
+// sum runs with 16 + 8 log2(terms) bits more.
+void BallParameterSum(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, slong terms,
+                      slong working) {
+    const slong prec = working + 16 + 8 * static_cast<slong>(std::ceil(std::log2(static_cast<double>(terms) + 1)));
+    acb_ptr a = _acb_vec_init(1);
+    acb_ptr b = _acb_vec_init(2);
+    acb_t w, sum, next;
+    acb_init(w);
+    acb_init(sum);
+    acb_init(next);
+    ParameterBall(acb_realref(a), &upper.data()[0], prec);
+    ParameterBall(acb_realref(b), &lower.data()[0], prec);
+    ParameterBall(acb_realref(b + 1), &lower.data()[1], prec);
+    acb_set_arb(w, z);
+    acb_hypgeom_pfq_sum(sum, next, a, 1, b, 2, w, terms, prec);
+    arb_set_round(out, acb_realref(sum), working);
+    acb_clear(w);
+    acb_clear(sum);
+    acb_clear(next);
+    _acb_vec_clear(a, 1);
+    _acb_vec_clear(b, 2);
 }
 
 }  // namespace
@@ -175,7 +222,10 @@ bool KummerSum(arb_t out, const KummerSumPlan& plan, const FractionList& upper, 
         // series of short parameters faster still: M(1, 2, -50) in 210 us
         // instead of 242, M(1/4, 7/2, -20) in 170 instead of 217; with
         // positive terms it gained nothing.
-        if (plan.coefficientBits > kShortCoefficientBits)
+        const bool shortCoefficients = plan.coefficientBits <= kShortCoefficientBits;
+        if (!shortCoefficients && plan.working >= kBallSumBits)
+            BallParameterSum(out, upper, lower, z, plan.terms, plan.working);
+        else if (!shortCoefficients)
             arb_hypgeom_sum_fmpq_arb_forward(out, upper.data(), 1, lower.data(), 2, z, 0, plan.terms, plan.working);
         else if (plan.working >= kSplittingBits && arb_is_negative(z))
             arb_hypgeom_sum_fmpq_arb_bs(out, upper.data(), 1, lower.data(), 2, z, 0, plan.terms, plan.working);

@@ -28,6 +28,9 @@ struct Parameters {
     }
 };
 
+// 0.1 rounded to 62 bits: a numerator of 59 bits.
+constexpr long kLongTenth = 461168601842738790L;
+
 TEST(KummerSeries, BallEnclosesArbsOwnValue) {
     struct Case {
         Fraction u, b;
@@ -36,12 +39,15 @@ TEST(KummerSeries, BallEnclosesArbsOwnValue) {
     // Alternating terms, positive ones rising for a thousand terms, a series
     // that ends, terms that rise before they fall, the pairing of u with 1
     // (M(1, 1000, 1000)), |z| < 1 with u far above b (the bound cut into
-    // pieces), and a b below the first term's scale; at 4200 bits the
-    // alternating ones are summed by binary splitting.
+    // pieces), a b below the first term's scale, and a u with the long
+    // coefficients of a decimal fraction (0.1 to 62 bits); at 4200 bits the
+    // alternating ones of short coefficients are summed by binary splitting,
+    // the long ones over ball parameters.
     const Case cases[] = {
         {{1, 2}, {3, 2}, -2.0},       {{13, 4}, {7, 2}, 1000.5}, {{-7, 1}, {5, 2}, 30.0},
         {{7, 3}, {5, 1}, -40.0},      {{1, 1}, {1000, 1}, 1000.0},
         {{9104, 1}, {39, 25}, 0.05},  {{3, 1}, {1, 1024}, -3.5},
+        {{kLongTenth, 1UL << 62}, {7, 2}, 30.0}, {{kLongTenth, 1UL << 62}, {39, 25}, -30.0},
     };
     for (const slong prec : {64L, 600L, 4200L}) {
         for (const Case& k : cases) {
