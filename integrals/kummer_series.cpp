@@ -213,15 +213,15 @@ bool KummerSum(arb_t out, const KummerSumPlan& plan, const FractionList& upper, 
         mag_clear(m);
     }
     if (bounded) {
-        // Arb's choice of summation (rectangular splitting, mostly) multiplies
-        // the coefficients into polynomials; with the coefficients of a
-        // decimal parameter, as long as the precision, the plain recurrence
-        // is faster: M(0.1, 0.7, 30) summed in 94 us instead of 241 at 100
-        // digits, 6.7 ms instead of 53 at 1000, and never slower from 16 on.
-        // From about 1000 digits on, binary splitting sums the alternating
-        // series of short parameters faster still: M(1, 2, -50) in 210 us
-        // instead of 242, M(1/4, 7/2, -20) in 170 instead of 217; with
-        // positive terms it gained nothing.
+        // The summation that was fastest where measured. Long coefficients
+        // (a decimal parameter has as many bits as the precision) make Arb's
+        // own choice, rectangular splitting mostly, slow: below kBallSumBits
+        // the plain recurrence sums them (M(0.1, 0.7, 30) in 94 us instead of
+        // 241 at 100 digits, and never slower from 16 on), from it the sum
+        // over ball parameters. Short ones keep Arb's choice, except that
+        // from kSplittingBits binary splitting sums alternating terms faster
+        // (M(1, 2, -50) in 210 us instead of 242 at 1000 digits, M(1/4, 7/2,
+        // -20) in 170 instead of 217); with positive terms it gained nothing.
         const bool shortCoefficients = plan.coefficientBits <= kShortCoefficientBits;
         if (!shortCoefficients && plan.working >= kBallSumBits)
             BallParameterSum(out, upper, lower, z, plan.terms, plan.working);
