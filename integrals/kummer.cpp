@@ -1,7 +1,8 @@
 // Kummer's function M(a, b, x): 1 for a = 0 or x = 0 and e^x for a = b.
 // Otherwise, with b > 0, its series with exact rational coefficients is
-// summed, directly or after Kummer's transformation M(a, b, x) = e^x M(b-a,
-// b, -x), whichever needs less work: for moderate |x| always, for large |x|
+// summed (planned once a call, integrals/kummer_series.h), directly or after
+// Kummer's transformation M(a, b, x) = e^x M(b-a, b, -x), whichever needs
+// less work: for moderate |x| always, for large |x|
 // when the asymptotic expansion of U does not reach the precision; the
 // term-ratio bound then covers b and x near each other (b = x = 10^6). Arb
 // takes the remaining cases, its asymptotic expansion for |x| well beyond the
@@ -22,6 +23,7 @@
 #include "integrals/hypergeometric.h"
 #include "integrals/hypergeometric_common.h"
 #include "integrals/kummer_negative_b.h"
+#include "integrals/kummer_series.h"
 #include "kernels/kernel.h"
 #include "kernels/kernel_outcome.h"
 #include "kernels/rational_series.h"
@@ -84,13 +86,17 @@ double AsymptoticTerms(double p, double q, double logW, double bits) {
     return -1;
 }
 
-// The parameters of the series of M(a, b, x) (transformed: of M(b - a, b, -x))
-// and whether every term is positive.
+// The parameters of the series of M(a, b, x) (transformed: of M(b - a, b, -x)),
+// whether every term is positive, and its plan at the precision the route is
+// chosen at; where the walk in doubles declines (a parameter next to a
+// negative integer), the general rational series prices and sums it.
 struct KummerSeries {
     FractionList upper{1};
     FractionList lower{2};
     bool usable = false;
     bool positive = false;
+    bool transformed = false;
+    KummerSumPlan sum;
     double cost = HUGE_VAL;
 };
 
@@ -111,13 +117,28 @@ bool ExactDifference(RR& d, const RR& b, const RR& a, long maxBits) {
     return true;
 }
 
-void PlanKummerSeries(KummerSeries& s, const RR& upperValue, const RR& b, const RR& z, slong prec) {
+// The work of e^x at `bits` bits beside a series at as many bits, counted as
+// bits / 32 terms of it: measured beside M(1, 2, -50), about 2% of the
+// series at 16 digits and 15% at 1000.
+double ExponentialWork(double bits) { return bits / 32 * bits; }
+
+// The work of one evaluation of the series at prec bits: its plan's, plus
+// the exponential the transformed series is multiplied by.
+double KummerSeriesWork(const KummerSeries& s, const KummerSumPlan& plan, double logZ, slong prec) {
+    const double series = plan.usable ? plan.work : SeriesWork(s.upper, s.lower, logZ, s.positive, prec);
+    return s.transformed ? series + ExponentialWork(static_cast<double>(prec)) : series;
+}
+
+void PlanKummerSeries(KummerSeries& s, const RR& upperValue, const RR& b, const RR& z, bool transformed, slong prec) {
     s.lower.SetRatio(1, 1, 1);
     s.usable = b > 0 && s.upper.SetExact(0, upperValue, kExactBits) && s.lower.SetExact(0, b, kExactBits);
     if (!s.usable) return;
     s.positive = upperValue > 0 && z > 0;
+    s.transformed = transformed;
     // Long coefficients make each term dearer: 0.1 at 1000 digits has 5000.
-    s.cost = SeriesWork(s.upper, s.lower, Log2Abs(z), s.positive, prec);
+    const double logZ = Log2Abs(z);
+    s.sum = PlanKummerSum(s.upper, s.lower, logZ, s.positive, prec);
+    s.cost = KummerSeriesWork(s, s.sum, logZ, prec);
     s.usable = s.cost < HUGE_VAL;
 }
 
@@ -127,15 +148,25 @@ void PlanKummerSeries(KummerSeries& s, const RR& upperValue, const RR& b, const 
 // bound, else Arb where its series is affordable or b is moderate.
 KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, const RR& a, const RR& b,
                               const RR& x, slong prec) {
-    PlanKummerSeries(direct, a, b, x, prec);
-    RR difference;
-    if (x < 0 && ExactDifference(difference, b, a, kExactBits)) PlanKummerSeries(transformed, difference, b, -x, prec);
-    const bool rational = direct.usable || transformed.usable;
-    const KummerRoute cheaper = transformed.cost < direct.cost ? KummerRoute::kTransformed : KummerRoute::kDirect;
-    const double cheapest = std::min(direct.cost, transformed.cost);
     const double logX = Log2Abs(x);
-    if (rational && cheapest <= kSeriesWork && logX <= std::log2(std::max(kRationalKummerArgument, kRationalKummerShare * static_cast<double>(prec))))
-        return cheaper;
+    const bool moderateX =
+        logX <= std::log2(std::max(kRationalKummerArgument, kRationalKummerShare * static_cast<double>(prec)));
+    // The series are priced where a route needs their price: at once for a
+    // moderate |x|, else only when the asymptotic expansion is not taken.
+    const auto price = [&] {
+        PlanKummerSeries(direct, a, b, x, false, prec);
+        RR difference;
+        if (x < 0 && ExactDifference(difference, b, a, kExactBits))
+            PlanKummerSeries(transformed, difference, b, -x, true, prec);
+    };
+    const auto cheaper = [&] {
+        return transformed.cost < direct.cost ? KummerRoute::kTransformed : KummerRoute::kDirect;
+    };
+    const auto cheapest = [&] { return std::min(direct.cost, transformed.cost); };
+    if (moderateX) {
+        price();
+        if (cheapest() <= kSeriesWork) return cheaper();
+    }
     const double ad = NTL::to_double(a), bd = NTL::to_double(b), bits = static_cast<double>(prec);
     // Arb takes its expansion only for |x| well beyond the parameters.
     const bool beyond = logX > std::log2(4 * (std::fabs(ad) + std::fabs(bd)) + 1);
@@ -150,9 +181,10 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
         // Up to 1000 digits that is the fast call's budget: M(-244848,
         // 43501.9, 1787106.5) at 1000 digits spent 5 s in it to no value.
         if (work <= CallBudget()) return KummerRoute::kArbExpansion;
-        return cheapest <= kSeriesWork ? cheaper : KummerRoute::kTooCostly;
     }
-    if (cheapest <= kSeriesWork) return cheaper;
+    if (!moderateX) price();
+    if (cheapest() <= kSeriesWork) return cheaper();
+    if (second >= 0) return KummerRoute::kTooCostly;
     // Arb's own choice for a large b, even where its series would converge
     // at once, can be an integral taking minutes.
     // With a large a as well it is slow at high precision: M(10^6, 1e-300,
@@ -192,15 +224,28 @@ void PlanKummer(KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
     }
 }
 
-// The routes, each out := M(a, b, x) at prec bits; the series routes return
-// false when their series cannot be summed, and Arb's takes the call.
-bool KummerDirect(arb_t out, const KummerSeries& s, const arb_t x, double logX, slong prec) {
-    return RationalSeries(out, s.upper, s.lower, x, logX, s.positive, prec);
+// The plan of a series at prec bits: the route's own where the route was
+// chosen at them, else the last one planned at them, kept in `last`, so that
+// the step work and the evaluation at one precision plan it once.
+const KummerSumPlan& SumPlanAt(const KummerSeries& s, KummerSumPlan& last, double logZ, slong prec) {
+    if (s.sum.prec == prec) return s.sum;
+    if (last.prec != prec) last = PlanKummerSum(s.upper, s.lower, logZ, s.positive, prec);
+    return last;
+}
+
+// The series routes, each out := M(a, b, x) at prec bits: the sum of the
+// series by its plan, or by the general rational series where the plan's walk
+// declined; false when neither can sum it, and Arb's choice takes the call.
+bool KummerSeriesSum(arb_t out, const KummerSeries& s, const KummerSumPlan& plan, const arb_t z, double logZ,
+                     slong prec) {
+    if (plan.usable) return KummerSum(out, plan, s.upper, s.lower, z);
+    return RationalSeries(out, s.upper, s.lower, z, logZ, s.positive, prec);
 }
 
 // M(a, b, x) = e^x M(b - a, b, -x) (DLMF 13.2.39).
-bool KummerTransformed(arb_t out, const KummerSeries& s, const arb_t x, const arb_t minusX, double logX, slong prec) {
-    if (!RationalSeries(out, s.upper, s.lower, minusX, logX, s.positive, prec)) return false;
+bool KummerTransformed(arb_t out, const KummerSeries& s, const KummerSumPlan& plan, const arb_t x,
+                       const arb_t minusX, double logX, slong prec) {
+    if (!KummerSeriesSum(out, s, plan, minusX, logX, prec)) return false;
     Ball e;
     arb_exp(e.get(), x, prec);
     arb_mul(out, out, e.get(), prec);
@@ -208,16 +253,17 @@ bool KummerTransformed(arb_t out, const KummerSeries& s, const arb_t x, const ar
 }
 
 // The predicted work of one evaluation of the plan's route at prec bits: the
-// rational series' own count, and for Arb's choice (also where the series
+// series' own count, and for Arb's choice (also where the series
 // cannot be summed) the fewer of sqrt|a x| + |x| terms of its series and
 // |a| + |b| + prec of its asymptotic expansion, and 64 more. It has been above
 // Arb's work where measured (M(-13547.7, -19.05, 15.87) at 4096 bits: 1.3 ms,
 // predicted 2.2 ms; M(-1.2e6, 3.5, 1000) at 32768 bits: 57 ms, predicted
 // 7.7 s); the loop scales it by the work each step measures.
-double KummerStepWork(const KummerPlan& plan, double ad, double bd, double xd, double logX, slong prec) {
+double KummerStepWork(const KummerPlan& plan, KummerSumPlan& last, double ad, double bd, double xd, double logX,
+                      slong prec) {
     const double bits = static_cast<double>(prec);
     const auto series = [&](const KummerSeries& s) {
-        return SeriesWork(s.upper, s.lower, logX, s.positive, prec) + SeriesTermsWork(1, bits);
+        return KummerSeriesWork(s, SumPlanAt(s, last, logX, prec), logX, prec) + SeriesTermsWork(1, bits);
     };
     // A series that cannot be summed at these bits leaves the evaluation to Arb.
     const double work = plan.route == KummerRoute::kDirect        ? series(plan.direct)
@@ -237,20 +283,25 @@ KernelStatus KummerEvaluate(RR& result, KummerPlan& plan, const RR& a, const RR&
     const Ball ba(a), bb(b), bx(x), minusX(-x);
     const double logX = NTL::IsZero(x) ? 0 : Log2Abs(x);
     const double ad = NTL::to_double(a), bd = NTL::to_double(b), xd = NTL::to_double(x);
+    KummerSumPlan last;  // the series' plan at a precision of the retries
     return BudgetedEvaluate(result, [&](arb_t out, slong prec) {
         switch (plan.route) {
             case KummerRoute::kExponential: arb_exp(out, bx.get(), prec); return;
-            case KummerRoute::kDirect:
-                if (KummerDirect(out, plan.direct, bx.get(), logX, prec)) return;
+            case KummerRoute::kDirect: {
+                const KummerSumPlan& sum = SumPlanAt(plan.direct, last, logX, prec);
+                if (KummerSeriesSum(out, plan.direct, sum, bx.get(), logX, prec)) return;
                 break;
-            case KummerRoute::kTransformed:
-                if (KummerTransformed(out, plan.transformed, bx.get(), minusX.get(), logX, prec)) return;
+            }
+            case KummerRoute::kTransformed: {
+                const KummerSumPlan& sum = SumPlanAt(plan.transformed, last, logX, prec);
+                if (KummerTransformed(out, plan.transformed, sum, bx.get(), minusX.get(), logX, prec)) return;
                 break;
+            }
             case KummerRoute::kNegativeB: NegativeBKummerEvaluate(out, plan.negativeB, prec); return;
             default: break;
         }
         arb_hypgeom_1f1(out, ba.get(), bb.get(), bx.get(), 0, prec);
-    }, [&](slong prec) { return KummerStepWork(plan, ad, bd, xd, logX, prec); });
+    }, [&](slong prec) { return KummerStepWork(plan, last, ad, bd, xd, logX, prec); });
 }
 
 // True when M(a, b, x) lies clearly beyond the number range: x above 2^29

@@ -27,6 +27,7 @@
 #include "integrals/fresnel.h"
 #include "integrals/hypergeometric.h"
 #include "integrals/kummer_negative_b.h"
+#include "integrals/kummer_series.h"
 #include "kernels/rational_series.h"
 
 namespace {
@@ -136,6 +137,28 @@ TEST(RoutesAgainstArb, NegativeBKummerOverlapsArbsKummerFunction) {
         ExpectOverlap(ours.get(), arbs.get(), {a, b, x}, prec);
     }
     EXPECT_GE(compared, kDraws / 4);
+}
+
+TEST(RoutesAgainstArb, KummerSeriesOverlapsArbsKummerFunction) {
+    Draw draw(20260103);
+    for (int i = 0; i < kDraws; ++i) {
+        const slong prec = draw.Precision();
+        const PrecisionGuard guard(prec);
+        const RR u = draw.Dyadic(-30, 30), b = draw.Dyadic(0.25, 30);
+        const RR z = i % 3 == 0 ? draw.Real(-0.9, 0.9) : draw.Real(-60, 60);
+        FractionList upper(1), lower(2);
+        ASSERT_TRUE(upper.SetExact(0, u, 64));
+        ASSERT_TRUE(lower.SetExact(0, b, 64));
+        lower.SetRatio(1, 1, 1);
+        const KummerSumPlan plan = PlanKummerSum(upper, lower, Log2Abs(z), u > 0 && z > 0, prec);
+        ASSERT_TRUE(plan.usable) << Describe({u, b, z}, prec);
+        const Ball bu(u), bb(b), bz(z);
+        Ball ours, arbs;
+        ASSERT_TRUE(KummerSum(ours.get(), plan, upper, lower, bz.get())) << Describe({u, b, z}, prec);
+        ArbReference(arbs.get(), [&](arb_t out, slong p) { arb_hypgeom_m(out, bu.get(), bb.get(), bz.get(), 0, p); },
+                     prec + 64);
+        ExpectOverlap(ours.get(), arbs.get(), {u, b, z}, prec);
+    }
 }
 
 TEST(RoutesAgainstArb, ExpIntRoutesOverlapArbsExpInt) {

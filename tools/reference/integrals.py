@@ -217,6 +217,15 @@ Kummer rad -721259.125 -22045.125 -21.040828704833984375
 Kummer rad 648186.0625 -3190.605224609375 2.9034626483917236328125
 """
 
+# Kummer's function of decimal parameters, whose exact coefficients are as
+# long as the precision: summed over ball parameters at 1000 digits.
+DECIMAL_KUMMER = """
+Kummer rad 0.1 0.7 30
+Kummer rad 0.3 1.7 -40
+Kummer rad -20.3 0.7 300
+Kummer rad 2.5 3.7 0.3
+"""
+
 TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT),
           30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n" + LARGE_NEGATIVE_B),
-          50: cases(COMMON + SLOW_BEFORE), 1000: cases(COMMON + "ExpInt rad 1 1000\n")}
+          50: cases(COMMON + SLOW_BEFORE), 1000: cases(COMMON + "ExpInt rad 1 1000\n" + DECIMAL_KUMMER)}
