@@ -2,14 +2,16 @@
 // is the power (1 - x)^-a. Its series is summed with exact rational
 // coefficients where that is cheap: for |x| <= 1/2, and at any |x| < 1 for a
 // polynomial, for terms that rise for long, or where a large c makes it
-// converge as fast as at 1/2; an a or b too close to 0 to be taken exactly
-// gives 1 within a bound from a series without it. Otherwise Arb sums it
-// directly for small |x| or after one of the linear transformations that map
-// x into the disc where the series converges fast, which removes the slow
-// approach to |x| = 1; a polynomial of too high a degree, or a series whose
-// terms rise for too long, is refused. The rational series carry a bound on
-// the omitted terms; each ball is certified to the working precision and
-// rounded once.
+// converge as fast as at 1/2; below x = -1/2 Pfaff's transformation takes it
+// to a series of the same kind in x / (x - 1), which lies in (1/3, 1/2); an a
+// or b too close to 0 to be taken exactly gives 1 within a bound from a
+// series without it. Otherwise Arb sums it directly for small |x| or after
+// one of the linear transformations that map x into the disc where the series
+// converges fast, which removes the slow approach to |x| = 1; a polynomial of
+// too high a degree, or a series whose terms rise for too long, is refused.
+// The rational series carry a bound on the omitted terms; each ball is
+// certified to the working precision and rounded once, the precision raised
+// as far as the effort model lets the call stay within its budget.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -204,14 +206,157 @@ double GaussArbWork(const RR& x, double bits) {
     return work;
 }
 
+// result := u - v exactly; false when the difference would need more than
+// kExactBits bits.
+bool ExactDifference(RR& result, const RR& u, const RR& v) {
+    if (NTL::IsZero(u) || NTL::IsZero(v)) {
+        result = u - v;  // exact: one side is 0
+        return true;
+    }
+    const long top = std::max(u.exponent() + NTL::NumBits(u.mantissa()), v.exponent() + NTL::NumBits(v.mantissa()));
+    const long bottom = std::min(u.exponent(), v.exponent());
+    if (top - bottom + 4 > kExactBits) return false;
+    const PrecisionGuard guard(std::max(top - bottom + 4, RR::precision()));
+    result = u - v;
+    return true;
+}
+
+// True when every term of the series of upper and lower (the k! among the
+// lower ones) at a z > 0 is >= 0: the ratio of consecutive terms
+// z prod (u + k) / prod (l + k) changes sign only where a parameter plus k
+// does, so the ratios up to the largest |l| or |u| of a negative parameter
+// are checked, and a zero one ends the series. Such a series is summed
+// against its largest term, without the bits that cancellation needs.
+// False where the doubles leave a sign in doubt or the check would be long.
+bool AllTermsNonNegative(const FractionList& upper, const FractionList& lower) {
+    constexpr double kLongestCheck = 200000;  // the rational series' most terms
+    constexpr double kCertainShare = 0x1p-20;
+    double reach = 0;
+    for (const FractionList* list : {&upper, &lower})
+        for (double v : list->values()) reach = std::max(reach, -v);
+    if (!(reach <= kLongestCheck)) return false;
+    for (double k = 0; k <= reach + 1; ++k) {
+        bool negative = false;
+        for (const FractionList* list : {&upper, &lower}) {
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const double v = list->value(i);
+                const double shifted = v + k;
+                if (shifted == 0 && list == &upper && list->IsInteger(i)) return true;  // the series ends
+                if (!(std::fabs(shifted) > kCertainShare * std::max(std::fabs(v), k))) return false;
+                if (shifted < 0) negative = !negative;
+            }
+        }
+        if (negative) return false;
+    }
+    return true;
+}
+
+// (1 - x)^-p for the prefactor of a transformation, or 2F1(p, b; b; x).
+class PowerOfOneMinusX {
+public:
+    explicit PowerOfOneMinusX(const RR& p) : minusP_(-p) {
+        integer_ = IsSmallInteger(p, power_) && power_ > -1024 && power_ < 1024;
+    }
+    // out := (1 - x)^-p: by multiplications for an integer p of at most
+    // 1023 in magnitude, else as a power.
+    void Evaluate(arb_t out, const arb_t x, slong prec) const {
+        arb_sub_ui(out, x, 1, prec);
+        arb_neg(out, out);
+        if (!integer_) {
+            arb_pow(out, out, minusP_.get(), prec);
+        } else if (power_ >= 0) {
+            arb_pow_ui(out, out, static_cast<ulong>(power_), prec);
+            arb_inv(out, out, prec);
+        } else {
+            arb_pow_ui(out, out, static_cast<ulong>(-power_), prec);
+        }
+    }
+
+private:
+    Ball minusP_;
+    bool integer_ = false;
+    int32_t power_ = 0;
+};
+
+// One form of Pfaff's transformation (DLMF 15.8.1),
+//   2F1(a, b; c; x) = (1 - x)^-p 2F1(p, c - q; c; x / (x - 1)), {p, q} = {a, b},
+// for -1 < x < -1/2, where x / (x - 1) lies in (1/3, 1/2): the series near
+// x = -1 converges like 2^-k instead of |x|^k, and with one large parameter
+// one form has terms of one sign where the direct series alternates and
+// cancels (2F1(1, 10; 0.5; -0.999999), whose direct terms rise for ten
+// million terms).
+struct PfaffSeries {
+    explicit PfaffSeries(const RR& p) : kept(&p), power(p) {}
+
+    const RR* kept;  // p
+    PowerOfOneMinusX power;
+    FractionList upper{2};
+    FractionList lower{2};
+    bool positive = false;  // every term >= 0
+    double work = HUGE_VAL;  // SeriesWork at the first evaluation's precision
+};
+
+// Sets the series of one Pfaff form and its work; false when a parameter
+// cannot be taken exactly.
+bool SetPfaff(PfaffSeries& s, const RR& q, const RR& c, double logZ, slong prec) {
+    RR cq;
+    if (!ExactDifference(cq, c, q) || !s.upper.SetExact(0, *s.kept, kExactBits) ||
+        !s.upper.SetExact(1, cq, kExactBits) || !s.lower.SetExact(0, c, kExactBits))
+        return false;
+    s.lower.SetRatio(1, 1, 1);
+    s.positive = AllTermsNonNegative(s.upper, s.lower);
+    s.work = SeriesWork(s.upper, s.lower, logZ, s.positive, prec);
+    return true;
+}
+
+// out := the Pfaff form s of 2F1 at x; false when its series cannot be
+// summed at prec.
+bool GaussPfaff(arb_t out, const PfaffSeries& s, const arb_t x, double logZ, slong prec) {
+    Ball z, factor;
+    arb_sub_ui(z.get(), x, 1, prec);
+    arb_div(z.get(), x, z.get(), prec);
+    if (!RationalSeries(out, s.upper, s.lower, z.get(), logZ, s.positive, prec)) return false;
+    s.power.Evaluate(factor.get(), x, prec);
+    arb_mul(out, out, factor.get(), prec);
+    return true;
+}
+
+// The bits by which c - a - b misses the integer nearest to it, when it is
+// not one: Arb's transformation to 1 - x then cancels two terms of about
+// 2^lost each, so it needs that many bits beyond the working precision. Its
+// answer with fewer is inaccurate, and an inaccurate one makes Arb try a
+// numerical integral instead, which took seconds (2F1(3.3, 1; 5.3;
+// 0.999999) at 100 digits 4.6 s at each of the first two precisions, where
+// c - a - b is 1 in decimal but not in binary, and 0.4 ms with the bits
+// added at once). 0 when c - a - b is an integer or cannot be formed.
+double ExponentLostBits(const RR& a, const RR& b, const RR& c) {
+    RR ab, d;
+    if (!ExactDifference(ab, c, a) || !ExactDifference(d, ab, b)) return 0;
+    RR distance;
+    {
+        const PrecisionGuard guard(std::max(RR::precision(), NTL::NumBits(d.mantissa()) + 4));
+        distance = NTL::abs(d - NTL::round(d));
+    }
+    if (NTL::IsZero(distance)) return 0;
+    return std::max(0.0, -Log2Abs(distance));
+}
+
+// The x beyond which Arb sums the series in 1 - x rather than in x.
+constexpr double kArbTransformBound = 0.75;
+
+enum class GaussRoute {
+    kPower,     // b = c or a = c
+    kRational,  // the direct series with exact coefficients
+    kPfaff,     // the series of a Pfaff form
+    kNearOne,   // 1 with a bound, for a or b too close to 0
+    kArb,       // Arb's own evaluation and its transformations
+};
+
 // How one call of 2F1(a, b; c; x) is computed, planned once from the
 // operands at the working precision: the checks and every precision retry
 // read it.
 struct GaussPlan {
-    GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
-        : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)),
-          rational(GaussRationalParameters(upper, lower, a, b, c, x, risingTerms)),
-          positive(a > 0 && b > 0 && c > 0 && x > 0) {}
+    GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_);
     GaussPlan(const GaussPlan&) = delete;
     GaussPlan& operator=(const GaussPlan&) = delete;
 
@@ -222,17 +367,91 @@ struct GaussPlan {
     FractionList upper{2};
     FractionList lower{2};
     long risingTerms;  // GaussRisingTerms
-    bool rational;     // the rational series of upper and lower is the route
-    bool positive;     // every term > 0
+    bool rational;     // the rational series of upper and lower is possible
+    bool positive;     // its terms are >= 0
+    GaussRoute route = GaussRoute::kArb;
+    const RR* power = nullptr;  // the exponent -p of (1 - x)^-p for kPower
+    const RR* tiny = nullptr;   // the parameter next to 0 for kNearOne
+    PfaffSeries pfaffA{a};      // the forms that keep a and b
+    PfaffSeries pfaffB{b};
+    const PfaffSeries* pfaff = nullptr;  // the cheaper one, for kPfaff
+    double logZ = 0;                     // log2 of x / (x - 1)
+    long firstGuard = kFirstGuardBits;  // the guard bits of the first evaluation
 };
 
+GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
+    : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)),
+      rational(GaussRationalParameters(upper, lower, a, b, c, x, risingTerms)), positive(false) {
+    // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
+    power = b == c ? &a : (a == c ? &b : nullptr);
+    if (power != nullptr) {
+        route = GaussRoute::kPower;
+        return;
+    }
+    const slong prec = RR::precision() + kFirstGuardBits;
+    positive = rational && x > 0 && AllTermsNonNegative(upper, lower);
+    double direct = rational ? SeriesWork(upper, lower, Log2Abs(x), positive, prec) : HUGE_VAL;
+    if (rational) route = GaussRoute::kRational;
+    if (x < -kRationalGaussBound) {
+        RR z;
+        z = x / (x - 1);
+        logZ = Log2Abs(z);
+        SetPfaff(pfaffA, b, c, logZ, prec);
+        SetPfaff(pfaffB, a, c, logZ, prec);
+        const PfaffSeries& cheaper = pfaffB.work < pfaffA.work ? pfaffB : pfaffA;
+        // A polynomial of the direct series stays direct where it is as
+        // cheap; a form beyond the series' budget is left to Arb.
+        if (cheaper.work < direct && cheaper.work <= kSeriesWork) {
+            pfaff = &cheaper;
+            route = GaussRoute::kPfaff;
+            direct = cheaper.work;
+        }
+    }
+    if (route != GaussRoute::kArb) return;
+    tiny = BeyondExactRange(a) ? &a : (BeyondExactRange(b) ? &b : nullptr);
+    if (tiny != nullptr && c > 0 && !NTL::IsZero(x)) {
+        route = GaussRoute::kNearOne;
+        return;
+    }
+    tiny = nullptr;
+    // Beyond x = 3/4 Arb transforms x to 1 - x (acb_hypgeom_2f1_choose),
+    // which cancels by the bits c - a - b misses an integer: the first
+    // evaluation takes them at once.
+    if (x > kArbTransformBound) firstGuard += static_cast<long>(std::ceil(ExponentLostBits(a, b, c)));
+}
+
+// The predicted work of one evaluation of the plan's route at prec bits: the
+// rational series' own count, scaled above kFullTermBits as every series
+// that multiplies full-precision numbers; for Arb's evaluation GaussArbWork
+// and the terms that rise, at the bits Arb is given.
+double GaussStepWork(const GaussPlan& plan, slong prec) {
+    const double bits = static_cast<double>(prec);
+    const double scale = std::max(1.0, bits / kFullTermBits);
+    switch (plan.route) {
+        case GaussRoute::kPower: return SeriesTermsWork(64, bits);
+        case GaussRoute::kRational:
+            return SeriesWork(plan.upper, plan.lower, Log2Abs(plan.x), plan.positive, prec) * scale +
+                   SeriesTermsWork(1, bits);
+        case GaussRoute::kPfaff:
+            return SeriesWork(plan.pfaff->upper, plan.pfaff->lower, plan.logZ, plan.pfaff->positive, prec) * scale +
+                   SeriesTermsWork(64, bits);
+        case GaussRoute::kNearOne: return SeriesTermsWork(bits, bits);
+        case GaussRoute::kArb: break;
+    }
+    const bool manyRising = plan.risingTerms > kManyRisingTerms;
+    const double arbBits = manyRising ? std::max(bits, static_cast<double>(kRisingSeriesBits)) : bits;
+    return GaussArbWork(plan.x, arbBits) + SeriesTermsWork(static_cast<double>(plan.risingTerms), arbBits);
+}
+
 // True when 2F1 cannot be had in reasonable time at the working precision:
-// a or b an integer <= 0 of too high a degree, or a series with more than
-// kGaussRisingTerms terms that rise before they fall.
+// a or b an integer <= 0 of too high a degree, or a series left to Arb with
+// more than kGaussRisingTerms terms that rise before they fall.
 bool GaussTooCostly(const GaussPlan& plan) {
     const RR& a = plan.a;
     const RR& b = plan.b;
-    if (!IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) && plan.risingTerms > kGaussRisingTerms) return true;
+    if (plan.route == GaussRoute::kArb && !IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) &&
+        plan.risingTerms > kGaussRisingTerms)
+        return true;
     // The series ends after 1 - n terms for an upper parameter n <= 0; its
     // terms can cancel by as many bits as it has terms, so the work grows
     // with the degree times the precision. At 1000 digits a degree of 20000
@@ -249,81 +468,43 @@ bool GaussTooCostly(const GaussPlan& plan) {
     return longPolynomial(a) || longPolynomial(b);
 }
 
-// True above 1000 digits when Arb's own evaluation of 2F1(a, b; c; x) would
-// take longer than a call may (the rational series and the closed forms are
-// not concerned).
-bool GaussTooLongAtHighPrecision(const GaussPlan& plan) {
-    if (!AboveFastPrecision() || plan.a == plan.c || plan.b == plan.c || NTL::IsZero(plan.x)) return false;
-    const double bits = static_cast<double>(RR::precision() + kFirstGuardBits);
-    if (plan.rational) {
-        // Terms times bits of the sum, each term dearer with the precision
-        // (2F1(-0.5, 100; 0.9999; 0.5) took 9 s at 10000 digits).
-        const double cost =
-            SeriesCost(plan.upper, plan.lower, Log2Abs(plan.x), plan.positive, RR::precision() + kFirstGuardBits);
-        return !(cost * (bits / kFullTermBits) <= kSlowCallBudget);
+// True when the call would take longer than its budget. Left to Arb: a large
+// negative c that is not an integer, whose terms fall at first and rise
+// again from k = |c| / (1 + |x|) on (Arb gave no value after seconds:
+// 2F1(0.8499, 2; -78465.3; -0.5493) at 1000 digits 4 s, 2F1(5, 0.000507;
+// -905430.5; -0.0746) 3.8 s), or a first evaluation predicted beyond the
+// budget. The rational series are planned within the budget up to 1000
+// digits (terms times bits overestimates Arb's sum of exact terms: 150001
+// terms of 2F1(1, -150000; 100; 0.5) at 75000 bits take 0.1 s); above them
+// their terms times bits, each term dearer with the precision, must stay
+// within it (2F1(-0.5, 100; 0.9999; 0.5) took 9 s at 10000 digits).
+bool GaussTooLong(const GaussPlan& plan) {
+    const slong first = RR::precision() + plan.firstGuard;
+    const double bits = static_cast<double>(first);
+    switch (plan.route) {
+        case GaussRoute::kRational:
+        case GaussRoute::kPfaff: {
+            if (!AboveFastPrecision()) return false;
+            const bool direct = plan.route == GaussRoute::kRational;
+            const FractionList& upper = direct ? plan.upper : plan.pfaff->upper;
+            const FractionList& lower = direct ? plan.lower : plan.pfaff->lower;
+            const double cost = SeriesCost(upper, lower, direct ? Log2Abs(plan.x) : plan.logZ,
+                                           direct ? plan.positive : plan.pfaff->positive, first);
+            return !(cost * (bits / kFullTermBits) <= kSlowCallBudget);
+        }
+        case GaussRoute::kArb:
+            if (plan.c < -kGaussRisingTerms && !IsNonPositiveInteger(plan.c)) return true;
+            return !(GaussStepWork(plan, first) <= CallBudget());
+        default: return false;
     }
-    return GaussArbWork(plan.x, bits) > kSlowCallBudget;
 }
 
-// True when c - a - b lies within 2^-(wp/2) of an integer without being one,
-// and sets `lost` to the bits by which it misses it: Arb's transformation to
-// 1 - x then cancels two huge terms (2F1(3.3, 1; 5.3; 0.999999) took 23 s at
-// 100 digits, where c - a - b is 1 in decimal but not in binary).
-bool NearIntegerExponent(const RR& a, const RR& b, const RR& c, double& lost) {
-    long top = 0, bottom = 0;
-    bool any = false;
-    for (const RR* v : {&a, &b, &c}) {
-        if (NTL::IsZero(*v)) continue;
-        const long high = v->exponent() + NTL::NumBits(v->mantissa());
-        top = any ? std::max(top, high) : high;
-        bottom = any ? std::min(bottom, v->exponent()) : v->exponent();
-        any = true;
-    }
-    if (!any || top - bottom + 4 > kExactBits) return false;
-    RR d, distance;
-    {
-        const PrecisionGuard guard(std::max(top - bottom + 4, RR::precision()));
-        d = c - a - b;
-        distance = NTL::abs(d - NTL::round(d));
-    }
-    if (NTL::IsZero(distance)) return false;
-    lost = -Log2Abs(distance);
-    return lost > static_cast<double>(RR::precision()) / 2;
-}
-
-// True when the plan leaves 2F1(a, b; c; x) to Arb where it takes longer than
-// a call may at any precision: a large negative c that is not an integer,
-// whose terms fall at first and rise again from k = |c| / (1 + |x|) on (Arb
-// gave no value after seconds: 2F1(0.8499, 2; -78465.3; -0.5493) at 1000
-// digits 4 s, 2F1(5, 0.000507; -905430.5; -0.0746) 3.8 s); or c - a - b next
-// to an integer at x > 1/2 where GaussNearIntegerTransformWork is beyond the
-// call's budget.
-bool GaussTooLongForArb(const GaussPlan& plan) {
-    if (plan.rational || plan.a == plan.c || plan.b == plan.c || NTL::IsZero(plan.x)) return false;
-    if (plan.c < -kGaussRisingTerms && !IsNonPositiveInteger(plan.c)) return true;
-    double lost = 0;
-    // Above 1000 digits GaussTooLongAtHighPrecision prices Arb's work, and
-    // the fit below does not hold: 2F1(0.3, 0.4; 0.7; 0.99) at 10000 digits
-    // takes most of a minute.
-    if (AboveFastPrecision() || !(plan.x > kRationalGaussBound) || !NearIntegerExponent(plan.a, plan.b, plan.c, lost))
-        return false;
-    const double bits = static_cast<double>(RR::precision() + kFirstGuardBits);
-    return !(GaussNearIntegerTransformWork(bits, lost) <= CallBudget());
-}
-
-// out := (1 - x)^-p, which 2F1(p, b; b; x) is: by multiplications for an
-// integer p of at most 1023 in magnitude, else as a power.
-void GaussPower(arb_t out, const arb_t x, const arb_t minusP, bool integer, int32_t integerPower, slong prec) {
-    arb_sub_ui(out, x, 1, prec);
-    arb_neg(out, out);
-    if (!integer) {
-        arb_pow(out, out, minusP, prec);
-    } else if (integerPower >= 0) {
-        arb_pow_ui(out, out, static_cast<ulong>(integerPower), prec);
-        arb_inv(out, out, prec);
-    } else {
-        arb_pow_ui(out, out, static_cast<ulong>(-integerPower), prec);
-    }
+// True for c an integer <= 0 that the checks let through (it does not fit
+// 32 bits) without a polynomial that ends before the pole: 2F1 has none.
+bool GaussAtPole(const RR& a, const RR& b, const RR& c) {
+    if (!IsNonPositiveInteger(c)) return false;
+    const auto endsFirst = [&](const RR& v) { return IsNonPositiveInteger(v) && v >= c; };
+    return !endsFirst(a) && !endsFirst(b);
 }
 
 // out := Arb's own 2F1, at least at kRisingSeriesBits for a series with many
@@ -332,34 +513,32 @@ void GaussArb(arb_t out, const arb_t a, const arb_t b, const arb_t c, const arb_
     arb_hypgeom_2f1(out, a, b, c, x, 0, manyRising ? std::max(prec, kRisingSeriesBits) : prec);
 }
 
-// The dispatcher: the power for b = c or a = c, the rational series where
-// planned, the bound near 1 for a parameter next to 0, else Arb's own.
+// The dispatcher: the route the plan chose, with Arb's own evaluation where a
+// series cannot be summed at the precision of a retry; the precision rises
+// within the call's budget.
 KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
-    const RR& a = plan.a;
-    const RR& b = plan.b;
-    const RR& c = plan.c;
-    const RR& x = plan.x;
-    const Ball ba(a), bb(b), bc(c), bx(x);
-    const double logX = plan.rational ? Log2Abs(x) : 0;
-    // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
-    const RR* power = b == c ? &a : (a == c ? &b : nullptr);
-    const Ball minusPower(power != nullptr ? -*power : RR());
-    int32_t integerPower = 0;
-    const bool integer = power != nullptr && IsSmallInteger(*power, integerPower) && integerPower > -1024 &&
-                         integerPower < 1024;
+    const Ball ba(plan.a), bb(plan.b), bc(plan.c), bx(plan.x);
+    const double logX = plan.rational ? Log2Abs(plan.x) : 0;
     const bool manyRising = plan.risingTerms > kManyRisingTerms;
-    // An upper parameter next to 0 (the other one takes its place in the bound).
-    const RR* tiny = BeyondExactRange(a) ? &a : (BeyondExactRange(b) ? &b : nullptr);
-    const bool nearOne = tiny != nullptr && c > 0 && !NTL::IsZero(x);
-    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
-        if (power != nullptr) {
-            GaussPower(out, bx.get(), minusPower.get(), integer, integerPower, prec);
-            return;
+    const PowerOfOneMinusX power(plan.power != nullptr ? *plan.power : RR());
+    return BudgetedEvaluate(result, [&](arb_t out, slong prec) {
+        switch (plan.route) {
+            case GaussRoute::kPower: power.Evaluate(out, bx.get(), prec); return;
+            case GaussRoute::kRational:
+                if (RationalSeries(out, plan.upper, plan.lower, bx.get(), logX, plan.positive, prec)) return;
+                break;
+            case GaussRoute::kPfaff:
+                if (GaussPfaff(out, *plan.pfaff, bx.get(), plan.logZ, prec)) return;
+                break;
+            case GaussRoute::kNearOne: {
+                const RR& other = plan.tiny == &plan.a ? plan.b : plan.a;
+                if (GaussNearOne(out, *plan.tiny, other, plan.c, plan.x, prec)) return;
+                break;
+            }
+            case GaussRoute::kArb: break;
         }
-        if (plan.rational && RationalSeries(out, plan.upper, plan.lower, bx.get(), logX, plan.positive, prec)) return;
-        if (nearOne && GaussNearOne(out, *tiny, tiny == &a ? b : a, c, x, prec)) return;
         GaussArb(out, ba.get(), bb.get(), bc.get(), bx.get(), manyRising, prec);
-    }, EffortCap({a, b, c, x}));
+    }, [&](slong prec) { return GaussStepWork(plan, prec); }, plan.firstGuard);
 }
 
 }  // namespace
@@ -375,13 +554,13 @@ void MPHypergeometric() {
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadC);
         if (NTL::abs(in.x) >= 1) return Outcome::Refuse("abs(x) must be < 1 !");
         const RR a = KernelOperand(in.t), b = KernelOperand(in.z), c = KernelOperand(in.y), x = KernelOperand(in.x);
+        // A larger non-positive integer c is a pole as well.
+        if (GaussAtPole(a, b, c)) return Outcome::Refuse(kBadC);
         const GaussPlan plan(a, b, c, x);
         if (GaussTooCostly(plan)) return Outcome::Refuse(kGaussTooCostly);
-        if (GaussTooLongAtHighPrecision(plan) || GaussTooLongForArb(plan))
-            return Outcome::Refuse(kTooLongAtThisPrecision);
-        // Without a value: c a larger non-positive integer (a pole), or
-        // parameters beyond what the effort cap lets the evaluation bound.
-        const char* noValue = IsNonPositiveInteger(c) ? kBadC : kTooLongAtThisPrecision;
-        return KernelOutcome(GaussEvaluate(r, plan), kNoConvergence, noValue);
+        if (GaussTooLong(plan)) return Outcome::Refuse(kTooLongAtThisPrecision);
+        // Without a value: parameters beyond what the budget lets the
+        // evaluation bound.
+        return KernelOutcome(GaussEvaluate(r, plan), kNoConvergence, kTooLongAtThisPrecision);
     });
 }
