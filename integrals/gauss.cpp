@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <acb_hypgeom.h>
 #include <arb_hypgeom.h>
 
 #include "core/frame.h"
@@ -400,8 +401,12 @@ GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
         SetPfaff(pfaffB, a, c, logZ, prec);
         const PfaffSeries& cheaper = pfaffB.work < pfaffA.work ? pfaffB : pfaffA;
         // A polynomial of the direct series stays direct where it is as
-        // cheap; a form beyond the series' budget is left to Arb.
-        if (cheaper.work < direct && cheaper.work <= kSeriesWork) {
+        // cheap; a form beyond a quarter of the call's budget, as for the
+        // direct series beyond 1/2, is left to Arb: long coefficients make
+        // the count low (2F1(0.999999997011, -0.138637888894;
+        // -41525.3963038; -0.999988210652) at 300 digits, 41600 terms of
+        // 1500-bit coefficients, counted 0.6 s and took 1.9 s).
+        if (cheaper.work < direct && cheaper.work <= kFarSeriesWork) {
             pfaff = &cheaper;
             route = GaussRoute::kPfaff;
             direct = cheaper.work;
@@ -416,8 +421,13 @@ GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
     tiny = nullptr;
     // Beyond x = 3/4 Arb transforms x to 1 - x (acb_hypgeom_2f1_choose),
     // which cancels by the bits c - a - b misses an integer: the first
-    // evaluation takes them at once.
-    if (x > kArbTransformBound) firstGuard += static_cast<long>(std::ceil(ExponentLostBits(a, b, c)));
+    // evaluation takes them at once, and a sixteenth more for what the
+    // terms lose besides (2F1(3.3, 10; 12.3; 0.9) at 1000 digits misses 1
+    // by 2^-4998 and lost 5112 bits).
+    if (x > kArbTransformBound) {
+        const double lost = ExponentLostBits(a, b, c);
+        firstGuard += static_cast<long>(std::ceil(lost + lost / 16));
+    }
 }
 
 // The predicted work of one evaluation of the plan's route at prec bits: the
@@ -507,10 +517,63 @@ bool GaussAtPole(const RR& a, const RR& b, const RR& c) {
     return !endsFirst(a) && !endsFirst(b);
 }
 
+// An acb_t with a real value, which clears itself.
+class RealAsComplex {
+public:
+    RealAsComplex() { acb_init(value_); }
+    explicit RealAsComplex(const arb_t v) : RealAsComplex() { acb_set_arb(value_, v); }
+    ~RealAsComplex() { acb_clear(value_); }
+    RealAsComplex(const RealAsComplex&) = delete;
+    RealAsComplex& operator=(const RealAsComplex&) = delete;
+
+    acb_ptr get() { return value_; }
+    acb_srcptr get() const { return value_; }
+
+private:
+    acb_t value_;
+};
+
+// True for an exact integer <= 0.
+bool NonPositiveIntegerBall(const acb_t v) { return acb_is_int(v) && arb_is_nonpositive(acb_realref(v)); }
+
 // out := Arb's own 2F1, at least at kRisingSeriesBits for a series with many
-// rising terms.
+// rising terms: Arb's series, directly or after the transformation of x that
+// acb_hypgeom_2f1_choose picks, as acb_hypgeom_2f1 takes them (a polynomial
+// directly, Pfaff's transformation where c - b or c - a is an integer <= 0),
+// but without the numerical integral that acb_hypgeom_2f1 tries after an
+// answer with less than half the bits asked for: that took seconds to
+// minutes in one evaluation (2F1(3.3, 10; 12.3; 0.9) at 1000 digits over
+// 100 s at 10032 bits, where the series gave 4920 of its 5000 bits in
+// 0.13 s), beyond what the budget can stop. The loop raises the precision
+// instead.
 void GaussArb(arb_t out, const arb_t a, const arb_t b, const arb_t c, const arb_t x, bool manyRising, slong prec) {
-    arb_hypgeom_2f1(out, a, b, c, x, 0, manyRising ? std::max(prec, kRisingSeriesBits) : prec);
+    prec = manyRising ? std::max(prec, kRisingSeriesBits) : prec;
+    const RealAsComplex ca(a), cb(b), cc(c), cx(x);
+    RealAsComplex value, difference;
+    const auto polynomial = [&](const acb_t v) {
+        return NonPositiveIntegerBall(v) && arf_cmpabs_ui(arb_midref(acb_realref(v)), static_cast<ulong>(prec)) < 0;
+    };
+    // c - other an integer <= 0: Pfaff's form that keeps the other one ends.
+    const auto pfaffEnds = [&](const acb_t other) {
+        if (!acb_is_exact(cc.get())) return false;
+        acb_sub(difference.get(), cc.get(), other, prec);
+        return NonPositiveIntegerBall(difference.get());
+    };
+    const int which = acb_hypgeom_2f1_choose(cx.get());
+    if (polynomial(ca.get()) || polynomial(cb.get()))
+        acb_hypgeom_2f1_direct(value.get(), ca.get(), cb.get(), cc.get(), cx.get(), 0, prec);
+    else if (pfaffEnds(cb.get()))
+        acb_hypgeom_2f1_transform(value.get(), ca.get(), cb.get(), cc.get(), cx.get(), 0, 1, prec);
+    else if (pfaffEnds(ca.get()))
+        acb_hypgeom_2f1_transform(value.get(), cb.get(), ca.get(), cc.get(), cx.get(), 0, 1, prec);
+    else if (which == 0)
+        acb_hypgeom_2f1_direct(value.get(), ca.get(), cb.get(), cc.get(), cx.get(), 0, prec);
+    else if (which <= 5)
+        acb_hypgeom_2f1_transform(value.get(), ca.get(), cb.get(), cc.get(), cx.get(), 0, which, prec);
+    else
+        acb_hypgeom_2f1_corner(value.get(), ca.get(), cb.get(), cc.get(), cx.get(), 0, prec);
+    // The imaginary part of a real 2F1 is 0; the corner's may be a ball around it.
+    arb_set(out, acb_realref(value.get()));
 }
 
 // The dispatcher: the route the plan chose, with Arb's own evaluation where a
