@@ -99,6 +99,26 @@ namespace {
 // rational series sums.
 bool EndsRationalSeries(const RR& v) { return IsNonPositiveInteger(v) && v > -kRationalPolynomialDegree; }
 
+// True when the term k = 199999 of the series of 2F1(a, b; c; x),
+// (a)_k (b)_k / ((c)_k k!) x^k, is still above 2^-prec, so that the rational
+// series, which sums at most that many terms, cannot be had: found from
+// log-gamma functions in doubles, for parameters of at most 10^6 in size
+// (else false), instead of the walk over every term that counting it takes
+// (8 ms for 2F1(0.5, 1.5; 2; 0.9999999)). An estimate to spare the count,
+// not a bound: the count decides where this does not.
+bool StillLargeAtLastTerm(const RR& a, const RR& b, const RR& c, const RR& x, slong prec) {
+    constexpr double kLastTerm = 199999;
+    constexpr double kLargestParameter = 1e6;
+    const double da = NTL::to_double(a), db = NTL::to_double(b), dc = NTL::to_double(c);
+    if (!(std::max({std::fabs(da), std::fabs(db), std::fabs(dc)}) <= kLargestParameter)) return false;
+    // log |(v)_k| = log |Gamma(v + k)| - log |Gamma(v)|, away from the poles.
+    const auto logRising = [&](double v) { return std::lgamma(v + kLastTerm) - std::lgamma(v); };
+    const double logTerm = logRising(da) + logRising(db) - logRising(dc) - std::lgamma(kLastTerm + 1) +
+                           kLastTerm * std::log(std::fabs(NTL::to_double(x)));
+    constexpr double kMarginBits = 64;
+    return std::isfinite(logTerm) && logTerm / std::log(2.0) > kMarginBits - static_cast<double>(prec);
+}
+
 // Sets the parameters of the rational series of 2F1(a, b; c; x) and tells
 // whether it is taken: for |x| <= 1/2, beyond it within kFarSeriesWork, and
 // at any |x| < 1 for a polynomial or a series whose terms rise for more than
@@ -135,6 +155,7 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
     const bool longCoefficients = coefficients > kShortCoefficientBits;
     if (!far && !longCoefficients) return true;
+    if (far && StillLargeAtLastTerm(a, b, c, x, prec)) return false;
     const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
     const double work = SeriesWork(upper, lower, Log2Abs(x), positive, prec);
     if (far && !(work <= kFarSeriesWork)) return false;
@@ -295,7 +316,29 @@ struct PfaffSeries {
     FractionList lower{2};
     bool positive = false;  // every term >= 0
     double work = HUGE_VAL;  // SeriesWork at the first evaluation's precision
+    long zExtraBits = 0;     // the bits x / (x - 1) takes beyond the sum's precision
 };
+
+// log2 of the largest term of the series of upper and lower at log2 |z| =
+// logZ, followed in doubles until the terms fall for good (past every
+// parameter, with a ratio below 1) or the series ends.
+double LargestTermBits(const FractionList& upper, const FractionList& lower, double logZ) {
+    constexpr double kLongestWalk = 200000;  // the rational series' most terms
+    double reach = 0;
+    for (const FractionList* list : {&upper, &lower})
+        for (double v : list->values()) reach = std::max(reach, std::fabs(v));
+    double logTerm = 0, largest = 0;
+    for (double k = 0; k < kLongestWalk; ++k) {
+        double logRatio = logZ;
+        for (std::size_t i = 0; i < upper.size(); ++i) logRatio += upper.Log2AbsShifted(i, k);
+        for (std::size_t j = 0; j < lower.size(); ++j) logRatio -= lower.Log2AbsShifted(j, k);
+        if (!std::isfinite(logRatio)) break;  // the series ends (or a pole the plan excludes)
+        logTerm += logRatio;
+        largest = std::max(largest, logTerm);
+        if (k > reach && logRatio < 0) break;
+    }
+    return largest;
+}
 
 // Sets the series of one Pfaff form and its work; false when a parameter
 // cannot be taken exactly.
@@ -307,6 +350,11 @@ bool SetPfaff(PfaffSeries& s, const RR& q, const RR& c, double logZ, slong prec)
     s.lower.SetRatio(1, 1, 1);
     s.positive = AllTermsNonNegative(s.upper, s.lower);
     s.work = SeriesWork(s.upper, s.lower, logZ, s.positive, prec);
+    // z is rounded where x is exact: in a sum that cancels down from terms
+    // of 2^L the error of z grows by about L bits and the log of the terms
+    // (2F1(0.75, -3000.25; -2.5; -0.9999), whose form that keeps b cancels
+    // by 1700 bits, took seven rounds to 2128 bits at 16 digits).
+    if (!s.positive) s.zExtraBits = static_cast<long>(std::ceil(LargestTermBits(s.upper, s.lower, logZ))) + 32;
     return true;
 }
 
@@ -314,8 +362,9 @@ bool SetPfaff(PfaffSeries& s, const RR& q, const RR& c, double logZ, slong prec)
 // summed at prec.
 bool GaussPfaff(arb_t out, const PfaffSeries& s, const arb_t x, double logZ, slong prec) {
     Ball z, factor;
-    arb_sub_ui(z.get(), x, 1, prec);
-    arb_div(z.get(), x, z.get(), prec);
+    const slong zPrec = prec + s.zExtraBits;
+    arb_sub_ui(z.get(), x, 1, zPrec);
+    arb_div(z.get(), x, z.get(), zPrec);
     if (!RationalSeries(out, s.upper, s.lower, z.get(), logZ, s.positive, prec)) return false;
     s.power.Evaluate(factor.get(), x, prec);
     arb_mul(out, out, factor.get(), prec);
@@ -381,8 +430,7 @@ struct GaussPlan {
 };
 
 GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
-    : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)),
-      rational(GaussRationalParameters(upper, lower, a, b, c, x, risingTerms)), positive(false) {
+    : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)), rational(false), positive(false) {
     // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
     power = b == c ? &a : (a == c ? &b : nullptr);
     if (power != nullptr) {
@@ -390,9 +438,13 @@ GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
         return;
     }
     const slong prec = RR::precision() + kFirstGuardBits;
-    positive = rational && x > 0 && AllTermsNonNegative(upper, lower);
-    double direct = rational ? SeriesWork(upper, lower, Log2Abs(x), positive, prec) : HUGE_VAL;
-    if (rational) route = GaussRoute::kRational;
+    const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
+    const auto direct = [&] {
+        rational = GaussRationalParameters(upper, lower, a, b, c, x, risingTerms);
+        positive = rational && x > 0 && AllTermsNonNegative(upper, lower);
+        if (rational) route = GaussRoute::kRational;
+        return rational ? SeriesWork(upper, lower, Log2Abs(x), positive, prec) : HUGE_VAL;
+    };
     if (x < -kRationalGaussBound) {
         RR z;
         z = x / (x - 1);
@@ -400,18 +452,22 @@ GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
         SetPfaff(pfaffA, b, c, logZ, prec);
         SetPfaff(pfaffB, a, c, logZ, prec);
         const PfaffSeries& cheaper = pfaffB.work < pfaffA.work ? pfaffB : pfaffA;
-        // A polynomial of the direct series stays direct where it is as
-        // cheap; a form beyond a quarter of the call's budget, as for the
-        // direct series beyond 1/2, is left to Arb: long coefficients make
-        // the count low (2F1(0.999999997011, -0.138637888894;
-        // -41525.3963038; -0.999988210652) at 300 digits, 41600 terms of
-        // 1500-bit coefficients, counted 0.6 s and took 1.9 s).
-        if (cheaper.work < direct && cheaper.work <= kFarSeriesWork) {
+        // The Pfaff form converges at least as fast as the direct series,
+        // whose terms need not even be counted, except for a polynomial,
+        // which stays direct where that is as cheap. A form beyond a quarter
+        // of the call's budget, as for the direct series beyond 1/2, is left
+        // to the direct series (a c far beyond a and b) or to Arb: long
+        // coefficients make the count low (2F1(0.999999997011,
+        // -0.138637888894; -41525.3963038; -0.999988210652) at 300 digits,
+        // 41600 terms of 1500-bit coefficients, counted 0.6 s and took 1.9 s).
+        if (cheaper.work <= kFarSeriesWork && !(polynomial && direct() <= cheaper.work)) {
             pfaff = &cheaper;
             route = GaussRoute::kPfaff;
-            direct = cheaper.work;
+            return;
         }
+        if (polynomial) return;  // priced above
     }
+    direct();
     if (route != GaussRoute::kArb) return;
     tiny = BeyondExactRange(a) ? &a : (BeyondExactRange(b) ? &b : nullptr);
     if (tiny != nullptr && c > 0 && !NTL::IsZero(x)) {
