@@ -510,12 +510,13 @@ double GaussStepWork(const GaussPlan& plan, slong prec) {
 }
 
 // True when 2F1 cannot be had in reasonable time at the working precision:
-// a or b an integer <= 0 of too high a degree, or a series left to Arb with
-// more than kGaussRisingTerms terms that rise before they fall.
+// a or b an integer <= 0 of too high a degree, or a series in x with more
+// than kGaussRisingTerms terms that rise before they fall (the series of a
+// Pfaff form in x / (x - 1) is another one, counted when it is planned).
 bool GaussTooCostly(const GaussPlan& plan) {
     const RR& a = plan.a;
     const RR& b = plan.b;
-    if (plan.route == GaussRoute::kArb && !IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) &&
+    if (plan.route != GaussRoute::kPfaff && !IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) &&
         plan.risingTerms > kGaussRisingTerms)
         return true;
     // The series ends after 1 - n terms for an upper parameter n <= 0; its
