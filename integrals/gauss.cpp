@@ -228,6 +228,20 @@ double GaussArbWork(const RR& x, double bits) {
     return work;
 }
 
+// Fitted on Arb's transformation to 1 - x at x = 0.9, 0.99 and 0.999999 with
+// c - a - b next to an integer (2F1(3.3, 1; 5.3; x), 2F1(0.1, 0.2; 1.3; x),
+// 2F1(0.3, 0.4; 0.7; x), 2F1(3.3, 10; 12.3; x)), one evaluation with the
+// bits it misses the integer by added, at 10376, 33064 and 103189 bits:
+// 0.08 to 0.2 s, 1.1 to 2.5 s and 14 to 22 s, growing as the bits to the
+// power 2.2, and about twice as dear at 0.9 as at 0.999999, where each term
+// of the series in 1 - x gains 3.3 and 20 bits. GaussArbWork put them at
+// three to four times that (2F1(0.3, 0.4; 0.7; 0.99) at 10000 digits, 15 s,
+// was refused as beyond 60 s).
+double GaussOneMinusXWork(const RR& x, double bits) {
+    const double gainedBits = -std::log2(1 - NTL::to_double(x));  // by each term
+    return kWorkPerSecond * std::pow(bits, 2.2) * (1.2e-10 + 4.65e-10 / gainedBits);
+}
+
 // result := u - v exactly; false when the difference would need more than
 // kExactBits bits.
 bool ExactDifference(RR& result, const RR& u, const RR& v) {
@@ -427,6 +441,7 @@ struct GaussPlan {
     const PfaffSeries* pfaff = nullptr;  // the cheaper one, for kPfaff
     double logZ = 0;                     // log2 of x / (x - 1)
     long firstGuard = kFirstGuardBits;  // the guard bits of the first evaluation
+    bool exponentInteger = true;        // c - a - b is an integer (or was not formed)
 };
 
 GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
@@ -483,6 +498,7 @@ GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
     if (x > kArbTransformBound) {
         const double lost = ExponentLostBits(a, b, c);
         firstGuard += static_cast<long>(std::ceil(lost + lost / 16));
+        exponentInteger = !(lost > 0);
     }
 }
 
@@ -506,7 +522,10 @@ double GaussStepWork(const GaussPlan& plan, slong prec) {
     }
     const bool manyRising = plan.risingTerms > kManyRisingTerms;
     const double arbBits = manyRising ? std::max(bits, static_cast<double>(kRisingSeriesBits)) : bits;
-    return GaussArbWork(plan.x, arbBits) + SeriesTermsWork(static_cast<double>(plan.risingTerms), arbBits);
+    const double rising = SeriesTermsWork(static_cast<double>(plan.risingTerms), arbBits);
+    // An integer c - a - b takes Arb's limit of the formula, which was not fitted.
+    if (plan.x > kArbTransformBound && !plan.exponentInteger) return GaussOneMinusXWork(plan.x, arbBits) + rising;
+    return GaussArbWork(plan.x, arbBits) + rising;
 }
 
 // True when 2F1 cannot be had in reasonable time at the working precision:
