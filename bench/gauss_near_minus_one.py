@@ -130,7 +130,8 @@ def main():
         if c <= 0 and c == int(c):
             continue
         cases.append((a, b, c, x))
-    texts = [[mp.nstr(v, 40, strip_zeros=True) for v in case] for case in cases]
+    # Exact: every operand is a dyadic fraction of at most 82 bits after the point.
+    texts = [[mp.nstr(v, 100, strip_zeros=True) for v in case] for case in cases]
     with ProcessPoolExecutor(max_workers=args.jobs) as pool:
         wants = list(pool.map(reference, *zip(*cases), [args.digits] * len(cases), chunksize=8))
     for build in args.build.split(","):
