@@ -366,6 +366,26 @@ double GaussStepWork(const GaussPlan& plan, slong prec) {
     return GaussArbWork(plan.x, arbBits) + rising;
 }
 
+// The guard bits of the first evaluation by Arb where that evaluation is
+// already dear at the planned guard (beyond 1/64 of the budget): the loop
+// prices its next step at no less than eight times the last one measured
+// (kernels/special_kernel.cpp), which a step that only doubles a small guard
+// rarely passes, so the first one takes as many bits as the fixed cap of
+// twice the precision and 256 did, or fewer where that is predicted beyond
+// an eighth of the budget. 2F1(-30253.5, -9.56297054886; 2192.5;
+// 0.983554889082) at 1000 digits, whose first evaluation at 5034 bits
+// missed some 1700 of them, stopped there with the cut-off warning, where
+// the fixed cap had certified it.
+long GaussDearFirstGuard(const GaussPlan& plan) {
+    const long wp = RR::precision();
+    const double budget = CallBudget();
+    if (plan.route != GaussRoute::kArb || !(GaussStepWork(plan, wp + plan.firstGuard) > budget / 64))
+        return plan.firstGuard;
+    long guard = wp + 256;
+    while (guard > plan.firstGuard && !(GaussStepWork(plan, wp + guard) <= budget / 8)) guard /= 2;
+    return std::max(guard, plan.firstGuard);
+}
+
 // True when 2F1 cannot be had in reasonable time at the working precision:
 // a or b an integer <= 0 of too high a degree, or a series in x with more
 // than kGaussRisingTerms terms that rise before they fall (the series of a
@@ -462,7 +482,7 @@ KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
             case GaussRoute::kArb: break;
         }
         GaussArb(out, ba.get(), bb.get(), bc.get(), bx.get(), manyRising, prec);
-    }, [&](slong prec) { return GaussStepWork(plan, prec); }, plan.firstGuard);
+    }, [&](slong prec) { return GaussStepWork(plan, prec); }, GaussDearFirstGuard(plan));
 }
 
 }  // namespace
