@@ -2,14 +2,17 @@
 // is the power (1 - x)^-a. Its series is summed with exact rational
 // coefficients where that is cheap: for |x| <= 1/2, and at any |x| < 1 for a
 // polynomial, for terms that rise for long, or where a large c makes it
-// converge as fast as at 1/2; an a or b too close to 0 to be taken exactly
-// gives 1 within a bound from a series without it. Otherwise Arb sums it
-// directly for small |x| or after one of the linear transformations that map
-// x into the disc where the series converges fast, which removes the slow
-// approach to |x| = 1; a polynomial of too high a degree, or a series whose
-// terms rise for too long, is refused. The rational series carry a bound on
-// the omitted terms; each ball is certified to the working precision and
-// rounded once.
+// converge as fast as at 1/2; below x = -1/2 Pfaff's transformation takes it
+// to a series of the same kind in x / (x - 1), which lies in (1/3, 1/2); an a
+// or b too close to 0 to be taken exactly gives 1 within a bound from a
+// series without it. Otherwise Arb sums it directly for small |x| or after
+// one of the linear transformations that map x into the disc where the series
+// converges fast, which removes the slow approach to |x| = 1; a polynomial of
+// too high a degree, or a series whose terms rise for too long, is refused.
+// The transformations are in integrals/gauss_transforms.cpp. The rational
+// series carry a bound on the omitted terms; each ball is certified to the
+// working precision and rounded once, the precision raised as far as the
+// effort model lets the call stay within its budget.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include "core/frame.h"
 #include "core/precision_guard.h"
 #include "core/number_tests.h"
+#include "integrals/gauss_transforms.h"
 #include "integrals/hypergeometric.h"
 #include "integrals/hypergeometric_common.h"
 #include "kernels/kernel.h"
@@ -96,6 +100,26 @@ namespace {
 // rational series sums.
 bool EndsRationalSeries(const RR& v) { return IsNonPositiveInteger(v) && v > -kRationalPolynomialDegree; }
 
+// True when the term k = 199999 of the series of 2F1(a, b; c; x),
+// (a)_k (b)_k / ((c)_k k!) x^k, is still above 2^-prec, so that the rational
+// series, which sums at most that many terms, cannot be had: found from
+// log-gamma functions in doubles, for parameters of at most 10^6 in size
+// (else false), instead of the walk over every term that counting it takes
+// (8 ms for 2F1(0.5, 1.5; 2; 0.9999999)). An estimate to spare the count,
+// not a bound: the count decides where this does not.
+bool StillLargeAtLastTerm(const RR& a, const RR& b, const RR& c, const RR& x, slong prec) {
+    constexpr double kLastTerm = 199999;
+    constexpr double kLargestParameter = 1e6;
+    const double da = NTL::to_double(a), db = NTL::to_double(b), dc = NTL::to_double(c);
+    if (!(std::max({std::fabs(da), std::fabs(db), std::fabs(dc)}) <= kLargestParameter)) return false;
+    // log |(v)_k| = log |Gamma(v + k)| - log |Gamma(v)|, away from the poles.
+    const auto logRising = [&](double v) { return std::lgamma(v + kLastTerm) - std::lgamma(v); };
+    const double logTerm = logRising(da) + logRising(db) - logRising(dc) - std::lgamma(kLastTerm + 1) +
+                           kLastTerm * std::log(std::fabs(NTL::to_double(x)));
+    constexpr double kMarginBits = 64;
+    return std::isfinite(logTerm) && logTerm / std::log(2.0) > kMarginBits - static_cast<double>(prec);
+}
+
 // Sets the parameters of the rational series of 2F1(a, b; c; x) and tells
 // whether it is taken: for |x| <= 1/2, beyond it within kFarSeriesWork, and
 // at any |x| < 1 for a polynomial or a series whose terms rise for more than
@@ -132,6 +156,7 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
     const bool longCoefficients = coefficients > kShortCoefficientBits;
     if (!far && !longCoefficients) return true;
+    if (far && StillLargeAtLastTerm(a, b, c, x, prec)) return false;
     const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
     const double work = SeriesWork(upper, lower, Log2Abs(x), positive, prec);
     if (far && !(work <= kFarSeriesWork)) return false;
@@ -204,14 +229,36 @@ double GaussArbWork(const RR& x, double bits) {
     return work;
 }
 
+// Fitted on Arb's transformation to 1 - x at x = 0.9, 0.99 and 0.999999 with
+// c - a - b next to an integer (2F1(3.3, 1; 5.3; x), 2F1(0.1, 0.2; 1.3; x),
+// 2F1(0.3, 0.4; 0.7; x), 2F1(3.3, 10; 12.3; x)), one evaluation with the
+// bits it misses the integer by added, at 10376, 33064 and 103189 bits:
+// 0.08 to 0.2 s, 1.1 to 2.5 s and 14 to 22 s, growing as the bits to the
+// power 2.2, and about twice as dear at 0.9 as at 0.999999, where each term
+// of the series in 1 - x gains 3.3 and 20 bits. GaussArbWork put them at
+// three to four times that (2F1(0.3, 0.4; 0.7; 0.99) at 10000 digits, 15 s,
+// was refused as beyond 60 s).
+double GaussOneMinusXWork(const RR& x, double bits) {
+    const double gainedBits = -std::log2(1 - NTL::to_double(x));  // by each term
+    return kWorkPerSecond * std::pow(bits, 2.2) * (1.2e-10 + 4.65e-10 / gainedBits);
+}
+
+// The x beyond which Arb sums the series in 1 - x rather than in x.
+constexpr double kArbTransformBound = 0.75;
+
+enum class GaussRoute {
+    kPower,     // b = c or a = c
+    kRational,  // the direct series with exact coefficients
+    kPfaff,     // the series of a Pfaff form
+    kNearOne,   // 1 with a bound, for a or b too close to 0
+    kArb,       // Arb's own evaluation and its transformations
+};
+
 // How one call of 2F1(a, b; c; x) is computed, planned once from the
 // operands at the working precision: the checks and every precision retry
 // read it.
 struct GaussPlan {
-    GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
-        : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)),
-          rational(GaussRationalParameters(upper, lower, a, b, c, x, risingTerms)),
-          positive(a > 0 && b > 0 && c > 0 && x > 0) {}
+    GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_);
     GaussPlan(const GaussPlan&) = delete;
     GaussPlan& operator=(const GaussPlan&) = delete;
 
@@ -222,17 +269,133 @@ struct GaussPlan {
     FractionList upper{2};
     FractionList lower{2};
     long risingTerms;  // GaussRisingTerms
-    bool rational;     // the rational series of upper and lower is the route
-    bool positive;     // every term > 0
+    bool rational;     // the rational series of upper and lower is possible
+    bool positive;     // its terms are >= 0
+    GaussRoute route = GaussRoute::kArb;
+    const RR* power = nullptr;  // the exponent -p of (1 - x)^-p for kPower
+    const RR* tiny = nullptr;   // the parameter next to 0 for kNearOne
+    PfaffSeries pfaffA{a};      // the forms that keep a and b
+    PfaffSeries pfaffB{b};
+    const PfaffSeries* pfaff = nullptr;  // the cheaper one, for kPfaff
+    double logZ = 0;                     // log2 of x / (x - 1)
+    long firstGuard = kFirstGuardBits;  // the guard bits of the first evaluation
+    bool exponentInteger = true;        // c - a - b is an integer (or was not formed)
 };
 
+GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
+    : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)), rational(false), positive(false) {
+    // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
+    power = b == c ? &a : (a == c ? &b : nullptr);
+    if (power != nullptr) {
+        route = GaussRoute::kPower;
+        return;
+    }
+    const slong prec = RR::precision() + kFirstGuardBits;
+    const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
+    const auto direct = [&] {
+        rational = GaussRationalParameters(upper, lower, a, b, c, x, risingTerms);
+        positive = rational && x > 0 && AllTermsNonNegative(upper, lower);
+        if (rational) route = GaussRoute::kRational;
+        return rational ? SeriesWork(upper, lower, Log2Abs(x), positive, prec) : HUGE_VAL;
+    };
+    if (x < -kRationalGaussBound) {
+        RR z;
+        z = x / (x - 1);
+        logZ = Log2Abs(z);
+        SetPfaff(pfaffA, b, c, logZ, prec);
+        SetPfaff(pfaffB, a, c, logZ, prec);
+        const PfaffSeries& cheaper = pfaffB.work < pfaffA.work ? pfaffB : pfaffA;
+        // The Pfaff form converges at least as fast as the direct series,
+        // whose terms need not even be counted, except for a polynomial,
+        // which stays direct where that is as cheap. A form beyond a quarter
+        // of the call's budget, as for the direct series beyond 1/2, is left
+        // to the direct series (a c far beyond a and b) or to Arb: long
+        // coefficients make the count low (2F1(0.999999997011,
+        // -0.138637888894; -41525.3963038; -0.999988210652) at 300 digits,
+        // 41600 terms of 1500-bit coefficients, counted 0.6 s and took 1.9 s).
+        if (cheaper.work <= kFarSeriesWork && !(polynomial && direct() <= cheaper.work)) {
+            pfaff = &cheaper;
+            route = GaussRoute::kPfaff;
+            return;
+        }
+        if (polynomial) return;  // priced above
+    }
+    direct();
+    if (route != GaussRoute::kArb) return;
+    tiny = BeyondExactRange(a) ? &a : (BeyondExactRange(b) ? &b : nullptr);
+    if (tiny != nullptr && c > 0 && !NTL::IsZero(x)) {
+        route = GaussRoute::kNearOne;
+        return;
+    }
+    tiny = nullptr;
+    // Beyond x = 3/4 Arb transforms x to 1 - x (acb_hypgeom_2f1_choose),
+    // which cancels by the bits c - a - b misses an integer: the first
+    // evaluation takes them at once, and a sixteenth more for what the
+    // terms lose besides (2F1(3.3, 10; 12.3; 0.9) at 1000 digits misses 1
+    // by 2^-4998 and lost 5112 bits).
+    if (x > kArbTransformBound) {
+        const double lost = ExponentLostBits(a, b, c);
+        firstGuard += static_cast<long>(std::ceil(lost + lost / 16));
+        exponentInteger = !(lost > 0);
+    }
+}
+
+// The predicted work of one evaluation of the plan's route at prec bits: the
+// rational series' own count, scaled above kFullTermBits as every series
+// that multiplies full-precision numbers; for Arb's evaluation GaussArbWork
+// and the terms that rise, at the bits Arb is given.
+double GaussStepWork(const GaussPlan& plan, slong prec) {
+    const double bits = static_cast<double>(prec);
+    const double scale = std::max(1.0, bits / kFullTermBits);
+    switch (plan.route) {
+        case GaussRoute::kPower: return SeriesTermsWork(64, bits);
+        case GaussRoute::kRational:
+            return SeriesWork(plan.upper, plan.lower, Log2Abs(plan.x), plan.positive, prec) * scale +
+                   SeriesTermsWork(1, bits);
+        case GaussRoute::kPfaff:
+            return SeriesWork(plan.pfaff->upper, plan.pfaff->lower, plan.logZ, plan.pfaff->positive, prec) * scale +
+                   SeriesTermsWork(64, bits);
+        case GaussRoute::kNearOne: return SeriesTermsWork(bits, bits);
+        case GaussRoute::kArb: break;
+    }
+    const bool manyRising = plan.risingTerms > kManyRisingTerms;
+    const double arbBits = manyRising ? std::max(bits, static_cast<double>(kRisingSeriesBits)) : bits;
+    const double rising = SeriesTermsWork(static_cast<double>(plan.risingTerms), arbBits);
+    // An integer c - a - b takes Arb's limit of the formula, which was not fitted.
+    if (plan.x > kArbTransformBound && !plan.exponentInteger) return GaussOneMinusXWork(plan.x, arbBits) + rising;
+    return GaussArbWork(plan.x, arbBits) + rising;
+}
+
+// The guard bits of the first evaluation by Arb where that evaluation is
+// already dear at the planned guard (beyond 1/64 of the budget): the loop
+// prices its next step at no less than eight times the last one measured
+// (kernels/special_kernel.cpp), which a step that only doubles a small guard
+// rarely passes, so the first one takes as many bits as the fixed cap of
+// twice the precision and 256 did, or fewer where that is predicted beyond
+// an eighth of the budget. 2F1(-30253.5, -9.56297054886; 2192.5;
+// 0.983554889082) at 1000 digits, whose first evaluation at 5034 bits
+// missed some 1700 of them, stopped there with the cut-off warning, where
+// the fixed cap had certified it.
+long GaussDearFirstGuard(const GaussPlan& plan) {
+    const long wp = RR::precision();
+    const double budget = CallBudget();
+    if (plan.route != GaussRoute::kArb || !(GaussStepWork(plan, wp + plan.firstGuard) > budget / 64))
+        return plan.firstGuard;
+    long guard = wp + 256;
+    while (guard > plan.firstGuard && !(GaussStepWork(plan, wp + guard) <= budget / 8)) guard /= 2;
+    return std::max(guard, plan.firstGuard);
+}
+
 // True when 2F1 cannot be had in reasonable time at the working precision:
-// a or b an integer <= 0 of too high a degree, or a series with more than
-// kGaussRisingTerms terms that rise before they fall.
+// a or b an integer <= 0 of too high a degree, or a series in x with more
+// than kGaussRisingTerms terms that rise before they fall (the series of a
+// Pfaff form in x / (x - 1) is another one, counted when it is planned).
 bool GaussTooCostly(const GaussPlan& plan) {
     const RR& a = plan.a;
     const RR& b = plan.b;
-    if (!IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) && plan.risingTerms > kGaussRisingTerms) return true;
+    if (plan.route != GaussRoute::kPfaff && !IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) &&
+        plan.risingTerms > kGaussRisingTerms)
+        return true;
     // The series ends after 1 - n terms for an upper parameter n <= 0; its
     // terms can cancel by as many bits as it has terms, so the work grows
     // with the degree times the precision. At 1000 digits a degree of 20000
@@ -249,117 +412,77 @@ bool GaussTooCostly(const GaussPlan& plan) {
     return longPolynomial(a) || longPolynomial(b);
 }
 
-// True above 1000 digits when Arb's own evaluation of 2F1(a, b; c; x) would
-// take longer than a call may (the rational series and the closed forms are
-// not concerned).
-bool GaussTooLongAtHighPrecision(const GaussPlan& plan) {
-    if (!AboveFastPrecision() || plan.a == plan.c || plan.b == plan.c || NTL::IsZero(plan.x)) return false;
-    const double bits = static_cast<double>(RR::precision() + kFirstGuardBits);
-    if (plan.rational) {
-        // Terms times bits of the sum, each term dearer with the precision
-        // (2F1(-0.5, 100; 0.9999; 0.5) took 9 s at 10000 digits).
-        const double cost =
-            SeriesCost(plan.upper, plan.lower, Log2Abs(plan.x), plan.positive, RR::precision() + kFirstGuardBits);
-        return !(cost * (bits / kFullTermBits) <= kSlowCallBudget);
+// True when the call would take longer than its budget. Left to Arb: a large
+// negative c that is not an integer, whose terms fall at first and rise
+// again from k = |c| / (1 + |x|) on (Arb gave no value after seconds:
+// 2F1(0.8499, 2; -78465.3; -0.5493) at 1000 digits 4 s, 2F1(5, 0.000507;
+// -905430.5; -0.0746) 3.8 s), or a first evaluation predicted beyond the
+// budget. The rational series are planned within the budget up to 1000
+// digits (terms times bits overestimates Arb's sum of exact terms: 150001
+// terms of 2F1(1, -150000; 100; 0.5) at 75000 bits take 0.1 s); above them
+// their terms times bits, each term dearer with the precision, must stay
+// within it (2F1(-0.5, 100; 0.9999; 0.5) took 9 s at 10000 digits).
+bool GaussTooLong(const GaussPlan& plan) {
+    const slong first = RR::precision() + plan.firstGuard;
+    const double bits = static_cast<double>(first);
+    switch (plan.route) {
+        case GaussRoute::kRational:
+        case GaussRoute::kPfaff: {
+            if (!AboveFastPrecision()) return false;
+            const bool direct = plan.route == GaussRoute::kRational;
+            const FractionList& upper = direct ? plan.upper : plan.pfaff->upper;
+            const FractionList& lower = direct ? plan.lower : plan.pfaff->lower;
+            const double cost = SeriesCost(upper, lower, direct ? Log2Abs(plan.x) : plan.logZ,
+                                           direct ? plan.positive : plan.pfaff->positive, first);
+            return !(cost * (bits / kFullTermBits) <= kSlowCallBudget);
+        }
+        case GaussRoute::kArb:
+            if (plan.c < -kGaussRisingTerms && !IsNonPositiveInteger(plan.c)) return true;
+            return !(GaussStepWork(plan, first) <= CallBudget());
+        default: return false;
     }
-    return GaussArbWork(plan.x, bits) > kSlowCallBudget;
 }
 
-// True when c - a - b lies within 2^-(wp/2) of an integer without being one,
-// and sets `lost` to the bits by which it misses it: Arb's transformation to
-// 1 - x then cancels two huge terms (2F1(3.3, 1; 5.3; 0.999999) took 23 s at
-// 100 digits, where c - a - b is 1 in decimal but not in binary).
-bool NearIntegerExponent(const RR& a, const RR& b, const RR& c, double& lost) {
-    long top = 0, bottom = 0;
-    bool any = false;
-    for (const RR* v : {&a, &b, &c}) {
-        if (NTL::IsZero(*v)) continue;
-        const long high = v->exponent() + NTL::NumBits(v->mantissa());
-        top = any ? std::max(top, high) : high;
-        bottom = any ? std::min(bottom, v->exponent()) : v->exponent();
-        any = true;
-    }
-    if (!any || top - bottom + 4 > kExactBits) return false;
-    RR d, distance;
-    {
-        const PrecisionGuard guard(std::max(top - bottom + 4, RR::precision()));
-        d = c - a - b;
-        distance = NTL::abs(d - NTL::round(d));
-    }
-    if (NTL::IsZero(distance)) return false;
-    lost = -Log2Abs(distance);
-    return lost > static_cast<double>(RR::precision()) / 2;
-}
-
-// True when the plan leaves 2F1(a, b; c; x) to Arb where it takes longer than
-// a call may at any precision: a large negative c that is not an integer,
-// whose terms fall at first and rise again from k = |c| / (1 + |x|) on (Arb
-// gave no value after seconds: 2F1(0.8499, 2; -78465.3; -0.5493) at 1000
-// digits 4 s, 2F1(5, 0.000507; -905430.5; -0.0746) 3.8 s); or c - a - b next
-// to an integer at x > 1/2 where GaussNearIntegerTransformWork is beyond the
-// call's budget.
-bool GaussTooLongForArb(const GaussPlan& plan) {
-    if (plan.rational || plan.a == plan.c || plan.b == plan.c || NTL::IsZero(plan.x)) return false;
-    if (plan.c < -kGaussRisingTerms && !IsNonPositiveInteger(plan.c)) return true;
-    double lost = 0;
-    // Above 1000 digits GaussTooLongAtHighPrecision prices Arb's work, and
-    // the fit below does not hold: 2F1(0.3, 0.4; 0.7; 0.99) at 10000 digits
-    // takes most of a minute.
-    if (AboveFastPrecision() || !(plan.x > kRationalGaussBound) || !NearIntegerExponent(plan.a, plan.b, plan.c, lost))
-        return false;
-    const double bits = static_cast<double>(RR::precision() + kFirstGuardBits);
-    return !(GaussNearIntegerTransformWork(bits, lost) <= CallBudget());
-}
-
-// out := (1 - x)^-p, which 2F1(p, b; b; x) is: by multiplications for an
-// integer p of at most 1023 in magnitude, else as a power.
-void GaussPower(arb_t out, const arb_t x, const arb_t minusP, bool integer, int32_t integerPower, slong prec) {
-    arb_sub_ui(out, x, 1, prec);
-    arb_neg(out, out);
-    if (!integer) {
-        arb_pow(out, out, minusP, prec);
-    } else if (integerPower >= 0) {
-        arb_pow_ui(out, out, static_cast<ulong>(integerPower), prec);
-        arb_inv(out, out, prec);
-    } else {
-        arb_pow_ui(out, out, static_cast<ulong>(-integerPower), prec);
-    }
+// True for c an integer <= 0 that the checks let through (it does not fit
+// 32 bits) without a polynomial that ends before the pole: 2F1 has none.
+bool GaussAtPole(const RR& a, const RR& b, const RR& c) {
+    if (!IsNonPositiveInteger(c)) return false;
+    const auto endsFirst = [&](const RR& v) { return IsNonPositiveInteger(v) && v >= c; };
+    return !endsFirst(a) && !endsFirst(b);
 }
 
 // out := Arb's own 2F1, at least at kRisingSeriesBits for a series with many
 // rising terms.
 void GaussArb(arb_t out, const arb_t a, const arb_t b, const arb_t c, const arb_t x, bool manyRising, slong prec) {
-    arb_hypgeom_2f1(out, a, b, c, x, 0, manyRising ? std::max(prec, kRisingSeriesBits) : prec);
+    GaussArbSeries(out, a, b, c, x, manyRising ? std::max(prec, kRisingSeriesBits) : prec);
 }
 
-// The dispatcher: the power for b = c or a = c, the rational series where
-// planned, the bound near 1 for a parameter next to 0, else Arb's own.
+// The dispatcher: the route the plan chose, with Arb's own evaluation where a
+// series cannot be summed at the precision of a retry; the precision rises
+// within the call's budget.
 KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
-    const RR& a = plan.a;
-    const RR& b = plan.b;
-    const RR& c = plan.c;
-    const RR& x = plan.x;
-    const Ball ba(a), bb(b), bc(c), bx(x);
-    const double logX = plan.rational ? Log2Abs(x) : 0;
-    // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
-    const RR* power = b == c ? &a : (a == c ? &b : nullptr);
-    const Ball minusPower(power != nullptr ? -*power : RR());
-    int32_t integerPower = 0;
-    const bool integer = power != nullptr && IsSmallInteger(*power, integerPower) && integerPower > -1024 &&
-                         integerPower < 1024;
+    const Ball ba(plan.a), bb(plan.b), bc(plan.c), bx(plan.x);
+    const double logX = plan.rational ? Log2Abs(plan.x) : 0;
     const bool manyRising = plan.risingTerms > kManyRisingTerms;
-    // An upper parameter next to 0 (the other one takes its place in the bound).
-    const RR* tiny = BeyondExactRange(a) ? &a : (BeyondExactRange(b) ? &b : nullptr);
-    const bool nearOne = tiny != nullptr && c > 0 && !NTL::IsZero(x);
-    return SpecialEvaluate(result, [&](arb_t out, slong prec) {
-        if (power != nullptr) {
-            GaussPower(out, bx.get(), minusPower.get(), integer, integerPower, prec);
-            return;
+    const PowerOfOneMinusX power(plan.power != nullptr ? *plan.power : RR());
+    return BudgetedEvaluate(result, [&](arb_t out, slong prec) {
+        switch (plan.route) {
+            case GaussRoute::kPower: power.Evaluate(out, bx.get(), prec); return;
+            case GaussRoute::kRational:
+                if (RationalSeries(out, plan.upper, plan.lower, bx.get(), logX, plan.positive, prec)) return;
+                break;
+            case GaussRoute::kPfaff:
+                if (GaussPfaff(out, *plan.pfaff, bx.get(), plan.logZ, prec)) return;
+                break;
+            case GaussRoute::kNearOne: {
+                const RR& other = plan.tiny == &plan.a ? plan.b : plan.a;
+                if (GaussNearOne(out, *plan.tiny, other, plan.c, plan.x, prec)) return;
+                break;
+            }
+            case GaussRoute::kArb: break;
         }
-        if (plan.rational && RationalSeries(out, plan.upper, plan.lower, bx.get(), logX, plan.positive, prec)) return;
-        if (nearOne && GaussNearOne(out, *tiny, tiny == &a ? b : a, c, x, prec)) return;
         GaussArb(out, ba.get(), bb.get(), bc.get(), bx.get(), manyRising, prec);
-    }, EffortCap({a, b, c, x}));
+    }, [&](slong prec) { return GaussStepWork(plan, prec); }, GaussDearFirstGuard(plan));
 }
 
 }  // namespace
@@ -375,13 +498,13 @@ void MPHypergeometric() {
         if (IsSmallNonPositiveInteger(in.y)) return Outcome::Refuse(kBadC);
         if (NTL::abs(in.x) >= 1) return Outcome::Refuse("abs(x) must be < 1 !");
         const RR a = KernelOperand(in.t), b = KernelOperand(in.z), c = KernelOperand(in.y), x = KernelOperand(in.x);
+        // A larger non-positive integer c is a pole as well.
+        if (GaussAtPole(a, b, c)) return Outcome::Refuse(kBadC);
         const GaussPlan plan(a, b, c, x);
         if (GaussTooCostly(plan)) return Outcome::Refuse(kGaussTooCostly);
-        if (GaussTooLongAtHighPrecision(plan) || GaussTooLongForArb(plan))
-            return Outcome::Refuse(kTooLongAtThisPrecision);
-        // Without a value: c a larger non-positive integer (a pole), or
-        // parameters beyond what the effort cap lets the evaluation bound.
-        const char* noValue = IsNonPositiveInteger(c) ? kBadC : kTooLongAtThisPrecision;
-        return KernelOutcome(GaussEvaluate(r, plan), kNoConvergence, noValue);
+        if (GaussTooLong(plan)) return Outcome::Refuse(kTooLongAtThisPrecision);
+        // Without a value: parameters beyond what the budget lets the
+        // evaluation bound.
+        return KernelOutcome(GaussEvaluate(r, plan), kNoConvergence, kTooLongAtThisPrecision);
     });
 }

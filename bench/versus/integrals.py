@@ -33,4 +33,16 @@ CASES = [
     ("MPHypergeometric", "2f1", ["1", "1", "1", "0.9999"], "mp.hyp2f1(1, 1, 1, mpf('0.9999'))"),
     ("MPHypergeometric", "2f1", ["0.5", "1.5", "2", "0.9999999"],
      "mp.hyp2f1(mpf('0.5'), mpf('1.5'), 2, mpf('0.9999999'))"),
+    # Near x = -1 with one large parameter (Pfaff's form), and x near 1 with
+    # c - a - b next to an integer.
+    ("MPHypergeometric", "2f1", ["1", "10", "0.5", "-0.999999"],
+     "mp.hyp2f1(1, 10, mpf('0.5'), mpf('-0.999999'))"),
+    ("MPHypergeometric", "2f1", ["2.5", "1000.25", "3.5", "-0.9"],
+     "mp.hyp2f1(mpf('2.5'), mpf('1000.25'), mpf('3.5'), mpf('-0.9'))"),
+    ("MPHypergeometric", "2f1", ["0.75", "-3000.25", "-2.5", "-0.9999"],
+     "mp.hyp2f1(mpf('0.75'), mpf('-3000.25'), mpf('-2.5'), mpf('-0.9999'))"),
+    ("MPHypergeometric", "2f1", ["3.3", "1", "5.3", "0.999999"],
+     "mp.hyp2f1(mpf('3.3'), 1, mpf('5.3'), mpf('0.999999'))"),
+    ("MPHypergeometric", "2f1", ["3.3", "10", "12.3", "0.9"],
+     "mp.hyp2f1(mpf('3.3'), 10, mpf('12.3'), mpf('0.9'))"),
 ]

@@ -37,7 +37,8 @@ const Witness kRefused[] = {
     {"Kummer", "a call too long at the precision", "1e5 Enter 10 Enter -1e4"},
     {"Hypergeometric", "c an integer <= 0", "1 Enter 1 Enter -2 Enter 0.5"},
     {"Hypergeometric", "|x| >= 1", "1 Enter 1 Enter 2 Enter -1"},
-    {"Hypergeometric", "a call too long at the precision", "SetPrecision 100 3.3 Enter 1 Enter 5.3 Enter 0.999999"},
+    {"Hypergeometric", "a call too long at the precision",
+     "SetPrecision 1000 0.8499 Enter 2 Enter -78465.3 Enter -0.5493"},
 };
 
 // Operands next to the refused ones that the help does not name.

@@ -180,15 +180,16 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         {20000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
         // The continued fraction of a large order: E_541(541) ran past 75 s.
         {30000, "541 Enter 541", "ExpInt", kTooLong},
-        // Left to Arb, these ran for seconds to minutes: c - a - b next to an
-        // integer at x near 1 (23 s), and the late terms of a large negative
-        // c, near 2^22000 (4 s to no value).
-        {100, "3.3 Enter 1 Enter 5.3 Enter 0.999999", "Hypergeometric", kTooLong},
+        // Left to Arb, the late terms of a large negative c, near 2^22000,
+        // took 4 s to no value; its exact series has 5000-bit coefficients.
         {1000, "0.8499 Enter 2 Enter -78465.3 Enter -0.5493", "Hypergeometric", kTooLong},
+        // A huge non-positive integer c, which the checks let through, is a
+        // pole: refused before Arb's evaluation ran for 5 s to no value.
+        {1000, "2.5e-6 Enter 66352 Enter -5.76796695131e255 Enter -0.999999997994", "Hypergeometric",
+         "y (c) cannot be an integer <= zero!"},
         // No value within the effort cap: refused as too long, where a
         // warning's text used to come with nothing stored.
         {16, "1e5 Enter 10 Enter -1e4", "Kummer", kTooLong},
-        {16, "1000 Enter 1000 Enter 10 Enter -0.5", "Hypergeometric", kTooLong},
         // Arb's series at a large x with long parameters ran past 130 s.
         {30000, "-0.0607330588028 Enter 417.199077891 Enter 48781", "Kummer", kTooLong},
         // A large negative b whose terms peak past k = -b, near k = 3.2e6:

@@ -340,6 +340,24 @@ TEST(RoutesAgainstArb, StoredValuesLieInArbsBall) {
          [](arb_t out, const std::vector<Ball*>& v, slong p) {
              arb_hypgeom_2f1(out, v[0]->get(), v[1]->get(), v[2]->get(), v[3]->get(), 0, p);
          }},
+        // Near x = -1 with an a of up to 1000 in size, either sign, or a b
+        // down to -1000: Pfaff's forms, one of which may cancel by hundreds
+        // of bits. (Arb's own transformation keeps a, and its c - b then
+        // stays small; at sizes of 3000 its references took 44 s.)
+        {"GaussRR near -1",
+         [](Draw& d) {
+             std::vector<RR> v{d.Real(-10, 10), d.Real(-10, 10), d.Real(0.1, 20), d.Real(-0.99999, -0.5)};
+             if (d.Integer(0, 1) == 0)
+                 v[0] *= 100;
+             else
+                 v[1] = -NTL::abs(v[1]) * 100;
+             return v;
+         },
+         [](RR& r, const std::vector<RR>& v) { return GaussRR(r, v[0], v[1], v[2], v[3]); },
+         // Arb's series of many rising terms is slow below 1024 bits.
+         [](arb_t out, const std::vector<Ball*>& v, slong p) {
+             arb_hypgeom_2f1(out, v[0]->get(), v[1]->get(), v[2]->get(), v[3]->get(), 0, std::max<slong>(p, 1024));
+         }},
         {"ExpIntRR",
          [](Draw& d) { return std::vector<RR>{d.Integer(0, 2) == 0 ? d.Dyadic(0, 80) : d.Real(0, 600), d.Real(0.01, 100)}; },
          [](RR& r, const std::vector<RR>& v) { return ExpIntRR(r, v[0], v[1]); },

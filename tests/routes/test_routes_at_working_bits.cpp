@@ -203,7 +203,7 @@ TEST(SpecialRoutes, BallsHoldTheExactValueWithinTheirUlps) {
     ASSERT_FALSE(rows.empty());
     std::map<std::string, double> worst;
     for (const ExactRow& row : rows) {
-        if (row.name == "GaussPower") continue;  // a value, not a ball: below
+        if (row.name == "GaussPower" || row.name == "GaussPfaff") continue;  // values, not balls: below
         const auto found = Routes().find(row.name);
         ASSERT_NE(found, Routes().end()) << row.source;
         ASSERT_EQ(found->second.arity, row.arguments.size()) << row.source;
@@ -236,6 +236,25 @@ TEST(SpecialRoutes, GaussPowerFormNearOneWithinOneAndAHalfUlps) {
             const RR b(0.75);
             ASSERT_EQ(GaussRR(value, row.arguments[0], b, b, row.arguments[1]), KernelStatus::kCertified)
                 << row.source;
+        }
+        EXPECT_LE(ErrorInUlps(value, row.expected, row.bits), 1.5) << row.source;
+    }
+    EXPECT_GT(count, 0u);
+}
+
+// Near x = -1 with one large parameter the value comes from one of Pfaff's
+// forms in x / (x - 1), whose series may cancel by thousands of bits while
+// x / (x - 1) is rounded: certified and rounded once all the same.
+TEST(SpecialRoutes, GaussPfaffFormsNearMinusOneWithinOneAndAHalfUlps) {
+    std::size_t count = 0;
+    for (const ExactRow& row : LoadExactRows("special_routines.txt")) {
+        if (row.name != "GaussPfaff") continue;
+        ++count;
+        const Arguments& v = row.arguments;
+        RR value;
+        {
+            PrecisionGuard guard(row.bits);
+            ASSERT_EQ(GaussRR(value, v[0], v[1], v[2], v[3]), KernelStatus::kCertified) << row.source;
         }
         EXPECT_LE(ErrorInUlps(value, row.expected, row.bits), 1.5) << row.source;
     }

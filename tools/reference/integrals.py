@@ -201,8 +201,8 @@ Hypergeometric rad 3.3 10 12.3 0.9
 Hypergeometric rad 3.3 1000 1002.3 0.5001
 """
 
-# Gauss's function at x near 1 with c - a - b next to 1, which Arb takes
-# within the call's budget at 16 digits, though not from about 30 on.
+# Gauss's function at x near 1 with c - a - b next to 1, where Arb's
+# transformation to 1 - x cancels by the bits c - a - b misses 1.
 NEAR_INTEGER_EXPONENT = """
 Hypergeometric rad 0.1 0.2 1.3 0.999999
 Hypergeometric rad 3.3 1 5.3 0.999999
@@ -226,6 +226,20 @@ Kummer rad -20.3 0.7 300
 Kummer rad 2.5 3.7 0.3
 """
 
-TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT),
-          30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n" + LARGE_NEGATIVE_B),
-          50: cases(COMMON + SLOW_BEFORE), 1000: cases(COMMON + "ExpInt rad 1 1000\n" + DECIMAL_KUMMER)}
+# Gauss's function near x = -1 with one large parameter, and with two: the
+# direct series alternates and its terms rise for long (for the first, ten
+# million terms), Pfaff's transformation sums one in x / (x - 1).
+NEAR_MINUS_ONE = """
+Hypergeometric rad 1 10 0.5 -0.999999
+Hypergeometric rad 2.5 1000.25 3.5 -0.9
+Hypergeometric rad 0.5 -777.5 1.5 -0.75
+Hypergeometric rad 3.3 120.5 -7.25 -0.99
+Hypergeometric rad -1.5 0.25 2500.5 -0.95
+Hypergeometric rad 0.75 -3000.25 -2.5 -0.9999
+Hypergeometric rad 1000 1000 10 -0.5
+"""
+
+TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE),
+          30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n" + NEAR_INTEGER_EXPONENT + LARGE_NEGATIVE_B),
+          50: cases(COMMON + SLOW_BEFORE), 100: cases(NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE),
+          1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER)}

@@ -1,6 +1,6 @@
 """Exact values for the special functions' own routes at the precisions they
-run at: the rational hypergeometric series, Gauss's power form near x = 1 and
-its bound for an a next to 0, E_n's continued fraction and small-order series,
+run at: the rational hypergeometric series, Gauss's power form near x = 1,
+its Pfaff forms near x = -1 and its bound for an a next to 0, E_n's continued fraction and small-order series,
 the Fresnel limit, small-x and series forms, the series of ln Gamma(1 + x)
 near 0 and the upward recurrence of spherical y.
 
@@ -94,6 +94,11 @@ ROUTES = [
     ("GaussPower", lambda a, x: (1 - x) ** (-a),
      [["2.5", "0.9999999"], ["-3", "-0.9999999"], ["7", "0.5"], ["0.3333", _one_minus_ulp("1-2^-(p-2)")],
       ["-1.75", _one_minus_ulp("1-2^-(p-2)")]], None),
+    # Gauss's function near x = -1 with a large parameter, through the whole
+    # routine: Pfaff's forms in x / (x - 1), one of which cancels.
+    ("GaussPfaff", lambda a, b, c, x: mp.hyp2f1(a, b, c, x),
+     [["1", "10", "0.5", "-0.999999"], ["2.5", "1000.25", "3.5", "-0.9"], ["0.75", "-3000.25", "-2.5", "-0.9999"],
+      ["3.3", "120.5", "-7.25", "-0.99"]], None),
     ("GaussNearOne", lambda a, b, c, x: mp.hyp2f1(a, b, c, x),
      [[_power_of_two_times(1, lambda bits: -100, "2^-100"), "17", "9.5", "0.5"],
       [_power_of_two_times(-3, lambda bits: -200, "-3*2^-200"), "-2.5", "0.75", "-0.9"],
