@@ -35,8 +35,6 @@ double GaussTransformGammaWork(double bits) {
     return 60 * kWorkPerSecond * share * share;
 }
 
-double GaussNearIntegerTransformWork(double bits, double lostBits) { return 5e-5 * kWorkPerSecond * bits * (bits + lostBits); }
-
 double ExpIntFractionStepWork(double bits) { return 1e-3 * kWorkPerSecond * std::pow(ShareOfBenchmarkBits(bits), 1.35); }
 
 double LongOrderIncompleteGammaWork(double x, double bits) {

@@ -58,15 +58,6 @@ double BesselLongOrderGammaWork(double workAt30000Digits, double bits);
 // growing with the square of the precision.
 double GaussTransformGammaWork(double bits);
 
-// Fitted on 2F1 at x = 0.999999 with c - a - b within 2^-(bits/2) of 1
-// (2F1(3.3, 1; 5.3; x) 0.18 s at 16 digits, 2.1 s at 30, 6.2 s at 50, 27 s at
-// 100; 2F1(2.1, 0.2; 3.3; x) 2.6 s at 30): Arb's transformation to 1 - x,
-// whose two terms cancel by the `lostBits` that c - a - b misses the integer
-// by, grows with the precision times the precision and those bits. The
-// fit holds from 30 digits on and overestimates below; some parameters
-// (2F1(0.1, 0.2; 1.3; x), 0.03 s at 100 digits) take Arb far less.
-double GaussNearIntegerTransformWork(double bits, double lostBits);
-
 // Fitted on E_541(0.5) at 10000 and 30000 digits (3.7 s and 49 s): one step
 // of the continued fraction of E_n, about a millisecond at 30000 digits and
 // growing with the precision to the power 1.35.
