@@ -51,7 +51,7 @@ void MPBesselJ() {
         if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
         if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         const RR order = integer && n < 0 ? -in.y : in.y;
-        if (BesselTooCostlyAtHighPrecision(BesselKind::kJ, order, NTL::abs(in.x)))
+        if (BesselTooCostly(BesselKind::kJ, order, NTL::abs(in.x)))
             return Outcome::Refuse(kTooLongAtThisPrecision);
         // A large negative non-integer order costs the series its terms up
         // to k = -y at half as many bits: refused before it starts where
@@ -88,6 +88,7 @@ void MPBesselY() {
         if (BesselEvaluationWork(BesselKind::kY, order, in.x, RR::precision()) > CallBudget())
             return Outcome::Refuse(kNoValue);
         if (NegativeOrderSeriesTooCostly(BesselKind::kY, order, in.x)) return Outcome::Refuse(CostlyValueMessage());
+        if (BesselTooCostly(BesselKind::kY, order, in.x)) return Outcome::Refuse(kTooLongAtThisPrecision);
         const KernelStatus status = CylinderValue(result, BesselKind::kY, order, in.x);
         if (negativeInteger && IsOdd(n)) NTL::negate(result, result);
         return BesselOutcome(status, true);

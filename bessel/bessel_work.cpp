@@ -46,6 +46,47 @@ bool TakesExpansion(BesselKind kind, const Estimate& e, const Plan& plan, double
            AsymptoticReaches(e.order, e.argument, target + 8.0, peak, terms) && peak <= target;
 }
 
+// log2 of the k-th term of the 0F1 series of order a at x, (x^2/4)^k / (k! (a+1)_k).
+double SeriesTermLog2(double a, double x, double k) {
+    return (2.0 * k * std::log(0.5 * x) - std::lgamma(k + 1.0) - std::lgamma(a + 1.0 + k) + std::lgamma(a + 1.0)) *
+           kLog2E;
+}
+
+// The terms of the 0F1 series of order a at x that a sum to `bits` bits
+// takes: past its largest term (SeriesPeak) up to the one 2^bits below it,
+// found by bisection, as the terms fall monotonically there.
+double SeriesTermsAtBits(double a, double x, double bits) {
+    const double peak = std::floor(SeriesPeak(a, x));
+    const double floorLog2 = SeriesTermLog2(a, x, peak) - bits;
+    double lo = peak;
+    double hi = peak + 16.0;
+    while (SeriesTermLog2(a, x, hi) > floorLog2 && hi < 1e12) {
+        lo = hi;
+        hi = peak + 2.0 * (hi - peak);
+    }
+    while (hi - lo > 1.0) {
+        const double mid = std::floor(0.5 * (lo + hi));
+        (SeriesTermLog2(a, x, mid) > floorLog2 ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+// Work units (nanoseconds) of one term times one bit of Arb's sums, measured
+// on J's and I's 0F1 series from 2000 to 130000 bits, where the cost per term
+// and bit stays flat: each term multiplies the sum by the parameter a + 1 + k,
+// whose length sets its cost. About 1.5 with an order of full-length mantissa
+// (J_10000.3(8000) at 1000 digits, J_100430.11(100430.11) at 80000 bits),
+// 0.7 with one of 1500 bits, 0.2 of 500, 0.05 of 100 bits; an integer order
+// 0.03 to 0.065 with a short argument (J_10000(10000) at 7800 bits) and 0.13
+// with a long one (J_104811(104811.71) at 100 digits).
+double TermBitWork(const Estimate& e) {
+    constexpr double kLeast = 0.05;
+    constexpr double kFullOrder = 1.6;
+    constexpr double kLongArgument = 0.1;
+    const double orderShare = e.integerOrder ? 0.0 : std::min(1.0, e.orderBits / kFullTermBits);
+    return kLeast + kFullOrder * std::pow(orderShare, 0.75) + (e.argumentBits > 64.0 ? kLongArgument : 0.0);
+}
+
 }  // namespace
 
 double BesselEvaluationWork(BesselKind kind, const RR& nuGiven, const RR& x, long prec) {
@@ -112,7 +153,78 @@ bool NegativeOrderSeriesTooCostly(BesselKind kind, const RR& nu, const RR& x) {
 
 const char* CostlyValueMessage() { return AboveFastPrecision() ? kTooLongAtThisPrecision : kNoValue; }
 
-bool BesselTooCostlyAtHighPrecision(BesselKind kind, const RR& nu, const RR& x) {
-    if (!AboveFastPrecision()) return false;
-    return BesselEvaluationWork(kind, nu, x, RR::precision()) > CallBudget();
+double BesselValueWork(BesselKind kind, const RR& nu, const RR& x, long prec) {
+    return BesselStepWork(kind, EstimateOf(OrderToEvaluate(kind, nu), x), prec + kFirstGuardBits);
 }
+
+bool BesselTooCostly(BesselKind kind, const RR& nu, const RR& x) {
+    if (AboveFastPrecision() && BesselEvaluationWork(kind, nu, x, RR::precision()) > CallBudget()) return true;
+    // The step model is within about a factor 1.5 of the measured work where
+    // that is long (it overestimates more on short operands).
+    constexpr double kModelError = 1.5;
+    return kModelError * BesselValueWork(kind, nu, x, RR::precision()) > CallBudget();
+}
+
+namespace bessel_regions {
+
+// Work units of one term and bit of the asymptotic expansion, which sums two
+// series of complex terms whatever the operands: measured on Y_10000(10020)
+// at 1000 digits (10^4 terms at 11800 bits, 0.14 to 0.16 s) and at 16 digits
+// (6850 bits, 0.07 to 0.09 s).
+constexpr double kExpansionTermBitWork = 1.2;
+
+// Work units a bit of the precision of one evaluation costs beyond its terms
+// (the factors in front of the series, the set-up of the sum): measured as
+// 0.4 to 0.8 ms for J_1000(1000) at 1500 bits and 2 ms for J_10000(10000) at
+// 7800 bits.
+constexpr double kSetUpWork = 250.0;
+
+// The series summed where Arb chooses for J and Y: below |x| = 16, or where
+// 2|x| is below the precision; the expansion above.
+bool ArbSumsSeries(double x, double bits) { return x < kJSeriesArgument || 2.0 * x < bits; }
+
+double BesselStepWork(BesselKind kind, const Estimate& e, slong prec) {
+    const Plan plan = PlanOf(kind, e, static_cast<double>(prec));
+    if (OverBudget(plan)) return 0.0;  // refused at once
+    if (plan.integrates) return 0.5 * kWorkPerSecond;
+    const double a = e.order;
+    const double x = e.argument;
+    const double bits = static_cast<double>(prec) + plan.extra;
+    double peak = 0.0;
+    double expansionTerms = 0.0;
+    // Arb's bound ends the expansion by its smallest term at the latest.
+    if (!AsymptoticReaches(a, x, bits, peak, expansionTerms)) expansionTerms = std::min(expansionTerms, bits);
+    const double series = SeriesTermsAtBits(a, x, bits);
+    double terms = expansionTerms;
+    switch (kind) {
+        case BesselKind::kJ:
+            if (plan.method == Method::kSeries || (plan.method == Method::kArbChoice && ArbSumsSeries(x, bits)))
+                terms = series;
+            break;
+        case BesselKind::kY:
+            // J_nu and J_-nu, whose terms rise again towards k = nu where
+            // x^2/4 > nu; for an integer order the n terms of the limit form.
+            if (ArbSumsSeries(x, bits)) {
+                // The finite part of the limit form of an integer order costs
+                // about 1.5 units a term and bit whatever the operands
+                // (measured on Y_1000, Y_5677, Y_20000 and Y_100000 at small
+                // x from 600 to 20000 bits).
+                if (e.integerOrder) return ((2.0 * series + 20.0) * TermBitWork(e) + 1.5 * a + kSetUpWork) * bits;
+                terms = 2.0 * series + (0.25 * x * x > a ? 8.0 * a : 0.25 * a);
+            }
+            break;
+        case BesselKind::kI:
+            if (plan.method == Method::kSeries) terms = series;
+            break;
+        case BesselKind::kK:
+            if (plan.method == Method::kSeries) {
+                const double work = (2.0 * series + 20.0) * bits * TermBitWork(e);
+                return std::max(work, NegativeOrderSeriesSeconds(a, bits, static_cast<double>(prec)) * kWorkPerSecond);
+            }
+            break;
+    }
+    if (terms == expansionTerms) return (terms + 20.0) * bits * kExpansionTermBitWork + kSetUpWork * bits;
+    return (terms + 20.0) * bits * TermBitWork(e) + kSetUpWork * bits;
+}
+
+}  // namespace bessel_regions

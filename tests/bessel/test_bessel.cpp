@@ -178,36 +178,41 @@ const CheckCase kZeroFinderChecks[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Zeros, BesselChecks, ::testing::ValuesIn(kZeroFinderChecks));
 
-// The work bound of the zero finders: calls whose 101 steps would run for
-// seconds are refused before the first one; the orders and guesses that
-// used to run for 2 to 11 s at 1000 digits, and the two that timed out
-// under the fuzzer, are pinned here. Nearby calls of smaller work are still
-// accepted (their values are in the reference tables).
+// The work bound of the zero finders: each Newton step is priced before it
+// starts, so a search that wanders ends when its steps would run past the
+// budget, and one that converges in a few steps is not refused. The orders
+// and guesses that used to run for 2 to 11 s at 1000 digits, and the two
+// that timed out under the fuzzer, are pinned here. Nearby calls of smaller
+// work are still accepted (their values are in the reference tables).
 const CheckCase kZeroFinderEffort[] = {
     {"SetPrecision 1000 10000 Enter 0.5", "ZeroBesselY", nullptr, kTooMuchWork},
     {"SetPrecision 1000 10000 Enter 541", "ZeroBesselY", nullptr, kTooMuchWork},
     {"SetPrecision 1000 10000 Enter 10000", "ZeroBesselY", nullptr, kTooMuchWork},
     {"SetPrecision 1000 10000 Enter 10000", "ZeroBesselJ", nullptr, kTooMuchWork},
-    {"SetPrecision 16 10000 Enter 10000", "ZeroBesselY", nullptr, kTooMuchWork},
-    // No value at the low start: all 101 steps would run at 1000 digits.
+    // Converges in seven steps of about 0.1 s each, which the price of 101
+    // steps up front refused (mpmath: 10020.0822993920250763950946...).
+    {"SetPrecision 16 10000 Enter 10000", "ZeroBesselY", "10020.08229939203", nullptr},
+    // No value at the low start: the steps would run at 1000 digits.
     {"SetPrecision 1000 30000.5 Enter 30.0005", "ZeroBesselY", nullptr, kTooMuchWork},
     // Fuzzer: no value of Y_10000 near pi is had at any precision the finder
-    // allows; a search gets half of a call's budget, and this one's 101 steps
-    // would exceed it.
-    {"SetPrecision 101 10000 Enter pi", "ZeroBesselY", nullptr, kTooMuchWork},
+    // allows; the steps are cheap and the search ends when its value fails.
+    {"SetPrecision 101 10000 Enter pi", "ZeroBesselY", nullptr, kNoConvergence},
     // ZeroBesselJ of order -3860.48... from 6 at 64 digits failed its 101
     // steps in 1.4 s (4 to 6 s under the sanitizers).
     {"SetPrecision 64 -3860.483412266654830561769495256420854611733082735302441131728422 Enter 6", "ZeroBesselJ",
      nullptr, kTooMuchWork},
     // A non-integer order of Y, or a negative one of J, costs every value the
     // series of the negative order up to k = |y| at |y| / 2 bits: J_-10985.7...
-    // near 888 (no value at any precision) and Y_(5116 + 3e-60) from erf 1
-    // at 64 digits (101 steps in 1 s, 5 s under the sanitizers) are refused
-    // before the first step.
+    // near 888 has no value at any precision (its first step fails), and
+    // Y_(5116 + 3e-60) from erf 1 at 64 digits (101 steps in 1 s, 5 s under
+    // the sanitizers) runs out of its budget.
     {"SetPrecision 101 -10985.716995913699435060630693557827305563675802668405478242334561163210996589439491505387944574247207 "
      "Enter 888",
-     "ZeroBesselJ", nullptr, kTooMuchWork},
+     "ZeroBesselJ", nullptr, kNoConvergence},
     {"SetPrecision 64 5116 Enter 3e-60 Add 1 erf", "ZeroBesselY", nullptr, kTooMuchWork},
+    // Y_5677 from 0.999 at 100 digits walks up by a factor 1 + 1/5677 a step
+    // (2.1 s for its 101 steps before).
+    {"SetPrecision 100 5677 Enter 0.999", "ZeroBesselY", nullptr, kNoConvergence},
     {"SetPrecision 64 1000.7 Enter 100", "ZeroBesselY", nullptr, kNoConvergence},
     {"SetPrecision 1000 100 Enter 109", "ZeroBesselJ", nullptr, nullptr},
     {"SetPrecision 1000 1000 Enter 1020", "ZeroBesselJ", nullptr, nullptr},
