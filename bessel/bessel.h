@@ -121,7 +121,9 @@ enum class ZeroSearch { kFound, kNoConvergence, kTooCostly };
 
 // root := a zero of J_nu or Y_nu (kind kJ or kY) by Newton's method from
 // x0 > 0. Each step is priced before it starts (BesselZeroStepWork at its
-// iterate and precision) and taken only while the steps so far and it stay
+// iterate and precision, scaled up by the ratio of measured to predicted work
+// of the step before where that is above 1) and taken only while the steps
+// so far (each at the larger of its price and its measured work) and it stay
 // within `budget` work units; kTooCostly when a step was not taken for that.
 ZeroSearch BesselZero(NTL::RR& root, BesselKind kind, const NTL::RR& nu, const NTL::RR& x0, double budget);
 

@@ -55,12 +55,17 @@ double SeriesTermLog2(double a, double x, double k) {
 // The terms of the 0F1 series of order a at x that a sum to `bits` bits
 // takes: past its largest term (SeriesPeak) up to the one 2^bits below it,
 // found by bisection, as the terms fall monotonically there.
+// Beyond 2^40 terms the count is taken as twice the peak's index: such a sum
+// is refused whatever its exact length.
 double SeriesTermsAtBits(double a, double x, double bits) {
+    constexpr double kMostCounted = 1099511627776.0;  // 2^40, well inside the doubles' integers
     const double peak = std::floor(SeriesPeak(a, x));
+    if (!(peak < kMostCounted)) return 2.0 * SeriesPeak(a, x);
     const double floorLog2 = SeriesTermLog2(a, x, peak) - bits;
     double lo = peak;
     double hi = peak + 16.0;
-    while (SeriesTermLog2(a, x, hi) > floorLog2 && hi < 1e12) {
+    while (SeriesTermLog2(a, x, hi) > floorLog2) {
+        if (hi > kMostCounted) return hi;
         lo = hi;
         hi = peak + 2.0 * (hi - peak);
     }
@@ -168,16 +173,40 @@ bool BesselTooCostly(BesselKind kind, const RR& nu, const RR& x) {
 namespace bessel_regions {
 
 // Work units of one term and bit of the asymptotic expansion, which sums two
-// series of complex terms whatever the operands: measured on Y_10000(10020)
-// at 1000 digits (10^4 terms at 11800 bits, 0.14 to 0.16 s) and at 16 digits
-// (6850 bits, 0.07 to 0.09 s).
-constexpr double kExpansionTermBitWork = 1.2;
+// series of complex terms: 1.2 with an integer order, measured on
+// Y_10000(10020) at 1000 digits (10^4 terms at 11800 bits, 0.14 to 0.16 s)
+// and at 16 digits (6850 bits, 0.07 to 0.09 s); each term multiplies by the
+// order's parameters, and with an order of full-length mantissa about 11
+// (J_86984.678(1850546) at 1000 digits, 0.45 s).
+double ExpansionTermBitWork(const Estimate& e) {
+    const double orderShare = e.integerOrder ? 0.0 : std::min(1.0, e.orderBits / kFullTermBits);
+    return 1.2 + 10.0 * std::pow(orderShare, 0.75);
+}
 
 // Work units a bit of the precision of one evaluation costs beyond its terms
-// (the factors in front of the series, the set-up of the sum): measured as
-// 0.4 to 0.8 ms for J_1000(1000) at 1500 bits and 2 ms for J_10000(10000) at
-// 7800 bits.
-constexpr double kSetUpWork = 250.0;
+// (the factors in front of the series, the gamma value of the order, the
+// set-up of the sum): measured as 0.4 to 0.8 ms for J_1000(1000) at 1500
+// bits, 2 ms for J_10000(10000) at 7800 bits, 4 to 8 ms for J_1000000(78168)
+// at 5000 bits and J_1187851(10^5) at 6200.
+constexpr double kSetUpWork = 1000.0;
+
+// The expansion of an order next to a half-integer m + 1/2 (not one): its
+// terms carry the factor (1/2 - nu + m), nearly zero, and Arb sums them up to
+// there, about |nu| of them, however fast they fall. Fitted on J of the order
+// 47036.5064647 at x from 10^6 to 10^264 (0.36 s at 1700 bits, 0.7 to 1.7 s
+// at 5918, 3.1 s at 12000), 4703.501 (0.19 s at 5918 bits) and 470365.501
+// (2.3 s); below 1000 the orders cost little.
+double NearHalfIntegerWork(const Estimate& e, double bits) {
+    if (!e.nearHalfInteger || e.order < 1000.0) return 0.0;
+    return 0.3 * kWorkPerSecond * std::pow(e.order / 4703.0, 0.8) * std::pow(bits / 5918.0, 1.2);
+}
+
+// Work units a term and bit of the finite part of the limit form of Y and K
+// of an integer order: about 1.5 whatever the operands (Y_1000, Y_5677,
+// Y_20000 and Y_100000 at x from 1 to 74, from 600 to 20000 bits; K_5677 and
+// K_30749 near their order), except at tiny arguments, where its terms
+// vanish fast (K_100000(1e-10) at 15064 bits: 0.34 s, 0.23 units).
+double FinitePartWork(const Estimate& e) { return e.argument < 0.01 ? 0.25 : 1.5; }
 
 // The series summed where Arb chooses for J and Y: below |x| = 16, or where
 // 2|x| is below the precision; the expansion above.
@@ -205,11 +234,9 @@ double BesselStepWork(BesselKind kind, const Estimate& e, slong prec) {
             // J_nu and J_-nu, whose terms rise again towards k = nu where
             // x^2/4 > nu; for an integer order the n terms of the limit form.
             if (ArbSumsSeries(x, bits)) {
-                // The finite part of the limit form of an integer order costs
-                // about 1.5 units a term and bit whatever the operands
-                // (measured on Y_1000, Y_5677, Y_20000 and Y_100000 at small
-                // x from 600 to 20000 bits).
-                if (e.integerOrder) return ((2.0 * series + 20.0) * TermBitWork(e) + 1.5 * a + kSetUpWork) * bits;
+                // An integer order adds the n terms of the finite part of
+                // the limit form.
+                if (e.integerOrder) return ((2.0 * series + 20.0) * TermBitWork(e) + FinitePartWork(e) * a + kSetUpWork) * bits;
                 terms = 2.0 * series + (0.25 * x * x > a ? 8.0 * a : 0.25 * a);
             }
             break;
@@ -218,12 +245,20 @@ double BesselStepWork(BesselKind kind, const Estimate& e, slong prec) {
             break;
         case BesselKind::kK:
             if (plan.method == Method::kSeries) {
-                const double work = (2.0 * series + 20.0) * bits * TermBitWork(e);
+                // An integer order takes the limit form, the two series with
+                // their derivatives in the order and the n terms of its finite
+                // part (as Y's; measured on K_5677(13385) and K_30749(29044)
+                // at 300 digits, 1.1 and 2.4 s).
+                const double work =
+                    e.integerOrder ? ((4.0 * series + 20.0) * TermBitWork(e) + FinitePartWork(e) * a + kSetUpWork) * bits
+                                   : (2.0 * series + 20.0) * bits * TermBitWork(e);
                 return std::max(work, NegativeOrderSeriesSeconds(a, bits, static_cast<double>(prec)) * kWorkPerSecond);
             }
             break;
     }
-    if (terms == expansionTerms) return (terms + 20.0) * bits * kExpansionTermBitWork + kSetUpWork * bits;
+    if (terms == expansionTerms)
+        return std::max((terms + 20.0) * bits * ExpansionTermBitWork(e) + kSetUpWork * bits,
+                        (kind == BesselKind::kY ? 2.0 : 1.0) * NearHalfIntegerWork(e, bits));  // Y: J_nu and J_-nu
     return (terms + 20.0) * bits * TermBitWork(e) + kSetUpWork * bits;
 }
 

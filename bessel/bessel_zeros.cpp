@@ -13,10 +13,14 @@
 // negative one of J sums), and a search whose steps so far and the next would
 // exceed half of the call's budget is ended with the refusal that it would
 // take too long: a search that converges in a few steps is priced for those
-// alone. A negative integer order n is replaced by -n
+// alone. A step counts with the larger of its price and its measured time, so
+// that a step the model underprices (by a factor up to three in places) cannot
+// let the next ones run on: like the kernel's budgeted loop, the search reads
+// the clock between steps. A negative integer order n is replaced by -n
 // (J_-n = (-1)^n J_n, Y likewise: the same zeros and the same Newton steps),
 // which keeps the gamma function away from its poles.
 #include <algorithm>
+#include <chrono>
 
 #include <NTL/RR.h>
 
@@ -154,7 +158,10 @@ double BesselZeroStepWork(BesselKind kind, const RR& nu, const RR& r, long bits)
 ZeroSearch BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0, double budget) {
     const RR order = OrderOfIteration(nu);
     const RR orderNext = order + 1.0;
-    double spent = 0.0;
+    using Clock = std::chrono::steady_clock;
+    double spent = 0.0;          // the work of the steps taken
+    double lastPredicted = 0.0;  // the price of the last step (0 before the first)
+    Clock::time_point lastStart;
     bool overBudget = false;
     RR g;
     const bool found = NewtonZero(
@@ -166,8 +173,20 @@ ZeroSearch BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0, dou
         },
         StartBits(order, x0),
         [&](long bits, const RR& r) {
-            spent += BesselZeroStepWork(kind, order, r, bits);
-            overBudget = !(spent <= budget);
+            // The last step counts with its price or its measured work,
+            // whichever is larger, and a model short of the measured work
+            // on it is taken to be as short on the next.
+            const Clock::time_point now = Clock::now();
+            double correction = 1.0;
+            if (lastPredicted > 0.0) {
+                const double measured = std::chrono::duration<double>(now - lastStart).count() * kWorkPerSecond;
+                spent += std::max(measured, lastPredicted);
+                correction = std::max(1.0, measured / lastPredicted);
+            }
+            const double predicted = BesselZeroStepWork(kind, order, r, bits);
+            overBudget = !(spent + correction * predicted <= budget);
+            lastPredicted = std::max(predicted, 1.0);
+            lastStart = now;
             return !overBudget;
         });
     if (found) return ZeroSearch::kFound;

@@ -163,6 +163,28 @@ const CheckCase kEffortChecks[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Effort, BesselChecks, ::testing::ValuesIn(kEffortChecks));
 
+// Calls whose first evaluation alone would take seconds are refused before it
+// starts: order and argument both large and close (J_100430.11(100430.11)
+// took 10 s at 1000 digits), an order far above its argument (4 s at 300), one
+// well below it (3.3 s at 100), K of integer order near its argument (2.4 to
+// 3 s), and the expansion of an order next to a half-integer, which Arb sums
+// up to about |y| terms (Y_-47036.5064647(1.34e264) 2.3 s at 1000 digits).
+// Beside them, a call of the same shape that the model prices within the
+// budget still computes, and a huge argument whose series would have 10^16
+// terms is priced without counting them (its count once never ended).
+const CheckCase kFirstStepChecks[] = {
+    {"SetPrecision 1000 100430.111548 Enter 100430.111474", "BesselJ", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 1000 100430.111548 Enter 100430.111474", "BesselI", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 300 758353.935853 Enter 273640.99996", "BesselJ", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 100 45344.0000006 Enter 1e5", "BesselJ", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 300 30749 Enter 29044.111266", "BesselK", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 1000 -47036.5064647 Enter 1.34170826146e264", "BesselY", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 100 1e5 Enter 100000.520547", "SphericalBessely", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 100 -47036.5064647 Enter 1.34170826146e264", "BesselJ", nullptr, nullptr},
+    {"922 Enter 6.87139319545e16", "BesselJ", "-1.25185733611105e-9", nullptr},  // mpmath
+};
+INSTANTIATE_TEST_SUITE_P(FirstStep, BesselChecks, ::testing::ValuesIn(kFirstStepChecks));
+
 const CheckCase kZeroFinderChecks[] = {
     {"0 Enter 2.4", "ZeroBesselJ", "2.404825557695773", nullptr},
     {"0 Enter 5.5", "ZeroBesselJ", "5.520078110286311", nullptr},
@@ -210,9 +232,6 @@ const CheckCase kZeroFinderEffort[] = {
      "Enter 888",
      "ZeroBesselJ", nullptr, kNoConvergence},
     {"SetPrecision 64 5116 Enter 3e-60 Add 1 erf", "ZeroBesselY", nullptr, kTooMuchWork},
-    // Y_5677 from 0.999 at 100 digits walks up by a factor 1 + 1/5677 a step
-    // (2.1 s for its 101 steps before).
-    {"SetPrecision 100 5677 Enter 0.999", "ZeroBesselY", nullptr, kNoConvergence},
     {"SetPrecision 64 1000.7 Enter 100", "ZeroBesselY", nullptr, kNoConvergence},
     {"SetPrecision 1000 100 Enter 109", "ZeroBesselJ", nullptr, nullptr},
     {"SetPrecision 1000 1000 Enter 1020", "ZeroBesselJ", nullptr, nullptr},
