@@ -75,6 +75,10 @@ KernelStatus HankelOrderZero(NTL::RR& result, BesselKind kind, const NTL::RR& x)
 // and Y_1, as SphericalYUpward.
 KernelStatus BesselYUpward(NTL::RR& result, long n, const NTL::RR& x);
 
+// The work of BesselYUpward at `prec` bits: the steps and Arb's Y_0 and Y_1
+// that start them, at the bits of the oscillating steps.
+double BesselYUpwardWork(long n, const NTL::RR& x, long prec);
+
 // True when |y_n(x)|, n > x > 0, lies clearly beyond the number range by
 // the leading term of its uniform expansion.
 bool SphericalYBeyondRange(long n, const NTL::RR& x);
