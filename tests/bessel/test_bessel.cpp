@@ -182,14 +182,18 @@ const CheckCase kFirstStepChecks[] = {
     {"SetPrecision 100 1e5 Enter 100000.520547", "SphericalBessely", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 100 -47036.5064647 Enter 1.34170826146e264", "BesselJ", nullptr, nullptr},
     {"922 Enter 6.87139319545e16", "BesselJ", "-1.25185733611105e-9", nullptr},  // mpmath
-    // Y of an integer order above an argument beyond 64 takes the upward
-    // recurrence, started from Y_0 and Y_1 with the bits Arb's series loses on
-    // them (mpmath at 140 digits).
-    {"SetPrecision 100 10000 Enter 3365.8", "BesselY",
-     "-1.574536832826119484140074078605302559882358892238681589885970216295832195471782135702827837010906787e3519",
-     nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(FirstStep, BesselChecks, ::testing::ValuesIn(kFirstStepChecks));
+
+// Y of an integer order above an argument beyond 64 takes the upward
+// recurrence, started from Y_0 and Y_1 with the bits Arb's series loses on
+// them (about 2.9 x: without them the ball certified only after nine rounds).
+// The values are mpmath's at 140 digits.
+TEST(BesselYUpward, StartsFromValuesCarryingTheirLostBits) {
+    EXPECT_EQ(ShownAt(16, "10000 Enter 3365.8 BesselY"), "-1.574536832826119e3519");
+    EXPECT_EQ(ShownAt(100, "10000 Enter 3365.8 BesselY"),
+              "-1.574536832826119484140074078605302559882358892238681589885970216295832195471782135702827837010906787e3519");
+}
 
 const CheckCase kZeroFinderChecks[] = {
     {"0 Enter 2.4", "ZeroBesselJ", "2.404825557695773", nullptr},
