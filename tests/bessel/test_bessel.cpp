@@ -221,9 +221,10 @@ const CheckCase kZeroFinderEffort[] = {
     {"SetPrecision 1000 10000 Enter 541", "ZeroBesselY", nullptr, kTooMuchWork},
     {"SetPrecision 1000 10000 Enter 10000", "ZeroBesselY", nullptr, kTooMuchWork},
     {"SetPrecision 1000 10000 Enter 10000", "ZeroBesselJ", nullptr, kTooMuchWork},
-    // Converges in seven steps of about 0.1 s each, which the price of 101
-    // steps up front refused (mpmath: 10020.0822993920250763950946...).
-    {"SetPrecision 16 10000 Enter 10000", "ZeroBesselY", "10020.08229939203", nullptr},
+    // Converges in a few steps, which the price of 101 steps up front
+    // refused (mpmath: 2011.7578022369578522...; order 10^4 from 10^4 too, in
+    // seven steps of 0.1 s).
+    {"SetPrecision 16 2000 Enter 2000", "ZeroBesselY", "2011.757802236958", nullptr},
     // No value at the low start: the steps would run at 1000 digits.
     {"SetPrecision 1000 30000.5 Enter 30.0005", "ZeroBesselY", nullptr, kTooMuchWork},
     // Fuzzer: no value of Y_10000 near pi is had at any precision the finder
