@@ -75,16 +75,12 @@ bool RatioAtLeastOne(const arb_t cur, const arb_t prev) {
 // or of the cylinder function, Y_(k+1) = 2k/x Y_k - Y_(k-1): its numerator.
 ulong StepNumerator(bool cylinder, long k) { return static_cast<ulong>(cylinder ? 2 * k : 2 * k + 1); }
 
-// The bits beyond `bits` at which Y_0 and Y_1 at x are evaluated for `bits`
-// right ones: the kernel's plan for them.
-slong StartValueExtraBits(const arb_t x, slong bits) {
-    NTL::RR xr;
-    {
-        // x as a double suffices for the plan's estimates.
-        xr = arf_get_d(arb_midref(x), ARF_RND_NEAR);
-    }
-    const bessel_regions::Plan plan =
-        bessel_regions::PlanOf(BesselKind::kY, bessel_regions::EstimateOf(NTL::RR(0), xr), static_cast<double>(bits));
+// The bits beyond `bits` at which Y_0 and Y_1 at x (xd as a double, which
+// serves the plan's estimates) are evaluated for `bits` right ones: the
+// kernel's plan for them.
+slong StartValueExtraBits(double xd, slong bits) {
+    const bessel_regions::Estimate e = bessel_regions::EstimateOf(RR(0), RR(xd));
+    const bessel_regions::Plan plan = bessel_regions::PlanOf(BesselKind::kY, e, static_cast<double>(bits));
     return static_cast<slong>(std::ceil(plan.extra));
 }
 
@@ -98,7 +94,7 @@ void RecurrenceBall(arb_t out, long n, const arb_t x, double xd, slong prec, boo
     if (cylinder) {
         // With the bits Arb's routine loses on them (its series cancels
         // about 2.9 x bits), as the kernel plans them.
-        const slong start = high + StartValueExtraBits(x, high);
+        const slong start = high + StartValueExtraBits(xd, high);
         Ball order;
         arb_hypgeom_bessel_y(previous.get(), order.get(), x, start);  // Y_0
         arb_one(order.get());
@@ -194,8 +190,8 @@ double BesselYUpwardWork(long n, const RR& x, long prec) {
 
 // Each round of the certification loop is priced as the recurrence at its
 // bits, so that a ball that certifies only after several doublings of the
-// guard (Y_100000(74.19) at 1000 digits took three rounds, Y_10000(3365.8)
-// nine) ends within the budget.
+// guard ends within the budget (Y_10000(3365.8) at 1000 digits took nine
+// rounds when Y_0 and Y_1 lacked the bits their series cancels).
 KernelStatus SphericalYUpward(RR& result, long n, const RR& x) {
     const double xd = NTL::to_double(x);
     const Ball argument(x);
