@@ -200,8 +200,12 @@ Outcome ZeroMethod(RR& result, const Operands& in, BesselKind kind) {
     if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
     if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
     // The steps are priced by the model, which may be short of the measured
-    // work by a third: the search gets three quarters of a call's budget.
-    switch (BesselZero(result, kind, in.y, in.x, 0.75 * CallBudget())) {
+    // work by a third: the search gets three quarters of a call's budget, and
+    // half above 1000 digits, where one step may take seconds (a search of
+    // Y_-5.4e-8 near 0.0007 at 30000 digits ended at 52 s with three
+    // quarters of its 60).
+    const double share = AboveFastPrecision() ? 0.5 : 0.75;
+    switch (BesselZero(result, kind, in.y, in.x, share * CallBudget())) {
         case ZeroSearch::kFound: return Outcome::Done();
         case ZeroSearch::kNoConvergence: return Outcome::Refuse(kNoConvergence);
         case ZeroSearch::kTooCostly: break;
