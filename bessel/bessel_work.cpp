@@ -1,6 +1,10 @@
 // The work model of the Bessel values: the work of one evaluation in the
 // units of kernels/effort.h, estimated from the region planner's plan before
-// any evaluation, and the tests that refuse a call above the budget.
+// any evaluation, and the tests that refuse a call above the budget. The
+// model of one evaluation (BesselStepWork) counts the terms Arb's series or
+// expansion takes to the plan's bits, in doubles, and prices a term and bit
+// as measured for the operands' lengths; the coarser BesselEvaluationWork
+// prices whole calls above 1000 digits.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -224,7 +228,7 @@ double BesselStepWork(BesselKind kind, const Estimate& e, slong prec) {
     // Arb's bound ends the expansion by its smallest term at the latest.
     if (!AsymptoticReaches(a, x, bits, peak, expansionTerms)) expansionTerms = std::min(expansionTerms, bits);
     const double series = SeriesTermsAtBits(a, x, bits);
-    double terms = expansionTerms;
+    double terms = 0.0;  // of the series, where the plan sums one
     switch (kind) {
         case BesselKind::kJ:
             if (plan.method == Method::kSeries || (plan.method == Method::kArbChoice && ArbSumsSeries(x, bits)))
@@ -232,10 +236,9 @@ double BesselStepWork(BesselKind kind, const Estimate& e, slong prec) {
             break;
         case BesselKind::kY:
             // J_nu and J_-nu, whose terms rise again towards k = nu where
-            // x^2/4 > nu; for an integer order the n terms of the limit form.
+            // x^2/4 > nu; an integer order adds the n terms of the finite
+            // part of the limit form.
             if (ArbSumsSeries(x, bits)) {
-                // An integer order adds the n terms of the finite part of
-                // the limit form.
                 if (e.integerOrder) return ((2.0 * series + 20.0) * TermBitWork(e) + FinitePartWork(e) * a + kSetUpWork) * bits;
                 terms = 2.0 * series + (0.25 * x * x > a ? 8.0 * a : 0.25 * a);
             }
@@ -256,10 +259,10 @@ double BesselStepWork(BesselKind kind, const Estimate& e, slong prec) {
             }
             break;
     }
-    if (terms == expansionTerms)
-        return std::max((terms + 20.0) * bits * ExpansionTermBitWork(e) + kSetUpWork * bits,
-                        (kind == BesselKind::kY ? 2.0 : 1.0) * NearHalfIntegerWork(e, bits));  // Y: J_nu and J_-nu
-    return (terms + 20.0) * bits * TermBitWork(e) + kSetUpWork * bits;
+    if (terms > 0.0) return (terms + 20.0) * bits * TermBitWork(e) + kSetUpWork * bits;
+    // The expansion; Y sums those of J_nu and J_-nu.
+    return std::max((expansionTerms + 20.0) * bits * ExpansionTermBitWork(e) + kSetUpWork * bits,
+                    (kind == BesselKind::kY ? 2.0 : 1.0) * NearHalfIntegerWork(e, bits));
 }
 
 }  // namespace bessel_regions
