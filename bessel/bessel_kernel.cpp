@@ -233,6 +233,7 @@ Estimate EstimateOf(const RR& nu, const RR& x) {
     e.nearInteger = NearIntegerLoss(nu);
     e.integerOrder = IsIntegerOrder(nu);
     const double fraction = e.order - std::floor(e.order);
+    e.halfIntegerOrder = !e.integerOrder && IsIntegerOrder(2 * nu);
     e.nearHalfInteger = std::fabs(fraction - 0.5) < 0.02 && !IsIntegerOrder(2 * nu);
     e.orderBits = static_cast<double>(std::min(NTL::NumBits(nu.mantissa()), KernelOperandBits()));
     e.argumentBits = static_cast<double>(std::min(NTL::NumBits(x.mantissa()), KernelOperandBits()));

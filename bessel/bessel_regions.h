@@ -23,7 +23,8 @@ struct Estimate {
     double orderBits;     // bits of the order's mantissa as the kernel takes it
     double argumentBits;  // the same for the argument
     bool integerOrder;    // see IsIntegerOrder
-    bool nearHalfInteger;  // within 1/50 of a half-integer, not one
+    bool halfIntegerOrder;  // an integer plus 1/2
+    bool nearHalfInteger;   // within 1/50 of a half-integer, not one
 };
 
 // How one evaluation is done: by the ascending 0F1 series, by the asymptotic

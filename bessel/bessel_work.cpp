@@ -88,12 +88,18 @@ double SeriesTermsAtBits(double a, double x, double bits) {
 // 0.7 with one of 1500 bits, 0.2 of 500, 0.05 of 100 bits; an integer order
 // 0.03 to 0.065 with a short argument (J_10000(10000) at 7800 bits) and 0.13
 // with a long one (J_104811(104811.71) at 100 digits).
+// Below 500 bits of the order or the argument (16 digits) their share falls
+// in proportion (J_118430.04(128077.5) and Y_45554.5(45555.02) at 16 digits:
+// about 0.05 in all).
 double TermBitWork(const Estimate& e) {
     constexpr double kLeast = 0.05;
     constexpr double kFullOrder = 1.6;
     constexpr double kLongArgument = 0.1;
-    const double orderShare = e.integerOrder ? 0.0 : std::min(1.0, e.orderBits / kFullTermBits);
-    return kLeast + kFullOrder * std::pow(orderShare, 0.75) + (e.argumentBits > 64.0 ? kLongArgument : 0.0);
+    constexpr double kShortBits = 500.0;
+    const double orderBits = e.integerOrder ? 0.0 : std::min(e.orderBits, kFullTermBits);
+    const double orderShare = std::pow(std::max(orderBits, kShortBits) / kFullTermBits, 0.75) *
+                              std::min(1.0, orderBits / kShortBits);
+    return kLeast + kFullOrder * orderShare + kLongArgument * std::min(1.0, e.argumentBits / kShortBits);
 }
 
 }  // namespace
@@ -181,8 +187,14 @@ namespace bessel_regions {
 // Y_10000(10020) at 1000 digits (10^4 terms at 11800 bits, 0.14 to 0.16 s)
 // and at 16 digits (6850 bits, 0.07 to 0.09 s); each term multiplies by the
 // order's parameters, and with an order of full-length mantissa about 11
-// (J_86984.678(1850546) at 1000 digits, 0.45 s).
+// (J_86984.678(1850546) at 1000 digits, 0.45 s). A half-integer order ends
+// the expansion after |nu| + 1/2 terms of exact coefficients, at about 0.3
+// with a short argument (Y_45554.5(45555.02) at 16 digits: 30800 terms at
+// 30800 bits in 0.35 s) and 0.8 to 1.4 with one of 1500 bits or more
+// (Y_82813.5(82812.86) and Y_100000.5(100000.52) at 300 digits, 4.1 and
+// 7.8 s; Y_2059448.5(47895976) 14.5 s).
 double ExpansionTermBitWork(const Estimate& e) {
+    if (e.halfIntegerOrder) return 0.3 + 1.1 * std::min(1.0, e.argumentBits / 1500.0);
     const double orderShare = e.integerOrder ? 0.0 : std::min(1.0, e.orderBits / kFullTermBits);
     return 1.2 + 10.0 * std::pow(orderShare, 0.75);
 }
