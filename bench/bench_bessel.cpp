@@ -19,6 +19,8 @@ BENCHMARK_CAPTURE(BenchMethod, J_huge_argument, "MPBesselJ", {"1e300", "0"})->Ap
 BENCHMARK_CAPTURE(BenchMethod, Y_integer, "MPBesselY", {"7.5", "1"})->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, Y_fraction, "MPBesselY", {"2", "0.7"})->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, Y_order_100, "MPBesselY", {"541", "100"})->Apply(BesselDigits);
+// The upward recurrence of an integer order above an argument beyond 64.
+BENCHMARK_CAPTURE(BenchMethod, Y_order_10000_upward, "MPBesselY", {"3365.8", "10000"})->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, I_half, "MPBesselI", {"10", "0.5"})->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, I_order_100, "MPBesselI", {"541", "100"})->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, I_large_argument, "MPBesselI", {"1e5", "0"})->Apply(BesselDigits);
@@ -36,3 +38,5 @@ BENCHMARK_CAPTURE(BenchMethod, spherical_k, "MPSphericalBesselk", {"2", "3"})->A
 BENCHMARK_CAPTURE(BenchMethod, zero_J0, "MPZeroBesselJ", {"2.4", "0"})->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, zero_J100, "MPZeroBesselJ", {"109", "100"})->Apply(BesselDigits);
 BENCHMARK_CAPTURE(BenchMethod, zero_Y1, "MPZeroBesselY", {"2.2", "1"})->Apply(BesselDigits);
+// A search priced step by step: a few steps of a large order.
+BENCHMARK_CAPTURE(BenchMethod, zero_Y2000, "MPZeroBesselY", {"2000", "2000"})->Apply(BesselDigits);

@@ -75,6 +75,10 @@ KernelStatus HankelOrderZero(NTL::RR& result, BesselKind kind, const NTL::RR& x)
 // and Y_1, as SphericalYUpward.
 KernelStatus BesselYUpward(NTL::RR& result, long n, const NTL::RR& x);
 
+// The work of BesselYUpward at `prec` bits: the steps and Arb's Y_0 and Y_1
+// that start them, at the bits of the oscillating steps.
+double BesselYUpwardWork(long n, const NTL::RR& x, long prec);
+
 // True when |y_n(x)|, n > x > 0, lies clearly beyond the number range by
 // the leading term of its uniform expansion.
 bool SphericalYBeyondRange(long n, const NTL::RR& x);
@@ -101,23 +105,37 @@ bool NegativeOrderSeriesTooCostly(BesselKind kind, const NTL::RR& nu, const NTL:
 // value!" up to 1000 digits, the message that it would take too long above.
 const char* CostlyValueMessage();
 
-// True above 1000 digits when one BesselEvaluate would take more than the
-// budget: the cost of a series term and of the gamma values of a
-// non-integer order grows faster than the precision there.
-bool BesselTooCostlyAtHighPrecision(BesselKind kind, const NTL::RR& nu, const NTL::RR& x);
+// The predicted work, in the units of kernels/effort.h, of the first
+// evaluation BesselEvaluate makes at `prec` bits: the terms its plan sums
+// (counted to the precision in doubles) times its bits times the measured
+// work of a term and bit.
+double BesselValueWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x, long prec);
 
+// True when one BesselEvaluate would take more than the budget: its first
+// evaluation alone (BesselValueWork, with a margin for the model's error),
+// or above 1000 digits the whole evaluation (BesselEvaluationWork), where
+// the cost of a series term and of the gamma values of a non-integer order
+// grows faster than the precision. Methods refuse such a call up front with
+// kTooLongAtThisPrecision.
+bool BesselTooCostly(BesselKind kind, const NTL::RR& nu, const NTL::RR& x);
+
+
+// How a zero search ended.
+enum class ZeroSearch { kFound, kNoConvergence, kTooCostly };
 
 // root := a zero of J_nu or Y_nu (kind kJ or kY) by Newton's method from
-// x0 > 0; false when the iteration fails.
-bool BesselZero(NTL::RR& root, BesselKind kind, const NTL::RR& nu, const NTL::RR& x0);
+// x0 > 0. Each step is priced before it starts (BesselZeroStepWork at its
+// iterate and precision, scaled up by the ratio of measured to predicted work
+// of the step before where that is above 1) and taken only while the steps
+// so far (each at the larger of its price and its measured work) and it stay
+// within `budget` work units; kTooCostly when a step was not taken for that.
+ZeroSearch BesselZero(NTL::RR& root, BesselKind kind, const NTL::RR& nu, const NTL::RR& x0, double budget);
 
-// An upper estimate of the work of BesselZero at the working precision, in
-// the units of BesselEvaluationWork: 101 steps at the first precision and the
-// steps that double it (the iterates are taken to cost what the guess
-// costs), or 101 steps at the working precision where the first precision
-// gives no value at the guess; that is tried only when the first estimate is
-// within `budget`. Infinite where the kernel would refuse a value.
-double BesselZeroWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& x0, double budget);
+// The predicted work of one Newton step of BesselZero at `bits` from r: the
+// values of the orders nu and nu + 1, each up to two evaluations
+// (BesselValueWork), and for a non-integer order of Y or a negative one of J
+// the series of the negative order (NegativeOrderSeriesWork).
+double BesselZeroStepWork(BesselKind kind, const NTL::RR& nu, const NTL::RR& r, long bits);
 
 // F(r) and F'(r) for one Newton step; false when they cannot be had.
 using NewtonStep = std::function<bool(NTL::RR& value, NTL::RR& slope, const NTL::RR& r)>;
@@ -128,8 +146,12 @@ using NewtonStep = std::function<bool(NTL::RR& value, NTL::RR& slope, const NTL:
 // |F|). False on a zero slope, a step to 0 or below, or 101 steps without
 // converging. With startBits > 0 the steps begin at that precision (at most
 // the working one), which doubles whenever a step falls below half of it;
-// every step counts towards the 101.
-bool NewtonZero(NTL::RR& root, const NTL::RR& x0, const NewtonStep& valueAndSlope, long startBits = 0);
+// every step counts towards the 101. With `allowed`, each step (a retry at
+// more bits too) is asked for first, with its precision and iterate, and a
+// step it refuses ends the iteration (false).
+using StepAllowed = std::function<bool(long bits, const NTL::RR& r)>;
+bool NewtonZero(NTL::RR& root, const NTL::RR& x0, const NewtonStep& valueAndSlope, long startBits = 0,
+                const StepAllowed& allowed = nullptr);
 
 // The two size tests of every Bessel method: GammaExponentTooLarge of the
 // order (core/number_tests.h), and BesselArgumentTooLarge(x), true for

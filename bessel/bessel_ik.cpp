@@ -23,7 +23,7 @@ void MPBesselI() {
         if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         if (ExponentialOfArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         const RR order = integer && n < 0 ? -in.y : in.y;
-        if (BesselTooCostlyAtHighPrecision(BesselKind::kI, order, NTL::abs(in.x)))
+        if (BesselTooCostly(BesselKind::kI, order, NTL::abs(in.x)))
             return Outcome::Refuse(kTooLongAtThisPrecision);
         // A large negative non-integer order costs the series its terms up
         // to k = -y at half as many bits (as for J).
@@ -40,7 +40,7 @@ void MPBesselK() {
         if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
         if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         if (ExponentialOfArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
-        if (BesselTooCostlyAtHighPrecision(BesselKind::kK, NTL::abs(in.y), in.x))
+        if (BesselTooCostly(BesselKind::kK, NTL::abs(in.y), in.x))
             return Outcome::Refuse(kTooLongAtThisPrecision);
         const KernelStatus status = BesselEvaluate(result, BesselKind::kK, NTL::abs(in.y), in.x);
         return BesselOutcome(status, true);

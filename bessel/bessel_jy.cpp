@@ -34,11 +34,7 @@ KernelStatus CylinderValue(RR& result, BesselKind kind, const RR& order, const R
 }
 // From this integer order on, above the argument, Y takes the upward
 // recurrence: Arb's limit form sums as many terms as the order.
-// Up to this argument Arb's Y_0 and Y_1 that start it are cheap at any
-// precision; at x = 3365.8 and 1000 digits they took seconds (their series
-// cancels about 2.9 x bits).
 constexpr int32_t kUpwardOrder = 1000;
-constexpr double kUpwardArgument = 64;
 
 }  // namespace
 
@@ -51,7 +47,7 @@ void MPBesselJ() {
         if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
         if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         const RR order = integer && n < 0 ? -in.y : in.y;
-        if (BesselTooCostlyAtHighPrecision(BesselKind::kJ, order, NTL::abs(in.x)))
+        if (BesselTooCostly(BesselKind::kJ, order, NTL::abs(in.x)))
             return Outcome::Refuse(kTooLongAtThisPrecision);
         // A large negative non-integer order costs the series its terms up
         // to k = -y at half as many bits: refused before it starts where
@@ -75,10 +71,11 @@ void MPBesselY() {
         const bool negativeInteger = IsSmallInteger(in.y, n) && n < 0;
         const RR order = negativeInteger ? -in.y : in.y;
         // An integer order well above the argument: the upward recurrence,
-        // where it fits the budget.
+        // where it fits the budget with the Y_0 and Y_1 that start it
+        // (Y_100000(74.19) at 1000 digits: Arb's limit form ran 2.6 s to no
+        // value).
         const bool integer = IsSmallInteger(order, n);
-        if (integer && n >= kUpwardOrder && order > in.x && in.x <= kUpwardArgument &&
-            SphericalYUpwardWork(n, in.x, RR::precision()) <= CallBudget()) {
+        if (integer && n >= kUpwardOrder && order > in.x && BesselYUpwardWork(n, in.x, RR::precision()) <= CallBudget()) {
             const KernelStatus status = BesselYUpward(result, n, in.x);
             if (negativeInteger && IsOdd(n)) NTL::negate(result, result);
             return BesselOutcome(status, true);
@@ -88,6 +85,7 @@ void MPBesselY() {
         if (BesselEvaluationWork(BesselKind::kY, order, in.x, RR::precision()) > CallBudget())
             return Outcome::Refuse(kNoValue);
         if (NegativeOrderSeriesTooCostly(BesselKind::kY, order, in.x)) return Outcome::Refuse(CostlyValueMessage());
+        if (BesselTooCostly(BesselKind::kY, order, in.x)) return Outcome::Refuse(kTooLongAtThisPrecision);
         const KernelStatus status = CylinderValue(result, BesselKind::kY, order, in.x);
         if (negativeInteger && IsOdd(n)) NTL::negate(result, result);
         return BesselOutcome(status, true);

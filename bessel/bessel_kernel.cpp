@@ -24,6 +24,7 @@
 #include "bessel/bessel.h"
 #include "bessel/bessel_regions.h"
 #include "core/number_tests.h"
+#include "kernels/kernel.h"
 
 using NTL::RR;
 
@@ -230,6 +231,12 @@ Estimate EstimateOf(const RR& nu, const RR& x) {
     e.argument = magnitude > 1000 ? std::ldexp(1.0, 1000) : NTL::to_double(x);
     e.phaseBits = magnitude > 1 ? static_cast<double>(magnitude) : 0.0;
     e.nearInteger = NearIntegerLoss(nu);
+    e.integerOrder = IsIntegerOrder(nu);
+    const double fraction = e.order - std::floor(e.order);
+    e.halfIntegerOrder = !e.integerOrder && IsIntegerOrder(2 * nu);
+    e.nearHalfInteger = std::fabs(fraction - 0.5) < 0.02 && !IsIntegerOrder(2 * nu);
+    e.orderBits = static_cast<double>(std::min(NTL::NumBits(nu.mantissa()), KernelOperandBits()));
+    e.argumentBits = static_cast<double>(std::min(NTL::NumBits(x.mantissa()), KernelOperandBits()));
     return e;
 }
 
@@ -323,24 +330,6 @@ RR OrderToEvaluate(BesselKind kind, const RR& nu) {
     const RR offset = nu - n;  // exact: the bits of nu below its units
     if (NTL::IsZero(offset) || BinaryMagnitude(offset) >= -(2 * RR::precision() + 64)) return nu;
     return n;
-}
-
-// The predicted work, in the effort model's units, of one evaluation at prec
-// bits: the series' terms (and for Y and K the 3a terms of their forms from
-// the order -a), or the expansion's, times the bits of the plan, on the scale kSeriesBudget
-// measured (about a tenth of a second); an integral about half a second.
-double BesselStepWork(BesselKind kind, const Estimate& e, slong prec) {
-    const Plan plan = PlanOf(kind, e, static_cast<double>(prec));
-    if (OverBudget(plan)) return 0.0;  // refused at once
-    if (plan.integrates) return 0.5 * kWorkPerSecond;
-    const double negativeOrder = kind == BesselKind::kY || kind == BesselKind::kK ? 3.0 * e.order : 0.0;
-    const double bits = static_cast<double>(prec) + plan.extra;
-    // Where the series would be long, Arb sums the expansion, of at most
-    // about as many terms as bits.
-    const double terms = std::min(2.0 * SeriesPeak(e.order, e.argument) + negativeOrder, bits) + 20.0;
-    const double series = terms * bits * (0.1 * kWorkPerSecond / kSeriesBudget);
-    if (kind != BesselKind::kK) return series;
-    return std::max(series, NegativeOrderSeriesSeconds(e.order, bits, static_cast<double>(prec)) * kWorkPerSecond);
 }
 
 }  // namespace bessel_regions

@@ -20,6 +20,11 @@ struct Estimate {
     double argument;      // x, as a double (at most 2^1000 for the estimates)
     double phaseBits;     // log2 x for x > 1
     double nearInteger;   // see NearIntegerLoss
+    double orderBits;     // bits of the order's mantissa as the kernel takes it
+    double argumentBits;  // the same for the argument
+    bool integerOrder;    // see IsIntegerOrder
+    bool halfIntegerOrder;  // an integer plus 1/2
+    bool nearHalfInteger;   // within 1/50 of a half-integer, not one
 };
 
 // How one evaluation is done: by the ascending 0F1 series, by the asymptotic
@@ -49,11 +54,19 @@ bool OverBudget(const Plan& plan);
 // grow up to k(a + k) = x^2 / 4 and then fall about as fast.
 double SeriesPeak(double a, double x);
 
+// The seconds of one evaluation of K's 0F1 form of order a at `bits` bits
+// for the precision prec, as measured.
+double NegativeOrderSeriesSeconds(double a, double bits, double prec);
+
 // The plan of one evaluation of f_nu(x) at `prec` bits.
 Plan PlanOf(BesselKind kind, const Estimate& e, double prec);
 
 // The estimates of the operands.
 Estimate EstimateOf(const NTL::RR& nu, const NTL::RR& x);
+
+// The predicted work, in the units of kernels/effort.h, of one evaluation by
+// the plan for `prec` bits (see bessel/bessel_work.cpp).
+double BesselStepWork(BesselKind kind, const Estimate& e, slong prec);
 
 // The order at which Y and K of an order next to an integer are evaluated.
 NTL::RR OrderToEvaluate(BesselKind kind, const NTL::RR& nu);

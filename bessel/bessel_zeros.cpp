@@ -7,15 +7,20 @@
 // (the one with the smaller |F| is the zero); a zero derivative, a step to 0
 // or below, or 101 steps without settling fail. The first steps run at 64
 // bits plus those of the order and guess, and the precision doubles once a
-// step falls below half of it, so a run that wanders costs 101 cheap steps
-// and a converging one a few at the working precision; a call whose 101
-// steps would still exceed half the work budget (estimated from the
-// kernel's plan for the order and guess, with the series of the negative
-// order that a non-integer order of Y or a negative one of J sums) is
-// refused before the first. A negative integer order n is replaced by -n
+// step falls below half of it. Each step is priced by the work model before
+// it starts, at its own iterate and precision (the values of both orders,
+// with the series of the negative order that a non-integer order of Y or a
+// negative one of J sums), and a search whose steps so far and the next would
+// exceed half of the call's budget is ended with the refusal that it would
+// take too long: a search that converges in a few steps is priced for those
+// alone. A step counts with the larger of its price and its measured time, so
+// that a step the model underprices (by a factor up to three in places) cannot
+// let the next ones run on: like the kernel's budgeted loop, the search reads
+// the clock between steps. A negative integer order n is replaced by -n
 // (J_-n = (-1)^n J_n, Y likewise: the same zeros and the same Newton steps),
 // which keeps the gamma function away from its poles.
 #include <algorithm>
+#include <chrono>
 
 #include <NTL/RR.h>
 
@@ -37,6 +42,10 @@ constexpr long kLowStartBits = 64;
 constexpr const char* kNoConvergence = "Newton's method did not converge!";
 constexpr const char* kTooMuchWork = "Newton's method would take too long for this order and guess!";
 
+
+// The fixed work of a Newton step beyond its two values (the division and
+// the kernel's set-up of two calls), in the units of kernels/effort.h.
+constexpr double kZeroStepWork = 2e4;
 
 // Bits beyond the working precision of a Newton step's values.
 constexpr long kNewtonGuardBits = 64;
@@ -69,7 +78,7 @@ bool Neighbours(const RR& a, const RR& b) {
 
 }  // namespace
 
-bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope, long startBits) {
+bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope, long startBits, const StepAllowed& allowed) {
     const long target = RR::precision();
     long bits = startBits > 0 ? std::min(startBits, target) : target;
     RR r = x0;
@@ -80,6 +89,7 @@ bool NewtonZero(RR& root, const RR& x0, const NewtonStep& valueAndSlope, long st
     RR d;
     RR next;
     for (int step = 0;;) {
+        if (allowed && !allowed(bits, r)) return false;
         const PrecisionGuard atStep(bits);  // the working precision again after each step
         const bool have = valueAndSlope(f, d, r) && !NTL::IsZero(d);
         if (!have && bits < target) {
@@ -134,50 +144,53 @@ long StartBits(const RR& order, const RR& x0) {
 
 }  // namespace
 
-// root := a zero of F_nu (J or Y) reached by Newton's method from x0 > 0.
-bool BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0) {
+double BesselZeroStepWork(BesselKind kind, const RR& nu, const RR& r, long bits) {
     const RR order = OrderOfIteration(nu);
     const RR orderNext = order + 1.0;
+    // The value next to the zero takes one evaluation with all the guard
+    // bits; its neighbour, away from its own zeros, one with the first guard
+    // bits.
+    return kZeroStepWork + BesselValueWork(kind, order, r, bits + kNewtonGuardBits - kFirstGuardBits) +
+           BesselValueWork(kind, orderNext, r, bits) + NegativeOrderSeriesWork(kind, order, r, bits) +
+           NegativeOrderSeriesWork(kind, orderNext, r, bits);
+}
+
+ZeroSearch BesselZero(RR& root, BesselKind kind, const RR& nu, const RR& x0, double budget) {
+    const RR order = OrderOfIteration(nu);
+    const RR orderNext = order + 1.0;
+    using Clock = std::chrono::steady_clock;
+    double spent = 0.0;          // the work of the steps taken
+    double lastPredicted = 0.0;  // the price of the last step (0 before the first)
+    Clock::time_point lastStart;
+    bool overBudget = false;
     RR g;
-    return NewtonZero(
+    const bool found = NewtonZero(
         root, x0,
         [&](RR& f, RR& d, const RR& r) {
             if (!NewtonValue(f, kind, order, r, true) || !NewtonValue(g, kind, orderNext, r, false)) return false;
             d = (f * order) / r - g;  // F'_nu = (nu / r) F_nu - F_(nu+1)
             return true;
         },
-        StartBits(order, x0));
-}
-
-double BesselZeroWork(BesselKind kind, const RR& nu, const RR& x0, double budget) {
-    const long target = RR::precision();
-    const RR order = OrderOfIteration(nu);
-    const RR orderNext = order + 1.0;
-    // One step: F of both orders, each with the kernel's fixed cost and, for
-    // a non-integer order of Y, the series of the negative order.
-    const auto valueWork = [&](const RR& v, long bits) {
-        return kKernelCallWork + BesselEvaluationWork(kind, v, x0, bits) + NegativeOrderSeriesWork(kind, v, x0, bits);
-    };
-    const auto stepWork = [&](long bits) { return valueWork(order, bits) + valueWork(orderNext, bits); };
-    const long low = std::min(StartBits(order, x0), target);
-    long doublings = 0;
-    for (long bits = low; bits < target; bits *= 2) ++doublings;
-    // At most 101 steps at the low precision; the steps at the doubled
-    // precisions, and the last two at the working one, each counted twice
-    // (the values next to the zero run with twice the kernel's first guard
-    // bits; the count keeps the margin it had when they were a retry).
-    const double work = (kStepCap + 1) * stepWork(low) + 2.0 * static_cast<double>(doublings + 2) * stepWork(target);
-    if (low == target || !(work <= budget)) return work;
-    // Where the low precision gives no value at the guess, the steps run at
-    // the working precision from the first (see NewtonZero); one value pair
-    // at the low precision, within the budget, tells.
-    bool lowServes = false;
-    {
-        const PrecisionGuard atLow(low);
-        RR f;
-        lowServes = NewtonValue(f, kind, order, x0, true) && NewtonValue(f, kind, orderNext, x0, false);
-    }
-    return lowServes ? work : (kStepCap + 1) * stepWork(target);
+        StartBits(order, x0),
+        [&](long bits, const RR& r) {
+            // The last step counts with its price or its measured work,
+            // whichever is larger, and a model short of the measured work
+            // on it is taken to be as short on the next.
+            const Clock::time_point now = Clock::now();
+            double correction = 1.0;
+            if (lastPredicted > 0.0) {
+                const double measured = std::chrono::duration<double>(now - lastStart).count() * kWorkPerSecond;
+                spent += std::max(measured, lastPredicted);
+                correction = std::max(1.0, measured / lastPredicted);
+            }
+            const double predicted = BesselZeroStepWork(kind, order, r, bits);
+            overBudget = !(spent + correction * predicted <= budget);
+            lastPredicted = std::max(predicted, 1.0);
+            lastStart = now;
+            return !overBudget;
+        });
+    if (found) return ZeroSearch::kFound;
+    return overBudget ? ZeroSearch::kTooCostly : ZeroSearch::kNoConvergence;
 }
 
 namespace {
@@ -186,13 +199,18 @@ Outcome ZeroMethod(RR& result, const Operands& in, BesselKind kind) {
     if (in.x <= 0) return Outcome::Refuse("x guess cannot be <= zero!");
     if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
     if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
-    // A search that fails spends all of its bound, so it gets half of a
-    // call's budget: about a second up to 1000 digits (ZeroBesselJ of order
-    // -3860.48... from 6 at 64 digits failed its 101 steps in 1.4 s).
-    const double budget = 0.5 * CallBudget();
-    if (!(BesselZeroWork(kind, in.y, in.x, budget) <= budget)) return Outcome::Refuse(kTooMuchWork);
-    if (!BesselZero(result, kind, in.y, in.x)) return Outcome::Refuse(kNoConvergence);
-    return Outcome::Done();
+    // The steps are priced by the model, which may be short of the measured
+    // work by a third: the search gets three quarters of a call's budget, and
+    // half above 1000 digits, where one step may take seconds (a search of
+    // Y_-5.4e-8 near 0.0007 at 30000 digits ended at 52 s with three
+    // quarters of its 60).
+    const double share = AboveFastPrecision() ? 0.5 : 0.75;
+    switch (BesselZero(result, kind, in.y, in.x, share * CallBudget())) {
+        case ZeroSearch::kFound: return Outcome::Done();
+        case ZeroSearch::kNoConvergence: return Outcome::Refuse(kNoConvergence);
+        case ZeroSearch::kTooCostly: break;
+    }
+    return Outcome::Refuse(kTooMuchWork);
 }
 
 }  // namespace

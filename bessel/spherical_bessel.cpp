@@ -36,6 +36,7 @@ Outcome SphericalAtOrigin(RR& result, const Operands& in, BesselKind kind) {
         else NTL::clear(result);
         return Outcome::Done();
     }
+    if (BesselTooCostly(kind, in.y + 0.5, in.x)) return Outcome::Refuse(kTooLongAtThisPrecision);
     const KernelStatus status = BesselEvaluate(result, kind, in.y + 0.5, in.x, BesselEffort{true, 0});
     return BesselOutcome(status, false);
 }
@@ -67,6 +68,7 @@ Outcome SphericalYAboveArgument(RR& result, int32_t n, const RR& x) {
         status = SphericalYUpward(result, n, x);
     } else {
         if (SeriesOfNegativeOrderFails(n, NTL::to_double(x))) return Outcome::Refuse(kNoValue);
+        if (BesselTooCostly(BesselKind::kY, RR(n) + 0.5, x)) return Outcome::Refuse(kTooLongAtThisPrecision);
         status = BesselEvaluate(result, BesselKind::kY, RR(n) + 0.5, x, BesselEffort{true, 0});
     }
     return BesselOutcome(status, false);
@@ -81,6 +83,7 @@ Outcome SphericalPositive(RR& result, const Operands& in, BesselKind kind) {
     if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
     if (kind == BesselKind::kK && ExponentialOfArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
     if (kind == BesselKind::kY && in.x < n) return SphericalYAboveArgument(result, n, in.x);
+    if (BesselTooCostly(kind, in.y + 0.5, in.x)) return Outcome::Refuse(kTooLongAtThisPrecision);
     const KernelStatus status = BesselEvaluate(result, kind, in.y + 0.5, in.x, BesselEffort{true, 0});
     return BesselOutcome(status, false);
 }

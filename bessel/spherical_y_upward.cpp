@@ -19,6 +19,7 @@
 #include <arb_hypgeom.h>
 
 #include "bessel/bessel.h"
+#include "bessel/bessel_regions.h"
 #include "core/number_tests.h"
 
 using NTL::RR;
@@ -56,7 +57,8 @@ UpwardPlan PlanUpward(double n, double x) {
 // Steps of one phase at `bits`: a step costs about a series term of 200 bits
 // more (the fixed cost of three ball operations; its multiplication grows
 // faster than the bits above 5000 of them), and a ratio step, with its
-// division, about three (measured: 0.5 s for y_1000000(1) at 16 digits).
+// division, about two (measured: 0.5 s for y_1000000(1) at 16 digits, 0.7 s
+// for Y_100000(3.3) at 1000, each one evaluation).
 double PhaseWork(double steps, double bits, double perStep) {
     return steps * perStep * (bits + 200.0) * std::max(1.0, bits / 5000.0);
 }
@@ -73,6 +75,15 @@ bool RatioAtLeastOne(const arb_t cur, const arb_t prev) {
 // or of the cylinder function, Y_(k+1) = 2k/x Y_k - Y_(k-1): its numerator.
 ulong StepNumerator(bool cylinder, long k) { return static_cast<ulong>(cylinder ? 2 * k : 2 * k + 1); }
 
+// The bits beyond `bits` at which Y_0 and Y_1 at x (xd as a double, which
+// serves the plan's estimates) are evaluated for `bits` right ones: the
+// kernel's plan for them.
+slong StartValueExtraBits(double xd, slong bits) {
+    const bessel_regions::Estimate e = bessel_regions::EstimateOf(RR(0), RR(xd));
+    const bessel_regions::Plan plan = bessel_regions::PlanOf(BesselKind::kY, e, static_cast<double>(bits));
+    return static_cast<slong>(std::ceil(plan.extra));
+}
+
 // out := y_n(x), or Y_n(x) for `cylinder`, as a ball at about `prec` bits.
 void RecurrenceBall(arb_t out, long n, const arb_t x, double xd, slong prec, bool cylinder) {
     const UpwardPlan plan = PlanUpward(static_cast<double>(n), xd);
@@ -81,10 +92,13 @@ void RecurrenceBall(arb_t out, long n, const arb_t x, double xd, slong prec, boo
     Ball sine, cosine, inverse, previous, current, next;
     arb_inv(inverse.get(), x, high);
     if (cylinder) {
+        // With the bits Arb's routine loses on them (its series cancels
+        // about 2.9 x bits), as the kernel plans them.
+        const slong start = high + StartValueExtraBits(xd, high);
         Ball order;
-        arb_hypgeom_bessel_y(previous.get(), order.get(), x, high);  // Y_0
+        arb_hypgeom_bessel_y(previous.get(), order.get(), x, start);  // Y_0
         arb_one(order.get());
-        arb_hypgeom_bessel_y(current.get(), order.get(), x, high);  // Y_1
+        arb_hypgeom_bessel_y(current.get(), order.get(), x, start);  // Y_1
     } else {
         arb_sin_cos(sine.get(), cosine.get(), x, high);
         arb_mul(previous.get(), cosine.get(), inverse.get(), high);
@@ -162,17 +176,34 @@ double SphericalYUpwardWork(long n, const RR& x, long prec) {
     const UpwardPlan plan = PlanUpward(static_cast<double>(n), xd);
     const double target = static_cast<double>(prec + kFirstGuardBits);
     return PhaseWork(plan.oscillating, target + plan.highExtra, 1.0) +
-           PhaseWork(plan.ratio, target + plan.lowExtra, 3.0);
+           PhaseWork(plan.ratio, target + plan.lowExtra, 2.0);
 }
 
+double BesselYUpwardWork(long n, const RR& x, long prec) {
+    const double xd = NTL::to_double(x);
+    const UpwardPlan plan = PlanUpward(static_cast<double>(n), xd);
+    // Y_0 and Y_1 from Arb at the bits of the oscillating phase.
+    const long high = prec + kFirstGuardBits + static_cast<long>(std::ceil(plan.highExtra));
+    return SphericalYUpwardWork(n, x, prec) + BesselValueWork(BesselKind::kY, RR(0), x, high) +
+           BesselValueWork(BesselKind::kY, RR(1), x, high);
+}
+
+// Each round of the certification loop is priced as the recurrence at its
+// bits, so that a ball that certifies only after several doublings of the
+// guard ends within the budget (Y_10000(3365.8) at 1000 digits took nine
+// rounds when Y_0 and Y_1 lacked the bits their series cancels).
 KernelStatus SphericalYUpward(RR& result, long n, const RR& x) {
     const double xd = NTL::to_double(x);
     const Ball argument(x);
-    return SpecialEvaluate(result, [&](arb_t out, slong prec) { UpwardBall(out, n, argument.get(), xd, prec); });
+    return BudgetedEvaluate(
+        result, [&](arb_t out, slong prec) { UpwardBall(out, n, argument.get(), xd, prec); },
+        [&](slong prec) { return SphericalYUpwardWork(n, x, prec - kFirstGuardBits); });
 }
 
 KernelStatus BesselYUpward(RR& result, long n, const RR& x) {
     const double xd = NTL::to_double(x);
     const Ball argument(x);
-    return SpecialEvaluate(result, [&](arb_t out, slong prec) { RecurrenceBall(out, n, argument.get(), xd, prec, true); });
+    return BudgetedEvaluate(
+        result, [&](arb_t out, slong prec) { RecurrenceBall(out, n, argument.get(), xd, prec, true); },
+        [&](slong prec) { return BesselYUpwardWork(n, x, prec - kFirstGuardBits); });
 }

@@ -163,6 +163,38 @@ const CheckCase kEffortChecks[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Effort, BesselChecks, ::testing::ValuesIn(kEffortChecks));
 
+// Calls whose first evaluation alone would take seconds are refused before it
+// starts: order and argument both large and close (J_100430.11(100430.11)
+// took 10 s at 1000 digits), an order far above its argument (4 s at 300), one
+// well below it (3.3 s at 100), K of integer order near its argument (2.4 to
+// 3 s), and the expansion of an order next to a half-integer, which Arb sums
+// up to about |y| terms (Y_-47036.5064647(1.34e264) 2.3 s at 1000 digits).
+// Beside them, a call of the same shape that the model prices within the
+// budget still computes, and a huge argument whose series would have 10^16
+// terms is priced without counting them (its count once never ended).
+const CheckCase kFirstStepChecks[] = {
+    {"SetPrecision 1000 100430.111548 Enter 100430.111474", "BesselJ", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 1000 100430.111548 Enter 100430.111474", "BesselI", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 300 758353.935853 Enter 273640.99996", "BesselJ", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 100 45344.0000006 Enter 1e5", "BesselJ", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 300 30749 Enter 29044.111266", "BesselK", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 1000 -47036.5064647 Enter 1.34170826146e264", "BesselY", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 100 1e5 Enter 100000.520547", "SphericalBessely", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 100 -47036.5064647 Enter 1.34170826146e264", "BesselJ", nullptr, nullptr},
+    {"922 Enter 6.87139319545e16", "BesselJ", "-1.25185733611105e-9", nullptr},  // mpmath
+};
+INSTANTIATE_TEST_SUITE_P(FirstStep, BesselChecks, ::testing::ValuesIn(kFirstStepChecks));
+
+// Y of an integer order above an argument beyond 64 takes the upward
+// recurrence, started from Y_0 and Y_1 with the bits Arb's series loses on
+// them (about 2.9 x: without them the ball certified only after nine rounds).
+// The values are mpmath's at 140 digits.
+TEST(BesselYUpward, StartsFromValuesCarryingTheirLostBits) {
+    EXPECT_EQ(ShownAt(16, "10000 Enter 3365.8 BesselY"), "-1.574536832826119e3519");
+    EXPECT_EQ(ShownAt(100, "10000 Enter 3365.8 BesselY"),
+              "-1.574536832826119484140074078605302559882358892238681589885970216295832195471782135702827837010906787e3519");
+}
+
 const CheckCase kZeroFinderChecks[] = {
     {"0 Enter 2.4", "ZeroBesselJ", "2.404825557695773", nullptr},
     {"0 Enter 5.5", "ZeroBesselJ", "5.520078110286311", nullptr},
@@ -178,35 +210,38 @@ const CheckCase kZeroFinderChecks[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Zeros, BesselChecks, ::testing::ValuesIn(kZeroFinderChecks));
 
-// The work bound of the zero finders: calls whose 101 steps would run for
-// seconds are refused before the first one; the orders and guesses that
-// used to run for 2 to 11 s at 1000 digits, and the two that timed out
-// under the fuzzer, are pinned here. Nearby calls of smaller work are still
-// accepted (their values are in the reference tables).
+// The work bound of the zero finders: each Newton step is priced before it
+// starts, so a search that wanders ends when its steps would run past the
+// budget, and one that converges in a few steps is not refused. The orders
+// and guesses that used to run for 2 to 11 s at 1000 digits, and the two
+// that timed out under the fuzzer, are pinned here. Nearby calls of smaller
+// work are still accepted (their values are in the reference tables).
 const CheckCase kZeroFinderEffort[] = {
     {"SetPrecision 1000 10000 Enter 0.5", "ZeroBesselY", nullptr, kTooMuchWork},
     {"SetPrecision 1000 10000 Enter 541", "ZeroBesselY", nullptr, kTooMuchWork},
     {"SetPrecision 1000 10000 Enter 10000", "ZeroBesselY", nullptr, kTooMuchWork},
     {"SetPrecision 1000 10000 Enter 10000", "ZeroBesselJ", nullptr, kTooMuchWork},
-    {"SetPrecision 16 10000 Enter 10000", "ZeroBesselY", nullptr, kTooMuchWork},
-    // No value at the low start: all 101 steps would run at 1000 digits.
+    // Converges in a few steps, which the price of 101 steps up front
+    // refused (mpmath: 2011.7578022369578522...; order 10^4 from 10^4 too, in
+    // seven steps of 0.1 s).
+    {"SetPrecision 16 2000 Enter 2000", "ZeroBesselY", "2011.757802236958", nullptr},
+    // No value at the low start: the steps would run at 1000 digits.
     {"SetPrecision 1000 30000.5 Enter 30.0005", "ZeroBesselY", nullptr, kTooMuchWork},
     // Fuzzer: no value of Y_10000 near pi is had at any precision the finder
-    // allows; a search gets half of a call's budget, and this one's 101 steps
-    // would exceed it.
-    {"SetPrecision 101 10000 Enter pi", "ZeroBesselY", nullptr, kTooMuchWork},
+    // allows; the steps are cheap and the search ends when its value fails.
+    {"SetPrecision 101 10000 Enter pi", "ZeroBesselY", nullptr, kNoConvergence},
     // ZeroBesselJ of order -3860.48... from 6 at 64 digits failed its 101
     // steps in 1.4 s (4 to 6 s under the sanitizers).
     {"SetPrecision 64 -3860.483412266654830561769495256420854611733082735302441131728422 Enter 6", "ZeroBesselJ",
      nullptr, kTooMuchWork},
     // A non-integer order of Y, or a negative one of J, costs every value the
     // series of the negative order up to k = |y| at |y| / 2 bits: J_-10985.7...
-    // near 888 (no value at any precision) and Y_(5116 + 3e-60) from erf 1
-    // at 64 digits (101 steps in 1 s, 5 s under the sanitizers) are refused
-    // before the first step.
+    // near 888 has no value at any precision (its first step fails), and
+    // Y_(5116 + 3e-60) from erf 1 at 64 digits (101 steps in 1 s, 5 s under
+    // the sanitizers) runs out of its budget.
     {"SetPrecision 101 -10985.716995913699435060630693557827305563675802668405478242334561163210996589439491505387944574247207 "
      "Enter 888",
-     "ZeroBesselJ", nullptr, kTooMuchWork},
+     "ZeroBesselJ", nullptr, kNoConvergence},
     {"SetPrecision 64 5116 Enter 3e-60 Add 1 erf", "ZeroBesselY", nullptr, kTooMuchWork},
     {"SetPrecision 64 1000.7 Enter 100", "ZeroBesselY", nullptr, kNoConvergence},
     {"SetPrecision 1000 100 Enter 109", "ZeroBesselJ", nullptr, nullptr},
