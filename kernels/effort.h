@@ -1,7 +1,10 @@
 // The effort model every family prices its routes with, so that every call
 // ends within a budget fixed before it starts, from the precision and the
-// operands alone. Only BudgetedEvaluate (kernels/special_kernel.h) reads a
-// clock, to check its predictions as its loop runs.
+// operands alone. Two loops read a clock, to check their predictions as they
+// run: BudgetedEvaluate (kernels/special_kernel.h), between its precision
+// steps, and the Bessel zero finders, between Newton steps. Near the budget
+// a busy machine may end either a step earlier: a refusal, or a value with
+// its method's warning, never a different value.
 //
 // The work unit is one term times one bit of a series that Arb sums at up to
 // kFullTermBits bits of precision: about a nanosecond on the machine the
