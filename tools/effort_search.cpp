@@ -9,7 +9,7 @@
 // command that repeats it, and the slowest calls close the report.
 //
 //   build/effort_search [--seed N] [--calls N] [--time SECONDS] [--jobs N]
-//                       [--digits 16,100,300,1000] [--method NAME] [--top N]
+//                       [--digits 16,100,300,1000] [--method NAME,...] [--top N]
 //
 // The same seed draws the same calls, and --jobs N runs N of them at once,
 // each child with its own time limit; the calls past their budget are
@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
     runtime.Attach(&REALPluginMain);
     std::vector<std::string> names;
     for (const HostMethod& m : runtime.Methods())
-        if (IsComputing(m) && (only.empty() || m.signature.name == only)) names.push_back(m.signature.name);
+        if (IsComputing(m) && (only.empty() || ("," + only + ",").find("," + m.signature.name + ",") != std::string::npos))
+            names.push_back(m.signature.name);
     if (names.empty()) {
         std::fprintf(stderr, "no computing method %s\n", only.c_str());
         return 2;
