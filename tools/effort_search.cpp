@@ -10,12 +10,15 @@
 //
 //   build/effort_search [--seed N] [--calls N] [--time SECONDS] [--jobs N]
 //                       [--digits 16,100,300,1000] [--method NAME,...] [--top N]
+//                       [--every 1]
 //
 // The same seed draws the same calls, and --jobs N runs N of them at once,
 // each child with its own time limit; the calls past their budget are
 // printed in the order they were drawn whatever the order they end in. A
 // loaded machine lengthens every time, so a call found slow among others
-// is timed again alone before it is believed. Exit status 1 when a call was
+// is timed again alone before it is believed. --every 1 prints every call
+// with its messages, so that two runs of a seed can be compared for calls
+// whose outcome depends on the machine's load. Exit status 1 when a call was
 // past its budget.
 #include <algorithm>
 #include <cmath>
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
     std::string only;
     std::size_t top = 10;
     long jobs = 1;
+    bool every = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--seed") seed = std::strtoul(argv[i + 1], nullptr, 10);
@@ -107,6 +111,7 @@ int main(int argc, char** argv) {
         else if (flag == "--digits") digits = ParseDigits(argv[i + 1]);
         else if (flag == "--method") only = argv[i + 1];
         else if (flag == "--jobs") jobs = std::max(1L, std::atol(argv[i + 1]));
+        else if (flag == "--every") every = std::atoi(argv[i + 1]) != 0;
         else if (flag == "--top") top = static_cast<std::size_t>(std::atoi(argv[i + 1]));
     }
     HostRuntime& runtime = HostRuntime::Instance();
@@ -131,6 +136,7 @@ int main(int argc, char** argv) {
     const auto killSeconds = [](const ChildCall& c) { return static_cast<int>(2 * BudgetSeconds(c.digits)) + 10; };
     const auto report = [&] {
         for (; reported < done.size() && finished[reported]; ++reported) {
+            if (every) std::printf("CALL %zu %s\n", reported, Describe(done[reported]).c_str());
             if (!PastBudget(done[reported])) continue;
             ++past;
             std::printf("PAST BUDGET %s\n", Describe(done[reported]).c_str());
