@@ -43,6 +43,11 @@ constexpr double kFractionArgument = 32.0;
 // digits, a margin for a loaded machine.
 constexpr double kBusyFractionSteps = 1.5;
 
+// The margin on Arb's incomplete gamma function of a long order above 1000
+// digits for the same reason: E_300.7(850) and E_2492.3(850), priced at 57 s,
+// took 57 s and 52 s at 30000 digits on a machine with other work.
+constexpr double kBusyLongOrderMargin = 1.25;
+
 // Steps of the continued fraction per bit asked for, and at least, before it
 // gives way to Arb.
 constexpr slong kFractionStepsPerBit = 2;
@@ -110,14 +115,22 @@ namespace {
 // True when the continued fraction is expected to reach `accuracy` bits
 // within its step limit: two steps form one step of the even contraction
 // e^x E_n(x) = 1/(x + n - 1 n/(x + n + 2 - 2 (n+1)/(x + n + 4 - ...))), whose
-// k-th step gains about log2((x + n + 2k)^2 / (k (n + k - 1))) bits.
+// k-th step, with b = x + n + 2k and a = k (n + k - 1), shrinks the error by
+// the ratio of the roots of t^2 - b t + a, (b + s) / (b - s) with
+// s^2 = b^2 - 4a = 4k (x + 1) + (x + n)^2: about n / k bits while k < n, and
+// only 2.9 sqrt((x + 1) / k) once k passes n and x (the convergents of
+// E_300(0.5) carry 482 bits after 200 steps and 1196 after 1600, as this
+// predicts, where counting log2(b^2 / a) a step predicted 3481).
 // The number of those steps, or 0 when the limit comes first.
 slong FractionSteps(double n, double x, slong accuracy) {
     const slong limit = std::max(kFractionMinSteps, kFractionStepsPerBit * accuracy) / 2;
     double gained = 0;
     for (slong k = 1; k <= limit; ++k) {
         const double kd = static_cast<double>(k);
-        gained += std::log2((x + n + 2 * kd) * (x + n + 2 * kd) / (kd * (n + kd - 1)));
+        const double b = x + n + 2 * kd;
+        const double s = std::sqrt(4 * kd * (x + 1) + (x + n) * (x + n));
+        // (b + s) / (b - s), with b - s = 4a / (b + s) formed without cancelling.
+        gained += std::log2((b + s) * (b + s) / (4 * kd * (n + kd - 1)));
         if (gained > static_cast<double>(accuracy) + kFractionGuardBits) return k;
     }
     return 0;
@@ -177,22 +190,25 @@ bool ExpIntSeries(arb_t out, int32_t n, const arb_t x, const RR& xValue, slong p
 namespace {
 
 // True above 1000 digits for an order that Arb evaluates (below
-// kFractionOrder, not a series order) with a long mantissa, whose
+// kFractionOrder, or above it where the continued fraction does not converge
+// within its limit; not a series order) with a long mantissa, whose
 // incomplete gamma function takes longer than a call may
-// (LongOrderIncompleteGammaWork above kSlowCallBudget), or for a large order
-// whose continued fraction does (ExpIntFractionStepWork a step; E_541(541)
-// took over 75 s at 30000 digits). A step is counted as kBusyFractionSteps
-// of them: E_115706.39(0.0303), 42726 steps, took 72 s on a busy machine.
+// (LongOrderIncompleteGammaWork, times kBusyLongOrderMargin, above
+// kSlowCallBudget: E_300.7(5000) took 90 s), or for a large order whose
+// continued fraction does (ExpIntFractionStepWork a step). A step is counted
+// as kBusyFractionSteps of them: E_115706.39(0.0303), 42726 steps, took 72 s
+// on a busy machine.
 bool ExpIntTooLongAtHighPrecision(const RR& n, const RR& x) {
     if (!AboveFastPrecision()) return false;
     const double bits = static_cast<double>(RR::precision());
     if (n >= kFractionOrder) {
         const slong steps = FractionSteps(NTL::to_double(n), NTL::to_double(x), RR::precision() + kFirstGuardBits);
-        return static_cast<double>(steps) * kBusyFractionSteps * ExpIntFractionStepWork(bits) > kSlowCallBudget;
+        if (steps > 0)
+            return static_cast<double>(steps) * kBusyFractionSteps * ExpIntFractionStepWork(bits) > kSlowCallBudget;
     }
     int32_t order = 0;
     if (IsSmallInteger(n, order) || NTL::NumBits(n.mantissa()) <= 64) return false;
-    return LongOrderIncompleteGammaWork(NTL::to_double(x), bits) > kSlowCallBudget;
+    return kBusyLongOrderMargin * LongOrderIncompleteGammaWork(NTL::to_double(x), bits) > kSlowCallBudget;
 }
 
 }  // namespace

@@ -89,26 +89,50 @@ inline const HostMethod* Named(HostRuntime& runtime, const std::string& name) {
     _exit(0);
 }
 
-// Runs the call in a child killed after killSeconds; fills its figures.
-inline void RunInChild(HostRuntime& runtime, ChildCall& c, int killSeconds) {
+// A child started and not yet reaped: its pid and the pipe its report comes through.
+struct RunningChild {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string report;
+};
+
+// Forks the child for the call; it is killed by its own alarm after killSeconds.
+inline RunningChild StartChild(HostRuntime& runtime, const ChildCall& c, int killSeconds) {
     int pipeFd[2];
     if (pipe(pipeFd) != 0) std::exit(1);
     const pid_t pid = fork();
+    if (pid < 0) std::exit(1);
     if (pid == 0) {
         close(pipeFd[0]);
         alarm(static_cast<unsigned>(killSeconds));
         RunChild(runtime, c, pipeFd[1]);
     }
     close(pipeFd[1]);
-    std::string report;
+    RunningChild child;
+    child.pid = pid;
+    child.fd = pipeFd[0];
+    return child;
+}
+
+// Reads what is waiting in the child's pipe; false once the pipe is at its end.
+inline bool ReadReport(RunningChild& child) {
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFd[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
-    close(pipeFd[0]);
+    const ssize_t n = read(child.fd, buffer, sizeof buffer);
+    if (n > 0) {
+        child.report.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+    return false;
+}
+
+// Reaps a child whose pipe is at its end and fills the call's figures.
+inline void FinishChild(RunningChild& child, ChildCall& c, int killSeconds) {
+    close(child.fd);
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    wait4(child.pid, &status, 0, &usage);
     c.peakKb = usage.ru_maxrss;
+    const std::string& report = child.report;
     const std::size_t bar = report.find('|');
     c.ended = true;
     if (WIFSIGNALED(status)) {
@@ -122,6 +146,14 @@ inline void RunInChild(HostRuntime& runtime, ChildCall& c, int killSeconds) {
     } else {
         c.outcome = "EXITED with status " + std::to_string(WEXITSTATUS(status));
     }
+}
+
+// Runs the call in a child killed after killSeconds; fills its figures.
+inline void RunInChild(HostRuntime& runtime, ChildCall& c, int killSeconds) {
+    RunningChild child = StartChild(runtime, c, killSeconds);
+    while (ReadReport(child)) {
+    }
+    FinishChild(child, c, killSeconds);
 }
 
 inline std::vector<int> ParseDigits(const std::string& list) {

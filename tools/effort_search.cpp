@@ -8,15 +8,23 @@
 // 1000 digits, 60 s above) or ended by a signal is printed at once with the
 // command that repeats it, and the slowest calls close the report.
 //
-//   build/effort_search [--seed N] [--calls N] [--time SECONDS]
-//                       [--digits 16,100,300,1000] [--method NAME] [--top N]
+//   build/effort_search [--seed N] [--calls N] [--time SECONDS] [--jobs N]
+//                       [--digits 16,100,300,1000] [--method NAME,...] [--top N]
+//                       [--every 1]
 //
-// The same seed draws the same calls. Exit status 1 when a call was past
-// its budget.
+// The same seed draws the same calls, and --jobs N runs N of them at once,
+// each child with its own time limit; the calls past their budget are
+// printed in the order they were drawn whatever the order they end in. A
+// loaded machine lengthens every time, so a call found slow among others
+// is timed again alone before it is believed. --every 1 prints every call
+// with its messages, so that two runs of a seed can be compared for calls
+// whose outcome depends on the machine's load. Exit status 1 when a call was
+// past its budget.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +101,8 @@ int main(int argc, char** argv) {
     std::vector<int> digits;
     std::string only;
     std::size_t top = 10;
+    long jobs = 1;
+    bool every = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--seed") seed = std::strtoul(argv[i + 1], nullptr, 10);
@@ -100,13 +110,16 @@ int main(int argc, char** argv) {
         else if (flag == "--time") seconds = std::atof(argv[i + 1]);
         else if (flag == "--digits") digits = ParseDigits(argv[i + 1]);
         else if (flag == "--method") only = argv[i + 1];
+        else if (flag == "--jobs") jobs = std::max(1L, std::atol(argv[i + 1]));
+        else if (flag == "--every") every = std::atoi(argv[i + 1]) != 0;
         else if (flag == "--top") top = static_cast<std::size_t>(std::atoi(argv[i + 1]));
     }
     HostRuntime& runtime = HostRuntime::Instance();
     runtime.Attach(&REALPluginMain);
     std::vector<std::string> names;
     for (const HostMethod& m : runtime.Methods())
-        if (IsComputing(m) && (only.empty() || m.signature.name == only)) names.push_back(m.signature.name);
+        if (IsComputing(m) && (only.empty() || ("," + only + ",").find("," + m.signature.name + ",") != std::string::npos))
+            names.push_back(m.signature.name);
     if (names.empty()) {
         std::fprintf(stderr, "no computing method %s\n", only.c_str());
         return 2;
@@ -114,25 +127,51 @@ int main(int argc, char** argv) {
 
     Drawer draw(seed);
     std::vector<ChildCall> done;
+    std::vector<bool> finished;
+    std::size_t reported = 0;  // the calls before this one are finished and reported
     std::size_t past = 0;
     const auto start = std::chrono::steady_clock::now();
     const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    for (long n = 0; n < calls && elapsed() < seconds; ++n) {
-        ChildCall c;
-        c.method = names[draw.Index(names.size())];
-        c.digits = draw.Digits(digits);
-        for (int k = 0; k < Arity(c.method); ++k) c.operands.push_back(draw.Operand(k ? c.operands.back() : ""));
-        // Killed well past the budget, so that the report still says by how much.
-        RunInChild(runtime, c, static_cast<int>(2 * BudgetSeconds(c.digits)) + 10);
-        if (PastBudget(c)) {
+    // Killed well past the budget, so that the report still says by how much.
+    const auto killSeconds = [](const ChildCall& c) { return static_cast<int>(2 * BudgetSeconds(c.digits)) + 10; };
+    const auto report = [&] {
+        for (; reported < done.size() && finished[reported]; ++reported) {
+            if (every) std::printf("CALL %zu %s\n", reported, Describe(done[reported]).c_str());
+            if (!PastBudget(done[reported])) continue;
             ++past;
-            std::printf("PAST BUDGET %s\n", Describe(c).c_str());
+            std::printf("PAST BUDGET %s\n", Describe(done[reported]).c_str());
             std::fflush(stdout);
         }
-        done.push_back(c);
+    };
+    std::vector<std::pair<std::size_t, RunningChild>> running;  // the call's index and its child
+    long drawn = 0;
+    while (true) {
+        while (static_cast<long>(running.size()) < jobs && drawn < calls && elapsed() < seconds) {
+            ChildCall c;
+            c.method = names[draw.Index(names.size())];
+            c.digits = draw.Digits(digits);
+            for (int k = 0; k < Arity(c.method); ++k) c.operands.push_back(draw.Operand(k ? c.operands.back() : ""));
+            done.push_back(c);
+            finished.push_back(false);
+            running.emplace_back(done.size() - 1, StartChild(runtime, c, killSeconds(c)));
+            ++drawn;
+        }
+        if (running.empty()) break;
+        std::vector<pollfd> fds;
+        for (const auto& r : running) fds.push_back({r.second.fd, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), -1) < 0) continue;
+        for (std::size_t i = running.size(); i-- > 0;) {
+            if (fds[i].revents == 0 || ReadReport(running[i].second)) continue;
+            const std::size_t index = running[i].first;
+            FinishChild(running[i].second, done[index], killSeconds(done[index]));
+            finished[index] = true;
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        report();
     }
 
-    std::sort(done.begin(), done.end(), [](const ChildCall& a, const ChildCall& b) { return a.seconds > b.seconds; });
+    std::stable_sort(done.begin(), done.end(),
+                     [](const ChildCall& a, const ChildCall& b) { return a.seconds > b.seconds; });
     double total = 0;
     for (const ChildCall& c : done) total += c.seconds;
     std::printf("\nseed %lu: %zu calls in %.0f s (%.1f s in the calls), %zu past their budget\nslowest:\n", seed,

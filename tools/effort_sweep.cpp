@@ -104,6 +104,9 @@ const std::vector<FixedRow> kFixed = {
     {1000, "MPHypergeometric", {"0.8499", "2", "-78465.3", "-0.5493"}},
     {16, "MPKummer", {"1e5", "10", "-1e4"}},
     {16, "MPHypergeometric", {"1000", "1000", "10", "-0.5"}},
+    {20000, "MPExpInt", {"2492", "0.946291120036"}},
+    {30000, "MPExpInt", {"300.7", "5000"}},
+    {30000, "MPExpInt", {"541", "541"}},
 };
 
 std::string Describe(const Case& c) {

@@ -178,8 +178,13 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         {16, "-0.94e-17376 Enter 40000 Enter 2.33 Enter 0.4971", "Hypergeometric", kGaussTooCostly},
         {30000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
         {20000, "1e-300 Enter 1e4", "ExpInt", kTooLong},
-        // The continued fraction of a large order: E_541(541) ran past 75 s.
-        {30000, "541 Enter 541", "ExpInt", kTooLong},
+        // The continued fraction of a large order, 42726 steps: E_115706.39(0.0303)
+        // ran for 72 s on a busy machine. (E_541(541), once priced as a
+        // fraction that could not converge, is Arb's in 2 s.)
+        {30000, "115706.39 Enter 0.0303", "ExpInt", kTooLong},
+        // A large order whose continued fraction gains too few bits a step to
+        // converge within its limit goes to Arb: E_300.7(5000) ran for 90 s.
+        {30000, "300.7 Enter 5000", "ExpInt", kTooLong},
         // Left to Arb, the late terms of a large negative c, near 2^22000,
         // took 4 s to no value; its exact series has 5000-bit coefficients.
         {1000, "0.8499 Enter 2 Enter -78465.3 Enter -0.5493", "Hypergeometric", kTooLong},
