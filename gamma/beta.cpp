@@ -220,6 +220,16 @@ void BallLowerBeta(arb_t out, const arb_t a, const arb_t b, const arb_t x, slong
 // 5000); starting with a share of the precision spares the retries.
 long IncompleteBetaGuardBits() { return 32 + RR::precision() / 64; }
 
+// The work of one evaluation of the incomplete function at `prec` bits,
+// fitted on one round of B(1.75073972185; 1.75073972185, 0.5) at x =
+// 0.999999949066 (5.8 us at 112 bits, 114 us at 1047, 2.8 ms at 5078, 80 ms
+// at 20062) and on the rounds of B(0.999999990217; 1.68526453323e-6,
+// 4.20364795988e-293) (about 335 ms at 40000 bits). The loop rescales it by
+// what the last round measured, so the fit fixes the growth with the bits.
+double IncompleteBetaStepWork(slong prec) {
+    return 1e4 + 1e5 * std::pow(static_cast<double>(prec) / 1000.0, 2.2);
+}
+
 }  // namespace
 
 KernelStatus BetaRR(RR& result, const RR& a, const RR& b) {
@@ -333,7 +343,11 @@ KernelStatus PlannedIncompleteBeta(RR& result, const RR& a, const RR& b, const R
                                    const IncompleteBetaPlan& planned) {
     const RR& y = planned.y;
     const Ball ba(a), bb(b), bx(x), by(y);
-    return SpecialEvaluate(
+    // Beyond the symmetry point B(a, b) - B(1 - x; b, a) cancels by about
+    // log2(1/b) bits for a tiny b, more than a cap fixed in bits allows at
+    // a few hundred digits; the budget lets the guard grow as far as the
+    // call stays within its time.
+    return BudgetedEvaluate(
         result,
         [&](arb_t out, slong prec) {
             // Without an affordable exact series (a + b up to
@@ -350,7 +364,7 @@ KernelStatus PlannedIncompleteBeta(RR& result, const RR& a, const RR& b, const R
             BallBeta(out, ba.get(), bb.get(), route.prec);
             arb_sub(out, out, lower.get(), route.prec);
         },
-        EffortCap({a, b}), IncompleteBetaGuardBits());
+        IncompleteBetaStepWork, IncompleteBetaGuardBits());
 }
 
 }  // namespace

@@ -32,7 +32,10 @@ def incomplete_beta(a, b, x):
     if x == 0 or x == 1:
         return mp.betainc(a, b, 0, x)
     if x > (a + 1) / (a + b + 2):
-        return mp.beta(a, b) - lower(b, a, mp.fsub(1, x, exact=True))
+        # The difference cancels by up to the magnitude of B(a, b) (1 / b for
+        # a tiny b); the confirming evaluation shows whether that sufficed.
+        with mp.extraprec(max(0, mp.mag(mp.beta(a, b)))):
+            return +(mp.beta(a, b) - lower(b, a, mp.fsub(1, x, exact=True)))
     return lower(a, b, x)
 function("pi")(lambda x: +mp.pi)
 function("Euler")(lambda x: +mp.euler)
@@ -127,7 +130,8 @@ Beta rad 11792348 11792348
 """
 
 # The incomplete beta near the symmetry point, x near 0 and 1, small and large
-# a and b; x = 1 is the complete function.
+# a and b; x = 1 is the complete function. Past the symmetry point with a tiny
+# b, B(a, b) - B(1 - x; b, a) cancels by about 1000 bits.
 INCOMPLETE_BETA = """
 iBeta rad 2 3 0.5
 iBeta rad 2 3 0.4
@@ -146,6 +150,7 @@ iBeta rad 1000 1000 0.5
 iBeta rad 1000 1000 0.49
 iBeta rad 1000000 2.5 0.999
 iBeta rad 2.5 1000000 1e-6
+iBeta rad 1.75073972185 1e-300 0.999999949066
 """
 
 CONSTANTS = """
