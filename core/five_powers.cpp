@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/gmp_integer.h"
+
 namespace {
 
 constexpr long kLimbBits = GMP_NUMB_BITS;
@@ -11,19 +13,6 @@ constexpr double kLog2Of5 = 2.32192809488736234787;
 // from the one asked for to be brought there by products or quotients by it.
 constexpr long kLimbFivePower = 27;
 constexpr long kNeighbourSpan = 10 * kLimbFivePower;
-
-// A GMP integer for the scope of one call.
-class Integer {
-public:
-    Integer() { mpz_init(value_); }
-    ~Integer() { mpz_clear(value_); }
-    Integer(const Integer&) = delete;
-    Integer& operator=(const Integer&) = delete;
-    mpz_ptr get() { return value_; }
-
-private:
-    mpz_t value_;
-};
 
 // 5^step for 0 <= step <= 27.
 mp_limb_t OneLimbFivePower(long step)
@@ -94,7 +83,7 @@ void FreshPositivePower(FivePower& result, long s, long n, std::vector<mp_limb_t
     while (static_cast<double>(s >> squarings) * kLog2Of5 > room) {
         ++squarings;
     }
-    Integer exact;
+    GmpInteger exact;
     mpz_ui_pow_ui(exact.get(), 5, static_cast<unsigned long>(s >> squarings));
     const mp_limb_t* limbs = mpz_limbs_read(exact.get());
     const auto size = static_cast<long>(mpz_size(exact.get()));

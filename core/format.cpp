@@ -25,6 +25,7 @@
 #include <NTL/ZZ.h>
 
 #include "core/five_powers.h"
+#include "core/gmp_integer.h"
 #include "core/limb_view.h"
 #include "core/number_tests.h"
 
@@ -97,19 +98,6 @@ private:
     char* buffer_;
     std::size_t size_;
     std::size_t length_ = 0;
-};
-
-// A GMP integer for the scope of one call.
-class Integer {
-public:
-    Integer() { mpz_init(value_); }
-    ~Integer() { mpz_clear(value_); }
-    Integer(const Integer&) = delete;
-    Integer& operator=(const Integer&) = delete;
-    mpz_ptr get() { return value_; }
-
-private:
-    mpz_t value_;
 };
 
 // Room for a digit string: on the stack for short ones.
@@ -433,8 +421,8 @@ long ScaledDigitsExact(const NTL::RR& v, long s, char* digits, bool& halfOrMore)
     mpz_t view;
     mpz_srcptr a = MagnitudeView(view, v.mantissa());
     const long t = v.exponent() + s;
-    Integer q;
-    Integer scratch;
+    GmpInteger q;
+    GmpInteger scratch;
     if (s >= 0) {
         mpz_ui_pow_ui(scratch.get(), 5, static_cast<unsigned long>(s));
         mpz_mul(q.get(), a, scratch.get());
@@ -448,7 +436,7 @@ long ScaledDigitsExact(const NTL::RR& v, long s, char* digits, bool& halfOrMore)
         }
     } else {
         // a * 2^t / 5^-s: numerator and divisor both integers.
-        Integer numerator;
+        GmpInteger numerator;
         mpz_ui_pow_ui(scratch.get(), 5, static_cast<unsigned long>(-s));
         if (t >= 0) {
             mpz_mul_2exp(numerator.get(), a, static_cast<mp_bitcnt_t>(t));
@@ -456,7 +444,7 @@ long ScaledDigitsExact(const NTL::RR& v, long s, char* digits, bool& halfOrMore)
             mpz_set(numerator.get(), a);
             mpz_mul_2exp(scratch.get(), scratch.get(), static_cast<mp_bitcnt_t>(-t));
         }
-        Integer remainder;
+        GmpInteger remainder;
         mpz_fdiv_qr(q.get(), remainder.get(), numerator.get(), scratch.get());
         mpz_mul_2exp(remainder.get(), remainder.get(), 1);
         halfOrMore = mpz_cmp(remainder.get(), scratch.get()) >= 0;
