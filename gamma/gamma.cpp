@@ -173,8 +173,16 @@ KernelStatus FactorialProduct(RR& result, int32_t n) {
 // The effort cap for a function of x + 1.
 long ShiftedCap(const RR& x) { return EffortCap({x}); }
 
-// result := Gamma(x + 1), with x + 1 formed exactly inside Arb.
+// result := Gamma(x + 1), with x + 1 formed exactly inside Arb. Below
+// |x| = 2^-(p + 2) the value 1 - gamma x + O(x^2) lies within half a unit of
+// 1's last place on either side (a quarter below 1), so it rounds to 1; an
+// exact 1 + x of such an x has as many bits as x's exponent (x =
+// -5.8e-80000001 made a 265-million-bit argument and ran for minutes).
 KernelStatus ShiftedGamma(RR& result, const RR& x) {
+    if (!IsZero(x) && BinaryMagnitude(x) <= -(RR::precision() + 2)) {
+        NTL::set(result);
+        return KernelStatus::kCertified;
+    }
     const Ball b(x);
     return SpecialEvaluate(
         result,

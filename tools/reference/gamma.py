@@ -211,7 +211,14 @@ iBeta rad 76873.2 0.00131816 0.8688
 iBeta rad 1000 1000 0.4
 """
 
-TABLES = {1: cases(CONSTANTS), 16: ALL, 50: ALL, 300: cases(LARGE_PARAMETERS),
+# The factorial next to 0 far below the working precision, where 1 + x
+# exactly would have as many bits as x's exponent.
+TINY_FACTORIAL = """
+xFactorial rad 1e-80000000
+xFactorial rad -1e-80000000
+"""
+
+TABLES = {1: cases(CONSTANTS), 16: ALL + cases(TINY_FACTORIAL), 50: ALL, 300: cases(LARGE_PARAMETERS),
           1000: LONG + cases("""
 iBeta rad 10000 10000 0.45
 iBeta rad 10000 10000 0.4
