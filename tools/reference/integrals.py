@@ -239,7 +239,16 @@ Hypergeometric rad 0.75 -3000.25 -2.5 -0.9999
 Hypergeometric rad 1000 1000 10 -0.5
 """
 
-TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE),
+# Orders beyond the range of a double: the value is e^-x / (x + n) to about
+# log10(n) digits.
+HUGE_ORDER = """
+ExpInt rad 1e400 2
+ExpInt rad 1e80000000 2
+ExpInt rad 1e400 134217727
+ExpInt rad 1e80000000 5e-9
+"""
+
+TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + HUGE_ORDER),
           30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n" + NEAR_INTEGER_EXPONENT + LARGE_NEGATIVE_B),
           50: cases(COMMON + SLOW_BEFORE), 100: cases(NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE),
-          1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER)}
+          1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER + HUGE_ORDER)}
