@@ -7,8 +7,10 @@
 // term-ratio bound then covers b and x near each other (b = x = 10^6). Arb
 // takes the remaining cases, its asymptotic expansion for |x| well beyond the
 // parameters, or its own choice while |b| is moderate; a larger negative b
-// takes the series past k = -b (integrals/kummer_negative_b.cpp), and a
-// larger b without an affordable series is refused before any work. Each
+// takes the series past k = -b (integrals/kummer_negative_b.cpp), a b beyond
+// 2^1000 whose terms fall from the first one the series in balls
+// (integrals/large_lower_series.cpp), and a larger b without an affordable
+// series is refused before any work. Each
 // ball is certified to the working precision and rounded once.
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "integrals/hypergeometric.h"
 #include "integrals/hypergeometric_common.h"
 #include "integrals/kummer_negative_b.h"
+#include "integrals/large_lower_series.h"
 #include "integrals/kummer_series.h"
 #include "kernels/kernel.h"
 #include "kernels/kernel_outcome.h"
@@ -66,6 +69,7 @@ enum class KummerRoute {
     kArb,          // Arb's own choice of series, asymptotic expansion or integral
     kArbExpansion, // the same, where the asymptotic expansion reaches the precision
     kNegativeB,    // the series past k = -b of a large negative b (integrals/kummer_negative_b.cpp)
+    kLargeB,       // the series in balls for a b beyond the exact series (integrals/large_lower_series.cpp)
     kTooCostly,    // none of these within the work bound
 };
 
@@ -206,6 +210,7 @@ struct KummerPlan {
     KummerSeries direct;
     KummerSeries transformed;
     NegativeBKummer negativeB;
+    LargeLowerSeries largeB;
     KummerRoute route = KummerRoute::kArb;
 };
 
@@ -216,6 +221,8 @@ void PlanKummer(KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
         plan.route = KummerRoute::kExponential;
     } else if (IsNonPositiveInteger(b)) {
         plan.route = KummerRoute::kArb;
+    } else if (PlanLargeLowerSeries(plan.largeB, a, nullptr, b, x)) {
+        plan.route = KummerRoute::kLargeB;
     } else {
         const slong prec = RR::precision() + kFirstGuardBits;
         plan.route = ChooseKummerRoute(plan.direct, plan.transformed, a, b, x, prec);
@@ -271,6 +278,7 @@ double KummerStepWork(const KummerPlan& plan, KummerSumPlan& last, double ad, do
                                                                   : HUGE_VAL;
     if (work < HUGE_VAL) return work;
     if (plan.route == KummerRoute::kNegativeB) return NegativeBKummerWork(plan.negativeB, prec);
+    if (plan.route == KummerRoute::kLargeB) return LargeLowerSeriesWork(plan.largeB, prec);
     const double terms = std::min(std::sqrt(std::fabs(ad * xd)) + std::fabs(xd), std::fabs(ad) + std::fabs(bd) + bits);
     return SeriesTermsWork(terms + 64, bits);
 }
@@ -298,6 +306,7 @@ KernelStatus KummerEvaluate(RR& result, KummerPlan& plan, const RR& a, const RR&
                 break;
             }
             case KummerRoute::kNegativeB: NegativeBKummerEvaluate(out, plan.negativeB, prec); return;
+            case KummerRoute::kLargeB: LargeLowerSeriesSum(out, plan.largeB, prec); return;
             default: break;
         }
         arb_hypgeom_1f1(out, ba.get(), bb.get(), bx.get(), 0, prec);

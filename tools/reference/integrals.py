@@ -248,7 +248,16 @@ ExpInt rad 1e400 134217727
 ExpInt rad 1e80000000 5e-9
 """
 
-TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + HUGE_ORDER),
+# Kummer's function with b beyond 2^1000, where the exact series declines and
+# the terms fall from the first by about |a x / b|.
+HUGE_LOWER = """
+Kummer rad 1 1e400 1
+Kummer rad -3 1e400 1e390
+Kummer rad 1e300 1e400 -7.5
+Kummer rad 0.5 1e1000 -1e997
+"""
+
+TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + HUGE_ORDER + HUGE_LOWER),
           30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n" + NEAR_INTEGER_EXPONENT + LARGE_NEGATIVE_B),
           50: cases(COMMON + SLOW_BEFORE), 100: cases(NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE),
-          1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER + HUGE_ORDER)}
+          1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER + HUGE_ORDER + HUGE_LOWER)}
