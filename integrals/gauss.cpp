@@ -247,6 +247,7 @@ double GaussOneMinusXWork(const RR& x, double bits) {
 constexpr double kArbTransformBound = 0.75;
 
 enum class GaussRoute {
+    kOne,       // a = 0, b = 0 or x = 0
     kPower,     // b = c or a = c
     kRational,  // the direct series with exact coefficients
     kPfaff,     // the series of a Pfaff form
@@ -284,6 +285,11 @@ struct GaussPlan {
 
 GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
     : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)), rational(false), positive(false) {
+    // Every term after the first is 0.
+    if (NTL::IsZero(a) || NTL::IsZero(b) || NTL::IsZero(x)) {
+        route = GaussRoute::kOne;
+        return;
+    }
     // 2F1(a, b; b; x) = 2F1(b, a; a; x) = (1 - x)^-a.
     power = b == c ? &a : (a == c ? &b : nullptr);
     if (power != nullptr) {
@@ -348,6 +354,7 @@ double GaussStepWork(const GaussPlan& plan, slong prec) {
     const double bits = static_cast<double>(prec);
     const double scale = std::max(1.0, bits / kFullTermBits);
     switch (plan.route) {
+        case GaussRoute::kOne: return 0;
         case GaussRoute::kPower: return SeriesTermsWork(64, bits);
         case GaussRoute::kRational:
             return SeriesWork(plan.upper, plan.lower, Log2Abs(plan.x), plan.positive, prec) * scale +
@@ -391,10 +398,16 @@ long GaussDearFirstGuard(const GaussPlan& plan) {
 // than kGaussRisingTerms terms that rise before they fall (the series of a
 // Pfaff form in x / (x - 1) is another one, counted when it is planned).
 bool GaussTooCostly(const GaussPlan& plan) {
+    if (plan.route == GaussRoute::kOne || plan.route == GaussRoute::kPower) return false;
     const RR& a = plan.a;
     const RR& b = plan.b;
-    if (plan.route != GaussRoute::kPfaff && !IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) &&
-        plan.risingTerms > kGaussRisingTerms)
+    // Only a route that sums the series in x meets its rising terms: the
+    // power and the bound near 1 do not sum it, and beyond kArbTransformBound
+    // Arb sums series in 1 - x, where the large parameter stands above and
+    // below (2F1(1, 100; 0.5; 0.9999) at 1000 digits: 3 ms).
+    const bool sumsInX = (plan.route == GaussRoute::kRational || plan.route == GaussRoute::kArb) &&
+                         !(plan.x > kArbTransformBound);
+    if (sumsInX && !IsNonPositiveInteger(a) && !IsNonPositiveInteger(b) && plan.risingTerms > kGaussRisingTerms)
         return true;
     // The series ends after 1 - n terms for an upper parameter n <= 0; its
     // terms can cancel by as many bits as it has terms, so the work grows
@@ -467,6 +480,7 @@ KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
     const PowerOfOneMinusX power(plan.power != nullptr ? *plan.power : RR());
     return BudgetedEvaluate(result, [&](arb_t out, slong prec) {
         switch (plan.route) {
+            case GaussRoute::kOne: arb_one(out); return;
             case GaussRoute::kPower: power.Evaluate(out, bx.get(), prec); return;
             case GaussRoute::kRational:
                 if (RationalSeries(out, plan.upper, plan.lower, bx.get(), logX, plan.positive, prec)) return;

@@ -133,6 +133,12 @@ const CheckCase kHypergeometricChecks[] = {
     // terms rise, gives 1 - 1e-14366 at once (below 1024 bits it found no
     // convergence).
     {"-0.94e-17376 Enter 10000 Enter 2.33 Enter 0.4971", "Hypergeometric", "1", nullptr},
+    // a = 0, b = 0 or x = 0: every term after the first is 0, whatever the
+    // degree of a polynomial in the other parameter or the size of c.
+    {"0 Enter -1e6 Enter 0.5 Enter 0.5", "Hypergeometric", "1", nullptr},
+    {"-1e6 Enter 0 Enter 1 Enter 0.9999", "Hypergeometric", "1", nullptr},
+    {"-0.5 Enter -1e6 Enter 0.5 Enter 0", "Hypergeometric", "1", nullptr},
+    {"3.07791033125e-112 Enter 190.811555934 Enter -46208.5 Enter 0", "Hypergeometric", "1", nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Hypergeometric, IntegralsChecks, ::testing::ValuesIn(kHypergeometricChecks));
 

@@ -257,7 +257,15 @@ Kummer rad 1e300 1e400 -7.5
 Kummer rad 0.5 1e1000 -1e997
 """
 
-TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + HUGE_ORDER + HUGE_LOWER),
+# Gauss's function near x = 1 with a large parameter against a small c: the
+# series in x rises for many terms, the ones in 1 - x that Arb sums do not.
+LARGE_NEAR_ONE = """
+Hypergeometric rad 1 100 0.5 0.9999
+Hypergeometric rad 100 100 1 0.9999
+Hypergeometric rad -0.5 100 0.5 0.9999
+"""
+
+TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + HUGE_ORDER + HUGE_LOWER + LARGE_NEAR_ONE),
           30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n" + NEAR_INTEGER_EXPONENT + LARGE_NEGATIVE_B),
           50: cases(COMMON + SLOW_BEFORE), 100: cases(NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE),
           1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER + HUGE_ORDER + HUGE_LOWER)}
