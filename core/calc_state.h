@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include <NTL/RR.h>
@@ -70,12 +71,28 @@ struct CalcFlags {
     // after it, so x is the value to show while this is set.
     bool displayAwaitsFormat = false;
     int32_t displayDigits = 0;
+    // While the display awaits its format: the cache (kPiCache or
+    // kEulerCache) whose constant x is, as its key pushed it, rounded at
+    // displayConstantBits; kX when x is no such constant. Its text is then
+    // the one kept for that constant (CalcCaches::constantTexts).
+    RegisterIndex displayConstant = kX;
+    long displayConstantBits = 0;
+};
+
+// The display text of a cached constant rounded at `bits` working bits and
+// shown at `digits` digits; bits 0 while it holds none. The text is a
+// function of the two alone, as the constant at given bits is one value.
+struct ConstantText {
+    long bits = 0;
+    int32_t digits = 0;
+    std::string text;
 };
 
 // What the state keeps only to save time: it changes no result, so a
 // snapshot neither copies nor restores it.
 struct CalcCaches {
     FormatCache formatCache;  // the display's powers of five
+    ConstantText constantTexts[kEulerCache - kPiCache + 1];  // by cache, from kPiCache on
 };
 
 struct CalcState : CalcRegisters, CalcTexts, CalcFlags, CalcCaches {};

@@ -160,6 +160,32 @@ long WriteDigits(mp_limb_t* q, long size, char* digits)
         digits[1] = '\0';
         return 1;
     }
+    if (size == 1) {
+        // Up to 20 digits, the display of 19 digits or fewer: written from
+        // the last one up, without GMP's general conversion.
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        char text[24];
+        char* end = text + sizeof text;
+        char* first = end;
+        mp_limb_t rest = q[0];
+        for (; rest >= 100; rest /= 100) {
+            first -= 2;
+            std::memcpy(first, kPairs + 2 * (rest % 100), 2);
+        }
+        if (rest >= 10) {
+            first -= 2;
+            std::memcpy(first, kPairs + 2 * rest, 2);
+        } else {
+            *--first = static_cast<char>('0' + rest);
+        }
+        const long count = end - first;
+        std::memcpy(digits, first, static_cast<std::size_t>(count));
+        digits[count] = '\0';
+        return count;
+    }
     auto* raw = reinterpret_cast<unsigned char*>(digits);
     const auto written = static_cast<long>(mpn_get_str(raw, 10, q, size));
     long first = 0;

@@ -1,6 +1,7 @@
 #include "core/frame.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/calc_state.h"
 #include "core/entry.h"
@@ -22,15 +23,45 @@ void FetchX() {
 void RefreshDisplay() {
     calc.displayAwaitsFormat = true;
     calc.displayDigits = static_cast<int32_t>(NTL::RR::OutputPrecision());
+    calc.displayConstant = kX;
     calc.liftDisabled = false;
     calc.entryPending = false;
 }
 
+namespace {
+
+// displayBuffer := x at displayDigits digits.
+void FormatDisplay() {
+    NTL::RROutputPush output;
+    NTL::RR::SetOutputPrecision(calc.displayDigits);
+    FormatNumber(calc.displayBuffer, kDisplayBufferSize, Reg(kX), calc.formatCache);
+}
+
+// displayBuffer := the text kept for the constant x is, formatted first when
+// none is kept for its bits and the display's digits. The kept text is
+// marked empty while it is replaced, so a failed copy leaves none.
+void ShowConstant(RegisterIndex cache) {
+    ConstantText& kept = calc.constantTexts[cache - kPiCache];
+    if (kept.bits != calc.displayConstantBits || kept.digits != calc.displayDigits) {
+        FormatDisplay();
+        kept.bits = 0;
+        kept.text.assign(calc.displayBuffer);
+        kept.bits = calc.displayConstantBits;
+        kept.digits = calc.displayDigits;
+        return;
+    }
+    std::memcpy(calc.displayBuffer, kept.text.c_str(), kept.text.size() + 1);
+}
+
+}  // namespace
+
 const char* DisplayText() {
     if (calc.displayAwaitsFormat) {
-        NTL::RROutputPush output;
-        NTL::RR::SetOutputPrecision(calc.displayDigits);
-        FormatNumber(calc.displayBuffer, kDisplayBufferSize, Reg(kX), calc.formatCache);
+        if (calc.displayConstant != kX) {
+            ShowConstant(calc.displayConstant);
+        } else {
+            FormatDisplay();
+        }
         calc.displayAwaitsFormat = false;
     }
     return calc.displayBuffer;
@@ -145,4 +176,10 @@ void RunPushMethod(Producer produce) {
     }
     moves.Swap(Reg(kX), value);
     RefreshDisplay();
+}
+
+void RunConstantPushMethod(RegisterIndex cache, Producer produce) {
+    RunPushMethod(produce);
+    calc.displayConstant = cache;
+    calc.displayConstantBits = NTL::RR::precision();
 }

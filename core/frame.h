@@ -14,6 +14,8 @@
 
 #include <NTL/RR.h>
 
+#include "core/calc_state.h"
+
 // The operands as they will stand after the lift: x is the fetched operand,
 // y, z and t are stack levels 2 to 4.
 struct Operands {
@@ -49,6 +51,12 @@ void RunFunctionMethod(int operandCount, Computation compute);
 
 // The push variant (constants and memory recalls).
 void RunPushMethod(Producer produce);
+
+// The push of a cached constant: `produce` gives the constant of `cache`
+// (kPiCache or kEulerCache) at the working precision. Its display text is
+// formatted on the first read at these bits and digits and kept, so that a
+// later push of the same constant shows it without formatting again.
+void RunConstantPushMethod(RegisterIndex cache, Producer produce);
 
 // The steps of the frame, for the methods that run their own variant.
 void FetchX();

@@ -33,6 +33,12 @@ bool IsSmallInteger(const NTL::RR& v, int32_t& n);
 // The k with 2^(k-1) <= |v| < 2^k; 0 for v = 0.
 long BinaryMagnitude(const NTL::RR& v);
 
+// BinaryMagnitude(v - round(v)) as NTL forms it at the working precision:
+// the magnitude of v's distance to the nearest integer, 0 for an integer.
+// Read from the mantissa's bits when v has at most the working precision's
+// bits (the difference is then exact), so it allocates nothing there.
+long NearestIntegerDistanceMagnitude(const NTL::RR& v);
+
 // True when v is 0 or its binary magnitude lies within the range.
 inline bool WithinMagnitudeRange(const NTL::RR& v) { return InMagnitudeRange(BinaryMagnitude(v)); }
 

@@ -13,7 +13,7 @@ std::size_t TextLength(const char* text, std::size_t size) {
 }  // namespace
 
 void StateSnapshot::Take() {
-    registers_ = static_cast<const CalcRegisters&>(calc);
+    registers_.emplace(static_cast<const CalcRegisters&>(calc));
     flags_ = static_cast<const CalcFlags&>(calc);
     displayLength_ = TextLength(calc.displayBuffer, kDisplayBufferSize);
     typedLength_ = TextLength(calc.typedBuffer, kTypedBufferSize);
@@ -29,7 +29,7 @@ void StateSnapshot::Take() {
 
 void StateSnapshot::TakeAroundFrame() noexcept {
     TakeEntryAndDisplay();
-    NTL::swap(registers_.registers[kFetchedX], calc.registers[kFetchedX]);
+    NTL::swap(fetched_, calc.registers[kFetchedX]);
     fetchedSaved_ = true;
 }
 
@@ -56,9 +56,9 @@ void StateSnapshot::Restore() noexcept {
     if (!taken_) return;
     taken_ = false;
     if (allRegisters_) {
-        for (int i = 0; i < kRegisterCount; ++i) NTL::swap(calc.registers[i], registers_.registers[i]);
+        for (int i = 0; i < kRegisterCount; ++i) NTL::swap(calc.registers[i], registers_->registers[i]);
     } else if (fetchedSaved_) {
-        NTL::swap(calc.registers[kFetchedX], registers_.registers[kFetchedX]);
+        NTL::swap(calc.registers[kFetchedX], fetched_);
     }
     const bool piRefilled = calc.piCacheBits != flags_.piCacheBits;
     const bool eulerRefilled = calc.eulerCacheBits != flags_.eulerCacheBits;

@@ -8,6 +8,7 @@
 #define STACKCALC_CORE_STATE_SNAPSHOT_H
 
 #include <cstddef>
+#include <optional>
 
 #include "core/calc_state.h"
 
@@ -45,7 +46,10 @@ private:
     bool allRegisters_ = false;
     bool fetchedSaved_ = false;
     bool displaySaved_ = false;
-    CalcRegisters registers_;
+    // The whole register file only for Take, so that the snapshots of the
+    // frame and the entry make and free no register they do not use.
+    std::optional<CalcRegisters> registers_;
+    NTL::RR fetched_;
     CalcFlags flags_;
     // The texts up to their NUL; the rest of the buffers is never read.
     std::size_t displayLength_ = 0;

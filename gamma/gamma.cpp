@@ -139,10 +139,7 @@ bool StirlingPaysForGamma(const arb_t z, slong prec) {
 // bits more (the same distance for x as for x + 1).
 long GammaFirstGuard(const RR& x) {
     long guard = 12 + std::max(4L, BinaryMagnitude(x));
-    if (NTL::sign(x) < 0) {
-        const RR d = x - NTL::round(x);  // exact: the bits of x below its units
-        if (!IsZero(d)) guard += std::max(0L, -BinaryMagnitude(d));
-    }
+    if (NTL::sign(x) < 0) guard += std::max(0L, -NearestIntegerDistanceMagnitude(x));
     return guard;
 }
 

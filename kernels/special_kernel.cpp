@@ -133,10 +133,10 @@ SpecialKernelStatistics& KernelStatistics() {
 
 namespace {
 
-// The stored value and status for the last finite ball `best` of a loop.
-KernelStatus Conclude(RR& result, const Ball& best, bool finite, long wp, long leastCappedBits) {
+// The stored value and status for the last finite ball `best` of a loop,
+// which `certified` says Certifies.
+KernelStatus Conclude(RR& result, const Ball& best, bool finite, bool certified, long leastCappedBits) {
     if (!finite) return KernelStatus::kNoValue;
-    const bool certified = Certifies(best.get(), wp);
     // A wide ball's midpoint, in range or not, says nothing about the value.
     const long least = leastCappedBits > 0 ? leastCappedBits : ShownDigitsBits();
     if (!certified && arb_rel_accuracy_bits(best.get()) < least) return KernelStatus::kUnresolved;
@@ -154,6 +154,7 @@ KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capB
     Ball best;  // the last finite ball
     Ball trial;
     bool finite = false;
+    bool certified = false;
     SpecialKernelStatistics& statistics = KernelStatistics();
     ++statistics.calls;
     for (long guard = firstGuard;; guard = std::min(2 * guard, cap - wp)) {
@@ -162,11 +163,12 @@ KernelStatus SpecialEvaluate(RR& result, const BallFunction& evaluate, long capB
         if (arb_is_finite(trial.get())) {
             arb_swap(best.get(), trial.get());
             finite = true;
-            if (Certifies(best.get(), wp)) break;
+            certified = Certifies(best.get(), wp);
+            if (certified) break;
         }
         if (wp + guard >= cap) break;
     }
-    return Conclude(result, best, finite, wp, leastCappedBits);
+    return Conclude(result, best, finite, certified, leastCappedBits);
 }
 
 long BudgetCeilingBits() { return 64 * RR::precision() + 65536; }
@@ -181,6 +183,7 @@ KernelStatus BudgetedEvaluate(RR& result, const BallFunction& evaluate, const St
     Ball best;
     Ball trial;
     bool finite = false;
+    bool certified = false;
     SpecialKernelStatistics& statistics = KernelStatistics();
     ++statistics.calls;
     for (long guard = firstGuardBits > 0 ? firstGuardBits : kFirstGuardBits;; guard *= 2) {
@@ -197,7 +200,8 @@ KernelStatus BudgetedEvaluate(RR& result, const BallFunction& evaluate, const St
         if (arb_is_finite(trial.get())) {
             arb_swap(best.get(), trial.get());
             finite = true;
-            if (Certifies(best.get(), wp)) break;
+            certified = Certifies(best.get(), wp);
+            if (certified) break;
         }
         const slong next = wp + 2 * guard;
         // Twice the bits cost at least kDoubledBitsWork times the work, in
@@ -205,7 +209,7 @@ KernelStatus BudgetedEvaluate(RR& result, const BallFunction& evaluate, const St
         const double nextWork = std::max(correction * stepWork(next), kDoubledBitsWork * measured);
         if (next > ceiling || spent + nextWork > budget) break;
     }
-    return Conclude(result, best, finite, wp, 0);
+    return Conclude(result, best, finite, certified, 0);
 }
 
 void ReleaseSpecialCaches() { flint_cleanup(); }

@@ -3,9 +3,11 @@
 // exactly.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <NTL/RR.h>
+#include <NTL/ZZ.h>
 
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
@@ -85,3 +87,47 @@ TEST(BinaryMagnitude, ReachesTheEndsOfTheNumberRange)
 }
 
 }  // namespace
+
+// The distance to the nearest integer against its definition, x - round(x)
+// in RR, over mantissas of every length up to the working precision and
+// beyond it (a value kept from a higher precision), every split between
+// integer and fraction bits, and the shapes next to an integer and next to
+// a half: n +- 2^-j, n + 1/2 +- 2^-j and fractions of all ones.
+TEST(NearestIntegerDistance, IsTheMagnitudeOfXMinusRoundX)
+{
+    unsigned long long state = 12345;
+    const auto next = [&state](long bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<long>((state >> 33) % static_cast<unsigned long long>(bound));
+    };
+    for (long precision : {53L, 80L, 130L, 500L}) {
+        PrecisionGuard guard(precision);
+        std::vector<NTL::RR> values;
+        for (int i = 0; i < 400; ++i) {
+            const long bits = 1 + next(precision + 40);  // some longer than the precision
+            NTL::ZZ m;
+            NTL::RandomBits(m, bits);
+            NTL::SetBit(m, 0);
+            NTL::RR v;
+            v.x = next(2) ? m : -m;
+            v.e = -next(bits + 4);
+            values.push_back(v);
+        }
+        for (long n : {0L, 1L, -1L, -5L, 7L, -1000L}) {
+            for (long j = 1; j < precision; j += 1 + j / 4) {
+                NTL::RR step;
+                NTL::power2(step, -j);
+                for (const NTL::RR& offset : {step, -step, NTL::RR(0.5) + step, NTL::RR(0.5) - step,
+                                              NTL::RR(1) - step, NTL::RR(0.5)}) {
+                    values.push_back(NTL::to_RR(n) + offset);
+                }
+            }
+        }
+        for (const NTL::RR& v : values) {
+            NTL::RR rounded;
+            NTL::round(rounded, v);
+            EXPECT_EQ(NearestIntegerDistanceMagnitude(v), BinaryMagnitude(v - rounded))
+                << v << " at " << precision << " bits";
+        }
+    }
+}

@@ -16,6 +16,8 @@
 
 namespace {
 
+using Strings = std::vector<std::string>;
+
 class GammaChecks : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(GammaChecks, RefuseOrComputeAsTheTableSays) { ExpectCheck(GetParam()); }
@@ -162,6 +164,35 @@ TEST(ConstantKeys, EulerFollowsAChangeOfPrecision) {
     EXPECT_EQ(s.Run("Euler").out.back(), "0.5772156649015329");
     EXPECT_EQ(s.Run("SetPrecision 40 Euler").out.back(), "0.5772156649015328606065120900824024310422");
     EXPECT_EQ(s.Run("SetPrecision 16 Euler").out.back(), "0.5772156649015329");
+}
+
+// The constants' display texts, kept between pushes, in the orders that
+// could show a kept text for another value: the precision changed between a
+// push and its read, the other constant, a changed x, typing, a refused call,
+// and 2 and 3 digits, which both hold 53 bits. Quoted digits from mpmath.
+TEST(ConstantKeys, ShowTheirValueAtTheDigitsOfTheirPush) {
+    const std::string pi16 = "3.141592653589793";
+    const std::string pi40 = "3.141592653589793238462643383279502884197";
+    const std::string euler16 = "0.5772156649015329";
+    const struct {
+        const char* program;
+        Strings shown;
+    } cases[] = {
+        {"pi SetPrecision 40 Output pi Output", {pi16, pi40}},
+        {"pi Output SetPrecision 40 Output pi Output", {pi16, pi16, pi40}},
+        {"SetPrecision 40 pi Output SetPrecision 16 pi SetPrecision 40 Output", {pi40, pi16}},
+        {"SetPrecision 3 pi Output SetPrecision 2 pi Output SetPrecision 3 pi Output", {"3.14", "3.1", "3.14"}},
+        {"SetPrecision 2 Euler SetPrecision 3 Output Euler Output", {"0.58", "0.577"}},
+        {"pi Euler Output pi Output Interchangexy Output", {euler16, pi16, euler16}},
+        {"pi Output ChangeSignx Output pi Output", {pi16, "-" + pi16, pi16}},
+        {"pi Output Type1 Type2 Output pi Output", {pi16, "12", pi16}},
+        {"pi SetPrecision 40 Bernoulli Output", {pi16}},
+        {"pi Enter Output Clearx Output pi Output", {pi16, "0", pi16}},
+    };
+    for (const auto& c : cases) {
+        CalcSession s;
+        EXPECT_EQ(s.Run(c.program).out, c.shown) << c.program;
+    }
 }
 
 TEST(BetaMethods, DropTheirOperands) {

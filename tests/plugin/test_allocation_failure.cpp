@@ -180,6 +180,9 @@ TEST(AllocationFailure, InsideAMethodIsRefusedAndUndone) {
         // The display of 200 digits, formatted when it is read, needs a heap
         // buffer (the query at the end of the setup leaves it unread).
         {"SetPrecision 200 1 Enter 3 Divide StoA 5 Enter RclA GetPrecision", "MPOutput() as String", ""},
+        // A constant's display text, formatted at its first read and kept
+        // (300 digits: no other case keeps them).
+        {"SetPrecision 300 pi GetPrecision", "MPOutput() as String", ""},
         // The host's string for the display text.
         {"SetPrecision 20 1 Enter 3 Divide", "MPOutput() as String", "12"},
     };
