@@ -98,8 +98,15 @@ double NearIntegerLoss(const RR& nu) {
 bool OverBudget(const Plan& plan) { return plan.extra > kMaxExtraBits; }
 
 // Bits times terms that the 0F1 series of order a at x may cost: its terms
-// grow up to k(a + k) = x^2 / 4 and then fall about as fast.
-double SeriesPeak(double a, double x) { return 0.5 * (std::sqrt(a * a + x * x) - a); }
+// grow up to k(a + k) = x^2 / 4 and then fall about as fast. The root
+// k = (sqrt(a^2 + x^2) - a) / 2 is formed as x^2 / (2 (sqrt(a^2 + x^2) + a))
+// for a >= 0, without the cancellation that made it negative (and the term
+// count endless) where a^2 and x^2 underflow: J_1e-300(1e-300).
+double SeriesPeak(double a, double x) {
+    const double root = std::hypot(a, x);
+    if (a < 0) return 0.5 * (root - a);
+    return root > 0 ? 0.5 * x * (x / (root + a)) : 0.0;
+}
 
 bool SeriesAffordable(double a, double x, double bits) { return (2.0 * SeriesPeak(a, x) + 20.0) * bits <= kSeriesBudget; }
 

@@ -268,4 +268,12 @@ SphericalBesselk rad 3 2
 ZeroBesselJ rad 0 2.4
 """)
 
-TABLES = {16: BESSEL, 50: BESSEL, 1000: BESSEL_LONG}
+# A tiny order at a tiny argument, where x^2 and the order's square underflow
+# the doubles that price the series.
+TINY_ORDER_AND_ARGUMENT = cases("""
+BesselJ rad 1e-300 1e-300
+BesselI rad 1e-300 1e-300
+BesselY rad 5.10665813449e-240 5.10665710324e-240
+""")
+
+TABLES = {16: BESSEL + TINY_ORDER_AND_ARGUMENT, 50: BESSEL, 1000: BESSEL_LONG + TINY_ORDER_AND_ARGUMENT}
