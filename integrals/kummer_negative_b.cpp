@@ -80,11 +80,18 @@ double UpperDouble(const arb_t v) {
 // out := y + j exactly.
 void Shifted(arb_t out, const arb_t y, slong j) { arb_add_si(out, y, j, ARF_PREC_EXACT); }
 
-// The number of negative factors y + j, j >= 0, when there are finitely many:
-// 0 for y > 0, -y for an integer y <= 0, ceil(-y) otherwise.
-double NegativeFactors(const RR& y) {
-    if (y > 0) return 0;
-    return NTL::to_double(NTL::ceil(-y));
+// The number of negative factors y + j, j >= 0, of the fraction y when there
+// are finitely many: 0 for y > 0, -y for an integer y <= 0, ceil(-y) =
+// -floor(y) otherwise; exact for |y| < 2^53.
+double NegativeFactors(const fmpq* y) {
+    if (fmpz_sgn(fmpq_numref(y)) > 0) return 0;
+    fmpz_t f;
+    fmpz_init(f);
+    fmpz_fdiv_q(f, fmpq_numref(y), fmpq_denref(y));
+    fmpz_neg(f, f);
+    const double count = fmpz_get_d(f);
+    fmpz_clear(f);
+    return count;
 }
 
 // out := log |(y)_k|, y + j != 0 for j < k, with `negative` from
@@ -431,9 +438,12 @@ bool SetSeries(NegativeBKummer& s, const RR& p, const RR& q, const RR& z, bool t
     ArbFromRR(s.q.get(), q);
     ArbFromRR(s.z.get(), z);
     s.logZ = Log2Abs(z);
-    s.pShift = NegativeFactors(p);
-    s.qShift = NegativeFactors(q);
-    s.pEnds = p <= 0 && NTL::floor(p) == p;
+    // From the fractions, which are p and q exactly: the same integer parts
+    // as NTL's floor and ceil of p and q, without their temporaries.
+    const fmpq* pFraction = s.upper.data();
+    s.pShift = NegativeFactors(pFraction);
+    s.qShift = NegativeFactors(s.lower.data());
+    s.pEnds = fmpz_sgn(fmpq_numref(pFraction)) <= 0 && s.upper.IsInteger(0);
     s.transformed = transformed;
     s.logSum = 0;
     s.restTerms = -1;
