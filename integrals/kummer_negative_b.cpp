@@ -247,6 +247,35 @@ double ShiftedDown(double v, double j) {
     return std::max(0.0, NextDown(std::fabs(v + j) - 0x1p-50 * (std::fabs(v) + j)));
 }
 
+// The test of LogRestBound's index K, |z| max(1, (p + K) / (q + K)) / (K +
+// 1) <= 1/2 with p + K and q + K of one sign, in doubles where they decide
+// it: +1 where it holds, -1 where it fails, 0 where only the balls can tell.
+// The sign of v + K, v the double of a parameter, is that of the parameter
+// plus K where |v + K| exceeds 2^-49 (|v| + K), twice its error (see
+// ShiftedUp). The bounds round every operation outwards: the upper one is
+// then above the exact value by at least a unit of 2^-54 of it, far more
+// than the balls at kLogBits bits exceed it, so that where it is at most 1/2
+// theirs is too; where the lower one exceeds 1/2, so do the exact value and
+// the balls' upper bound. Either way the balls' test gives the same answer.
+int RestStartInDoubles(const NegativeBKummer& s, double k, double absZUp, double absZDown) {
+    const double p = s.upper.value(0), q = s.lower.value(0);
+    const auto sign = [k](double v) {
+        const double sum = v + k, error = 0x1p-49 * (std::fabs(v) + k);
+        return sum > error ? 1 : sum < -error ? -1 : 0;
+    };
+    const int pSign = sign(p), qSign = sign(q);
+    if (pSign == 0 || qSign == 0) return 0;
+    if (pSign != qSign) return -1;  // (p + K) / (q + K) < 0: not yet past both
+    const double qDown = ShiftedDown(q, k);
+    if (!(qDown > 0)) return 0;
+    const double ratioUp = NextUp(ShiftedUp(p, k) / qDown);
+    const double ratioDown = NextDown(ShiftedDown(p, k) / ShiftedUp(q, k));
+    const double up = NextUp(NextUp(std::max(1.0, ratioUp) * absZUp) / (k + 1));
+    if (up <= 0.5) return 1;
+    const double down = NextDown(NextDown(std::max(1.0, ratioDown) * absZDown) / (k + 1));
+    return down > 0.5 ? -1 : 0;
+}
+
 // An upper bound on log2 |t_k| for n <= k <= last, from an upper bound
 // logStart on log2 |t_n|, in doubles and without a log-gamma value: each
 // segment [lo, hi) of indices multiplies the term by at most R^(hi - lo),
@@ -306,9 +335,24 @@ double LogRestBound(const NegativeBKummer& s, slong n, double logAtN, double log
         // 1 for p < q, and |z| / (k + 1) falls, so every ratio from K on is
         // at most 1/2 and the terms from K on add at most 2 |t_K|.
         last = std::max({n, static_cast<slong>(s.pShift), static_cast<slong>(s.qShift), slong{1}});
+        // |z| bounded in doubles, for the test in doubles that spares the
+        // balls at most indices tried.
+        mag_t m;
+        mag_init(m);
+        arb_get_mag(m, s.z.get());
+        const double absZUp = mag_get_d(m);
+        mag_clear(m);
+        arf_t low;
+        arf_init(low);
+        arb_get_abs_lbound_arf(low, s.z.get(), 53);
+        const double absZDown = arf_get_d(low, ARF_RND_DOWN);
+        arf_clear(low);
         Ball r, t;
         for (;; last = 2 * last + 1) {
             if (static_cast<double>(last) > 4 * kLargestParameter) return HUGE_VAL;
+            const int decided = RestStartInDoubles(s, static_cast<double>(last), absZUp, absZDown);
+            if (decided < 0) continue;
+            if (decided > 0) break;
             Shifted(r.get(), s.p.get(), last);
             Shifted(t.get(), s.q.get(), last);
             arb_div(r.get(), r.get(), t.get(), kLogBits);
