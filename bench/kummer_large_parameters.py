@@ -8,13 +8,18 @@ evaluates each at twice and three times the digits; a case where the two
 disagree in the shown digits, or where mpmath fails, has no reference. The
 calculator (build/stackcalc -p 30) evaluates each; the script prints the
 refusals, the messages and any value that differs from the reference by more
-than one unit in the last digit, then the counts.
+than one unit in the last digit, then the counts. With --timing it times
+each case instead, through build/method_timer beside mpmath at the same
+digits, and prints the ratio mpmath / ours of each case and their median and
+lowest.
 
-    python3 bench/kummer_large_parameters.py [--build build] [--count 100] [--digits 30]
+    python3 bench/kummer_large_parameters.py [--build build] [--count 100] [--digits 30] [--timing]
 """
 import argparse
 import math
+import os
 import random
+import statistics
 import subprocess
 import sys
 import time
@@ -47,12 +52,52 @@ def reference(a, b, x, digits):
     return values[1]
 
 
+def time_mpmath(a, b, x, digits):
+    """Median seconds of one mpmath evaluation at `digits` digits: at least 3
+    runs and 0.2 s; None where mpmath fails."""
+    mp.dps = digits
+    samples = []
+    while len(samples) < 3 or (sum(samples) < 0.2 and len(samples) < 10000):
+        start = time.perf_counter()
+        try:
+            mp.hyp1f1(a, b, x, maxterms=10 ** 7)
+        except Exception:  # mpmath gives up
+            return None
+        samples.append(time.perf_counter() - start)
+    return statistics.median(samples)
+
+
+def timing(cases, build, digits):
+    """Prints ours, mpmath and their ratio for each case, then the median and lowest ratio."""
+    mp.prec = 200
+    texts = [[mp.nstr(v, 40, strip_zeros=True) for v in case] for case in cases]
+    lines = ["%d MPKummer - %s" % (digits, " ".join(t)) for t in texts]
+    ours = subprocess.run([os.path.join(build, "method_timer")], input="\n".join(lines) + "\n",
+                          capture_output=True, text=True, check=True).stdout.splitlines()
+    ratios = []
+    for (a, b, x), shown, result in zip(cases, texts, ours):
+        theirs = time_mpmath(a, b, x, digits)
+        label = "M(%s, %s, %s)" % tuple(shown)
+        if result.startswith("refused") or theirs is None:
+            print("%-70s %s, mpmath %s" % (label, result if result.startswith("refused") else "computed",
+                                          "failed" if theirs is None else "%.3g ms" % (theirs * 1e3)))
+            continue
+        seconds = float(result.split()[0]) * 1e-9
+        ratios.append(theirs / seconds)
+        print("%-70s ours %10.3g ms  mpmath %10.3g ms  %7.1fx" % (label, seconds * 1e3, theirs * 1e3, ratios[-1]),
+              flush=True)
+    if ratios:
+        print("timed %d cases at %d digits: ratio mpmath / ours median %.1fx, lowest %.1fx"
+              % (len(ratios), digits, statistics.median(ratios), min(ratios)))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
     parser.add_argument("--count", type=int, default=100)
     parser.add_argument("--seed", type=int, default=21)
     parser.add_argument("--digits", type=int, default=30)
+    parser.add_argument("--timing", action="store_true", help="time each case beside mpmath instead")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     mp.prec = 200
@@ -62,6 +107,9 @@ def main():
         if b <= 0 and b == int(b):
             continue
         cases.append((a, b, x))
+    if args.timing:
+        timing(cases, args.build, args.digits)
+        return 0
     refused = wrong = missing = 0
     slowest = 0.0
     for a, b, x in cases:

@@ -8,9 +8,10 @@
 // terms have one sign, where there is one, sums without cancellation.
 // The term ratio (a + k) x / ((b + k)(k + 1)) exceeds 1 again near k = -b,
 // so the rest after N terms is bounded without a ratio below 1. First in
-// doubles: over segments of the indices, each an eighth of the distance to
-// 0, -a or -b long (the index next to -b one of its own), a term grows at
-// most by the segment's largest ratio at each index. Where that is too weak,
+// doubles: over segments of the indices, each half, and where that is too
+// weak an eighth, of the distance to 0, -a or -b long (the index next to -b
+// one of its own), a term grows at most by the segment's largest ratio at
+// each index. Where that is too weak,
 // log |t_k| is evaluated in ball arithmetic from log-gamma values, |(y)_k| =
 // Gamma(1 - y) / Gamma(1 - y - m) * Gamma(y + k) / Gamma(y + m) with m the
 // number of negative factors y + j (DLMF 5.2.5, 5.2.6); between two indices
@@ -79,11 +80,18 @@ double UpperDouble(const arb_t v) {
 // out := y + j exactly.
 void Shifted(arb_t out, const arb_t y, slong j) { arb_add_si(out, y, j, ARF_PREC_EXACT); }
 
-// The number of negative factors y + j, j >= 0, when there are finitely many:
-// 0 for y > 0, -y for an integer y <= 0, ceil(-y) otherwise.
-double NegativeFactors(const RR& y) {
-    if (y > 0) return 0;
-    return NTL::to_double(NTL::ceil(-y));
+// The number of negative factors y + j, j >= 0, of the fraction y when there
+// are finitely many: 0 for y > 0, -y for an integer y <= 0, ceil(-y) =
+// -floor(y) otherwise; exact for |y| < 2^53.
+double NegativeFactors(const fmpq* y) {
+    if (fmpz_sgn(fmpq_numref(y)) > 0) return 0;
+    fmpz_t f;
+    fmpz_init(f);
+    fmpz_fdiv_q(f, fmpq_numref(y), fmpq_denref(y));
+    fmpz_neg(f, f);
+    const double count = fmpz_get_d(f);
+    fmpz_clear(f);
+    return count;
 }
 
 // out := log |(y)_k|, y + j != 0 for j < k, with `negative` from
@@ -233,22 +241,54 @@ private:
 // within 2^-52 |v| of the parameter and the sum rounds by at most 2^-53 of
 // |v| + j, so both lie within 2^-50 (|v| + j) of the exact value.
 double ShiftedUp(double v, double j) {
-    return std::nextafter(std::fabs(v + j) + 0x1p-50 * (std::fabs(v) + j), HUGE_VAL);
+    return NextUp(std::fabs(v + j) + 0x1p-50 * (std::fabs(v) + j));
 }
 double ShiftedDown(double v, double j) {
-    return std::max(0.0, std::nextafter(std::fabs(v + j) - 0x1p-50 * (std::fabs(v) + j), -HUGE_VAL));
+    return std::max(0.0, NextDown(std::fabs(v + j) - 0x1p-50 * (std::fabs(v) + j)));
+}
+
+// The test of LogRestBound's index K, |z| max(1, (p + K) / (q + K)) / (K +
+// 1) <= 1/2 with p + K and q + K of one sign, in doubles where they decide
+// it: +1 where it holds, -1 where it fails, 0 where only the balls can tell.
+// The sign of v + K, v the double of a parameter, is that of the parameter
+// plus K where |v + K| exceeds 2^-49 (|v| + K), twice its error (see
+// ShiftedUp). The bounds round every operation outwards: the upper one is
+// then above the exact value by at least a unit of 2^-54 of it, far more
+// than the balls at kLogBits bits exceed it, so that where it is at most 1/2
+// theirs is too; where the lower one exceeds 1/2, so do the exact value and
+// the balls' upper bound. Either way the balls' test gives the same answer.
+int RestStartInDoubles(const NegativeBKummer& s, double k, double absZUp, double absZDown) {
+    const double p = s.upper.value(0), q = s.lower.value(0);
+    const auto sign = [k](double v) {
+        const double sum = v + k, error = 0x1p-49 * (std::fabs(v) + k);
+        return sum > error ? 1 : sum < -error ? -1 : 0;
+    };
+    const int pSign = sign(p), qSign = sign(q);
+    if (pSign == 0 || qSign == 0) return 0;
+    if (pSign != qSign) return -1;  // (p + K) / (q + K) < 0: not yet past both
+    const double qDown = ShiftedDown(q, k);
+    if (!(qDown > 0)) return 0;
+    const double ratioUp = NextUp(ShiftedUp(p, k) / qDown);
+    const double ratioDown = NextDown(ShiftedDown(p, k) / ShiftedUp(q, k));
+    const double up = NextUp(NextUp(std::max(1.0, ratioUp) * absZUp) / (k + 1));
+    if (up <= 0.5) return 1;
+    const double down = NextDown(NextDown(std::max(1.0, ratioDown) * absZDown) / (k + 1));
+    return down > 0.5 ? -1 : 0;
 }
 
 // An upper bound on log2 |t_k| for n <= k <= last, from an upper bound
 // logStart on log2 |t_n|, in doubles and without a log-gamma value: each
 // segment [lo, hi) of indices multiplies the term by at most R^(hi - lo),
 // R the largest ratio on it, |z| max|p + j| / (min|q + j| (lo + 1)). The
-// segments are an eighth of the distance to the nearest of 0, -p and -q
-// long, so that R overstates each ratio by less than a factor 1.5, and the
-// index next to -q is a segment of its own. Every operation rounds upwards
-// (log2, which is not correctly rounded, gets a margin of 2^-40 of its
-// value). HUGE_VAL past kMaxSegments segments or where a bound is infinite.
-double SegmentedLargest(const NegativeBKummer& s, slong n, slong last, double logStart) {
+// segments are `share` (at most 1/2) of the distance to the nearest of 0,
+// -p and -q long, which bounds the factor by which R overstates each ratio:
+// (1 + share)^2 / (1 - share), below 1.5 for an eighth, and the index next
+// to -q is a segment of its own. Any share gives an upper bound, since |p +
+// j| and |q + j| are largest and least at an end of a segment that does not
+// pass -q. Every operation rounds upwards (log2, which is not correctly
+// rounded, gets a margin of 2^-40 of its value). HUGE_VAL past kMaxSegments
+// segments or where a bound is infinite.
+double SegmentedLargest(const NegativeBKummer& s, slong n, slong last, double logStart, double share) {
     constexpr int kMaxSegments = 2000;
     const double p = s.upper.value(0), q = s.lower.value(0);
     mag_t m;
@@ -264,18 +304,17 @@ double SegmentedLargest(const NegativeBKummer& s, slong n, slong last, double lo
         const double lod = static_cast<double>(lo);
         double reach = std::min(lod + 1, std::fabs(q + lod));
         if (p < 0) reach = std::min(reach, std::fabs(p + lod));
-        double hid = std::min(static_cast<double>(last), lod + std::max(1.0, std::floor(reach / 8)));
+        double hid = std::min(static_cast<double>(last), lod + std::max(1.0, std::floor(reach * share)));
         if (lod < pole && hid > pole) hid = pole;           // up to the index next to -q
         if (lod == pole) hid = pole + 1;                     // that index alone
         const double top = std::max(ShiftedUp(p, lod), ShiftedUp(p, hid - 1));
         // |q + j| falls towards -q and rises after it: least at the end nearer.
         const double bottom = std::min(ShiftedDown(q, lod), ShiftedDown(q, hid - 1));
         if (!(bottom > 0)) return HUGE_VAL;
-        const double ratio = std::nextafter(
-            std::nextafter(absZ * top, HUGE_VAL) / std::nextafter(bottom * (lod + 1), -HUGE_VAL), HUGE_VAL);
+        const double ratio = NextUp(NextUp(absZ * top) / NextDown(bottom * (lod + 1)));
         const double logRatio = std::log2(ratio);
         const double logRatioUp = logRatio + 0x1p-40 * std::fabs(logRatio) + 0x1p-40;
-        logTerm = std::nextafter(logTerm + std::nextafter((hid - lod) * logRatioUp, HUGE_VAL), HUGE_VAL);
+        logTerm = NextUp(logTerm + NextUp((hid - lod) * logRatioUp));
         largest = std::max(largest, logTerm);
         lo = static_cast<slong>(hid);
     }
@@ -286,7 +325,6 @@ double SegmentedLargest(const NegativeBKummer& s, slong n, slong last, double lo
 // log2 |t_n|: -inf when the series ends before n, HUGE_VAL when the bound is
 // not below logTarget within the evaluations allowed.
 double LogRestBound(const NegativeBKummer& s, slong n, double logAtN, double logTarget, int& evaluations) {
-    RestBounder bounder(s);
     slong last = 0;  // the last index the halving covers
     if (s.pEnds) {
         last = static_cast<slong>(s.pShift);  // t_k = 0 for k > -p
@@ -297,9 +335,24 @@ double LogRestBound(const NegativeBKummer& s, slong n, double logAtN, double log
         // 1 for p < q, and |z| / (k + 1) falls, so every ratio from K on is
         // at most 1/2 and the terms from K on add at most 2 |t_K|.
         last = std::max({n, static_cast<slong>(s.pShift), static_cast<slong>(s.qShift), slong{1}});
+        // |z| bounded in doubles, for the test in doubles that spares the
+        // balls at most indices tried.
+        mag_t m;
+        mag_init(m);
+        arb_get_mag(m, s.z.get());
+        const double absZUp = mag_get_d(m);
+        mag_clear(m);
+        arf_t low;
+        arf_init(low);
+        arb_get_abs_lbound_arf(low, s.z.get(), 53);
+        const double absZDown = arf_get_d(low, ARF_RND_DOWN);
+        arf_clear(low);
         Ball r, t;
         for (;; last = 2 * last + 1) {
             if (static_cast<double>(last) > 4 * kLargestParameter) return HUGE_VAL;
+            const int decided = RestStartInDoubles(s, static_cast<double>(last), absZUp, absZDown);
+            if (decided < 0) continue;
+            if (decided > 0) break;
             Shifted(r.get(), s.p.get(), last);
             Shifted(t.get(), s.q.get(), last);
             arb_div(r.get(), r.get(), t.get(), kLogBits);
@@ -325,8 +378,15 @@ double LogRestBound(const NegativeBKummer& s, slong n, double logAtN, double log
     // less than a bit of log2 |t_n| (RestBound in kernels/rational_series.cpp
     // bounds the error of such a sum; at up to 2^22 terms it stays below
     // 2^-6 bits).
-    const double segmented = SegmentedLargest(s, n, last, logAtN + 1) + count;
-    if (segmented <= logTarget) return segmented;
+    // Segments of half the distance are about a quarter as many as those of
+    // an eighth and serve wherever the rest lies far below the target (the
+    // terms past -b of M(0.48, -1209.99, -12.07) lie 6000 bits below it);
+    // the finer ones where it is close.
+    for (const double share : {0.5, 0.125}) {
+        const double segmented = SegmentedLargest(s, n, last, logAtN + 1, share) + count;
+        if (segmented <= logTarget) return segmented;
+    }
+    RestBounder bounder(s);
     const double atN = bounder.LogTerm(n);
     const double atLast = last > n ? bounder.LogTerm(last) : atN;
     const double largest = bounder.Largest(n, last, atN, atLast, (logTarget - count) * kLn2);
@@ -335,16 +395,7 @@ double LogRestBound(const NegativeBKummer& s, slong n, double logAtN, double log
     return largest / kLn2 * (1 + 0x1p-40) + 0x1p-20 + count;
 }
 
-// A number of terms of the series, and what its sum needs.
-struct TermPlan {
-    bool found = false;
-    slong terms = 0;
-    double logLargest = 0;  // log2 of the largest term summed
-    bool positive = true;   // the terms of the other sign than the largest cannot cancel it
-    double logRest = 0;     // log2 of the bound on the rest, -inf for none
-    double target = 0;      // log2 of what the rest must stay below
-    double logLast = 0;     // log2 |t_terms|, estimated
-};
+using TermPlan = NegativeBKummerTerms;
 
 // Follows log2 |t_k| in doubles from t_0 = 1 to the first k >= from at which
 // the terms fall and t_k is kCountBits below the target, the rest's bound:
@@ -364,7 +415,8 @@ TermPlan WalkTerms(const NegativeBKummer& s, double bits, double from) {
         return plan;
     for (slong k = 0; k < kMaxTerms; ++k) {
         const double kd = static_cast<double>(k);
-        plan.positive = std::min(logPlus, logMinus) + std::log2(kd + 1) + 1 < std::max(logPlus, logMinus);
+        const double logCount = std::log2(kd + 1);
+        plan.positive = std::min(logPlus, logMinus) + logCount + 1 < std::max(logPlus, logMinus);
         plan.target = (plan.positive ? std::max(plan.logLargest, s.logSum) : s.logSum) - bits - kSpareBits;
         if (s.pEnds && kd == s.pShift) {  // t_(k+1) = 0
             plan.found = true;
@@ -372,7 +424,7 @@ TermPlan WalkTerms(const NegativeBKummer& s, double bits, double from) {
             return plan;
         }
         const double logRatio =
-            s.upper.Log2AbsShifted(0, kd) + s.logZ - s.lower.Log2AbsShifted(0, kd) - std::log2(kd + 1);
+            s.upper.Log2AbsShifted(0, kd) + s.logZ - s.lower.Log2AbsShifted(0, kd) - logCount;
         if (kd >= from && logRatio < 0 && logTerm < plan.target - kCountBits) {
             plan.found = true;
             plan.terms = k;
@@ -393,7 +445,7 @@ TermPlan WalkTerms(const NegativeBKummer& s, double bits, double from) {
 // cannot be bounded, those past k = -b.
 // The rest from a later index is smaller, so a bound found before serves
 // any plan of at least as many terms and no lower target.
-TermPlan PlanTerms(NegativeBKummer& s, double bits, int& evaluations) {
+TermPlan FindTerms(NegativeBKummer& s, double bits, int& evaluations) {
     for (double from : {0.0, s.qShift}) {
         TermPlan plan = WalkTerms(s, bits, from);
         if (!plan.found) return plan;
@@ -411,6 +463,17 @@ TermPlan PlanTerms(NegativeBKummer& s, double bits, int& evaluations) {
     return TermPlan{};
 }
 
+// FindTerms, or the plan it found last where that was at the same bits and
+// the same estimate of the sum: with the bound on the rest it found then,
+// which it would find again, the plan is the same.
+TermPlan PlanTerms(NegativeBKummer& s, double bits, int& evaluations) {
+    if (s.walkedBits == bits && s.walkedLogSum == s.logSum) return s.walked;
+    s.walked = FindTerms(s, bits, evaluations);
+    s.walkedBits = bits;
+    s.walkedLogSum = s.logSum;
+    return s.walked;
+}
+
 // Sets up the series of M(p, q, z) with e^x beside it when transformed.
 bool SetSeries(NegativeBKummer& s, const RR& p, const RR& q, const RR& z, bool transformed) {
     if (!s.upper.SetExact(0, p, kExactBits) || !s.lower.SetExact(0, q, kExactBits)) return false;
@@ -419,12 +482,16 @@ bool SetSeries(NegativeBKummer& s, const RR& p, const RR& q, const RR& z, bool t
     ArbFromRR(s.q.get(), q);
     ArbFromRR(s.z.get(), z);
     s.logZ = Log2Abs(z);
-    s.pShift = NegativeFactors(p);
-    s.qShift = NegativeFactors(q);
-    s.pEnds = p <= 0 && NTL::floor(p) == p;
+    // From the fractions, which are p and q exactly: the same integer parts
+    // as NTL's floor and ceil of p and q, without their temporaries.
+    const fmpq* pFraction = s.upper.data();
+    s.pShift = NegativeFactors(pFraction);
+    s.qShift = NegativeFactors(s.lower.data());
+    s.pEnds = fmpz_sgn(fmpq_numref(pFraction)) <= 0 && s.upper.IsInteger(0);
     s.transformed = transformed;
     s.logSum = 0;
     s.restTerms = -1;
+    s.walkedBits = -1;
     return true;
 }
 

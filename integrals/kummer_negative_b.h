@@ -11,6 +11,17 @@
 #include "kernels/rational_series.h"
 #include "kernels/special_kernel.h"
 
+// A number of terms of the series, and what its sum needs.
+struct NegativeBKummerTerms {
+    bool found = false;
+    slong terms = 0;
+    double logLargest = 0;  // log2 of the largest term summed
+    bool positive = true;   // the terms of the other sign than the largest cannot cancel it
+    double logRest = 0;     // log2 of the bound on the rest, -inf for none
+    double target = 0;      // log2 of what the rest must stay below
+    double logLast = 0;     // log2 |t_terms|, estimated
+};
+
 // The series of one call: that of M(a, b, x) or, after Kummer's
 // transformation, of M(b - a, b, -x), its planned length at the precision
 // of the plan, and the estimate of the magnitude of its sum, which each
@@ -33,6 +44,12 @@ struct NegativeBKummer {
     double boundWork = 0;   // the work of the planned bound on the rest
     slong restTerms = -1;   // the rest from this index on is below 2^logRest (-1: none yet)
     double logRest = 0;
+    // The terms planned last, at walkedBits bits (-1: none since the series
+    // was set) and the estimate walkedLogSum of the sum: the first
+    // evaluation, at the bits of the plan, takes them without a second walk.
+    NegativeBKummerTerms walked;
+    double walkedBits = -1;
+    double walkedLogSum = 0;
 };
 
 // Plans s for M(a, b, x), b < 0 not an integer, a and x not zero, a != b, at

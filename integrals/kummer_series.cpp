@@ -39,8 +39,8 @@ constexpr double kCancelledShare = 0x1p-20;
 
 // Rounded outwards (every IEEE operation is within half a unit of the last
 // place, so one step outwards bounds it), or as computed for the estimates.
-double Up(double x, bool outward) { return outward ? std::nextafter(x, HUGE_VAL) : x; }
-double Down(double x, bool outward) { return outward ? std::nextafter(x, -HUGE_VAL) : x; }
+double Up(double x, bool outward) { return outward ? NextUp(x) : x; }
+double Down(double x, bool outward) { return outward ? NextDown(x) : x; }
 
 // A bound on |r(k')| for every k' in [lo, hi] (hi may be HUGE_VAL) with |u|
 // paired with b and 1 unpaired, or |u| paired with 1 and b unpaired: for

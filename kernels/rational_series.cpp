@@ -43,9 +43,9 @@ constexpr double kCancelledShare = 0x1p-20;
 enum class Rounding { kEstimate, kUpperBound };
 
 template <Rounding R>
-double Up(double x) { return R == Rounding::kUpperBound ? std::nextafter(x, HUGE_VAL) : x; }
+double Up(double x) { return R == Rounding::kUpperBound ? NextUp(x) : x; }
 template <Rounding R>
-double Down(double x) { return R == Rounding::kUpperBound ? std::nextafter(x, -HUGE_VAL) : x; }
+double Down(double x) { return R == Rounding::kUpperBound ? NextDown(x) : x; }
 
 // A bound R on |r(k')| for every k' in [lo, hi] (hi may be HUGE_VAL), or a
 // value >= 1 when there is none, with upper parameter i paired with lower

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +41,21 @@ inline double Log2Abs(const NTL::RR& v) {
     fraction *= NTL::abs(v);  // in [1/2, 1]
     return static_cast<double>(k) + std::log2(NTL::to_double(fraction));
 }
+
+// The neighbouring doubles of x, as std::nextafter(x, +-HUGE_VAL) gives them
+// (infinities and NaN included), by a step of the bit pattern: the bounds in
+// doubles round each operation outwards with them, up to ten times a step,
+// and glibc's nextafter takes some forty instructions a call.
+inline double NextUp(double x) {
+    if (!(x < HUGE_VAL)) return x;  // +inf and NaN stay
+    if (x == 0) return std::numeric_limits<double>::denorm_min();
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits = x > 0 ? bits + 1 : bits - 1;  // the magnitude steps up for x > 0, down for x < 0
+    std::memcpy(&x, &bits, sizeof bits);
+    return x;
+}
+inline double NextDown(double x) { return -NextUp(-x); }
 
 // Sums c_0 + c_1 r + c_2 r^2 + ... with c_0 = 1 and c_k = c_(k-1) p(k) / q(k),
 // for integers 0 < p(k) <= q(k) and |r| < 0.01. Each term is below 1/100 of

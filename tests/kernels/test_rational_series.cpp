@@ -3,7 +3,10 @@
 // bound on the omitted terms encloses the rest, against Arb's own functions.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include <arb_hypgeom.h>
 
@@ -13,6 +16,25 @@
 #include "kernels/rational_series.h"
 
 namespace {
+
+// The outward steps of the bounds in doubles are those of std::nextafter at
+// every kind of double: zero of either sign, the subnormals and the boundary
+// to the normal numbers, a power of two (where the spacing changes), the
+// largest double and the infinities, for which a step of the bit pattern in
+// the wrong direction or a missed special case gives another value.
+TEST(RationalSeriesParameters, OutwardStepsAreThoseOfNextafter) {
+    const double denormal = std::numeric_limits<double>::denorm_min();
+    const double values[] = {0.0,      -0.0,    denormal, -denormal, DBL_MIN, -DBL_MIN, DBL_MIN - denormal,
+                             1.0,      -1.0,    0.75,     -3.5e-300, 1e300,   0x1p52,   -0x1p-1022,
+                             DBL_MAX, -DBL_MAX, HUGE_VAL, -HUGE_VAL};
+    const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    for (double v : values) {
+        EXPECT_TRUE(same(NextUp(v), std::nextafter(v, HUGE_VAL))) << v;
+        EXPECT_TRUE(same(NextDown(v), std::nextafter(v, -HUGE_VAL))) << v;
+    }
+    EXPECT_TRUE(std::isnan(NextUp(std::nan(""))));
+    EXPECT_TRUE(std::isnan(NextDown(std::nan(""))));
+}
 
 // -(1 + c 2^-n): its distance to -1, which Log2AbsShifted reads from the
 // fraction, is c 2^-n; any bit misplaced in the conversion changes it.
