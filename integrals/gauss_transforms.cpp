@@ -127,7 +127,7 @@ bool SetPfaff(PfaffSeries& s, const RR& q, const RR& c, double logZ, slong prec)
         return false;
     s.lower.SetRatio(1, 1, 1);
     s.positive = AllTermsNonNegative(s.upper, s.lower);
-    s.work = SeriesWork(s.upper, s.lower, logZ, s.positive, prec);
+    s.work = s.series.Work(logZ, s.positive, prec);
     // z is rounded where x is exact: in a sum that cancels down from terms
     // of 2^L the error of z grows by about L bits and the log of the terms
     // (2F1(0.75, -3000.25; -2.5; -0.9999), whose form that keeps b cancels
@@ -143,7 +143,7 @@ bool GaussPfaff(arb_t out, const PfaffSeries& s, const arb_t x, double logZ, slo
     const slong zPrec = prec + s.zExtraBits;
     arb_sub_ui(z.get(), x, 1, zPrec);
     arb_div(z.get(), x, z.get(), zPrec);
-    if (!RationalSeries(out, s.upper, s.lower, z.get(), logZ, s.positive, prec)) return false;
+    if (!s.series.Sum(out, z.get(), logZ, s.positive, prec)) return false;
     s.power.Evaluate(factor.get(), x, prec);
     arb_mul(out, out, factor.get(), prec);
     return true;

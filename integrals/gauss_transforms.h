@@ -56,6 +56,7 @@ struct PfaffSeries {
     PowerOfOneMinusX power;
     FractionList upper{2};
     FractionList lower{2};
+    PlannedSeries series{upper, lower};  // once set
     bool positive = false;  // every term >= 0
     double work = HUGE_VAL;  // SeriesWork at the first evaluation's precision
     long zExtraBits = 0;     // the bits x / (x - 1) takes beyond the sum's precision

@@ -245,17 +245,6 @@ void FractionList::SetRatio(std::size_t i, long p, unsigned long q) {
 
 namespace {
 
-// The number of terms of a series and what its rest bound needs.
-struct SeriesPlan {
-    bool affordable = false;  // at most kMaxTerms terms
-    bool ended = false;       // the series ends after `terms` terms
-    slong terms = 0;
-    double logTerm = 0;     // log2 |t(terms)|
-    double bound = 0;       // the bound on later ratios
-    double logLargest = 0;  // log2 of the largest term
-    slong working = 0;      // the precision of the sum
-};
-
 // log2 of the ratio t(k+1) / t(k) of the terms.
 double LogTermRatio(const FractionList& upperList, const FractionList& lowerList, double logZ, double k) {
     double logRatio = logZ;
@@ -301,11 +290,16 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
             plan.terms = k + 1;
             break;
         }
-        plan.bound = RatioBound<Rounding::kEstimate>(upper, lower, absZ, kd);
+        // The rest is at least the term (-log2(1 - R) >= 0 for R < 1), so
+        // the ratio bound, the dear part of a step, is only formed once the
+        // term itself is below the target.
         const double target = -static_cast<double>(prec) - 2 * kSpareBits + (positive ? plan.logLargest : 0);
-        if (plan.bound < 1 && plan.logTerm - std::log2(1 - plan.bound) < target) {
-            plan.terms = k;
-            break;
+        if (plan.logTerm < target) {
+            plan.bound = RatioBound<Rounding::kEstimate>(upper, lower, absZ, kd);
+            if (plan.bound < 1 && plan.logTerm - std::log2(1 - plan.bound) < target) {
+                plan.terms = k;
+                break;
+            }
         }
         plan.logTerm += LogTermRatio(upperList, lowerList, logZ, kd);
         plan.logLargest = std::max(plan.logLargest, plan.logTerm);
@@ -318,14 +312,14 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
 
 }  // namespace
 
-double SeriesCost(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
-    const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
+namespace {
+
+double CostOf(const SeriesPlan& plan) {
     if (!plan.affordable) return HUGE_VAL;
     return static_cast<double>(plan.terms) * static_cast<double>(plan.working);
 }
 
-double SeriesWork(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
-    const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
+double WorkOf(const FractionList& upper, const FractionList& lower, const SeriesPlan& plan) {
     if (!plan.affordable) return HUGE_VAL;
     const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
     const double perTerm =
@@ -333,9 +327,7 @@ double SeriesWork(const FractionList& upper, const FractionList& lower, double l
     return static_cast<double>(plan.terms) * perTerm;
 }
 
-bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
-                    bool positive, slong prec) {
-    const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
+bool SumOf(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, const SeriesPlan& plan) {
     if (!plan.affordable) return false;
     // The planned bound on the omitted terms in doubles; -inf when the last
     // term is 0 (nothing is omitted), and no bound at all when it is not
@@ -353,4 +345,41 @@ bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lo
     }
     mag_clear(rest);
     return bounded;
+}
+
+}  // namespace
+
+double SeriesCost(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
+    return CostOf(PlanSeries(upper, lower, logZ, positive, prec));
+}
+
+double SeriesWork(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
+    return WorkOf(upper, lower, PlanSeries(upper, lower, logZ, positive, prec));
+}
+
+bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
+                    bool positive, slong prec) {
+    return SumOf(out, upper, lower, z, PlanSeries(upper, lower, logZ, positive, prec));
+}
+
+const SeriesPlan& PlannedSeries::PlanAt(double logZ, bool positive, slong prec) const {
+    // logZ is compared bit for bit: the plan is that of exactly these doubles.
+    if (!planned_ || logZ != logZ_ || positive != positive_ || prec != prec_) {
+        plan_ = PlanSeries(upper_, lower_, logZ, positive, prec);
+        planned_ = true;
+        logZ_ = logZ;
+        positive_ = positive;
+        prec_ = prec;
+    }
+    return plan_;
+}
+
+double PlannedSeries::Work(double logZ, bool positive, slong prec) const {
+    return WorkOf(upper_, lower_, PlanAt(logZ, positive, prec));
+}
+
+double PlannedSeries::Cost(double logZ, bool positive, slong prec) const { return CostOf(PlanAt(logZ, positive, prec)); }
+
+bool PlannedSeries::Sum(arb_t out, const arb_t z, double logZ, bool positive, slong prec) const {
+    return SumOf(out, upper_, lower_, z, PlanAt(logZ, positive, prec));
 }
