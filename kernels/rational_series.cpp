@@ -207,10 +207,39 @@ bool FractionList::SetExact(std::size_t i, const NTL::RR& v, long maxBits) {
 
 bool FractionList::IsInteger(std::size_t i) const { return fmpz_is_one(fmpq_denref(&fractions_[i])) != 0; }
 
+namespace {
+
+// std::log2(n / 4) for n < kQuarterLogs: the planning of a series takes the
+// logarithm of every parameter plus k at every term, and most parameters
+// (the k! of every series, 0.5, 2.25, 1000.25) make that a multiple of 1/4,
+// whose logarithm is read here instead, the same double.
+constexpr int kQuarterLogs = 1 << 14;
+
+const std::vector<double>& QuarterLogs() {
+    static const std::vector<double> logs = [] {
+        std::vector<double> table(kQuarterLogs);
+        for (int n = 0; n < kQuarterLogs; ++n) table[n] = std::log2(n * 0.25);
+        return table;
+    }();
+    return logs;
+}
+
+// std::log2(v) for v > 0.
+double Log2Positive(double v) {
+    const double quarters = 4 * v;  // exact
+    if (quarters < kQuarterLogs) {
+        const int n = static_cast<int>(quarters);
+        if (n == quarters) return QuarterLogs()[static_cast<std::size_t>(n)];  // n / 4 == v exactly
+    }
+    return std::log2(v);
+}
+
+}  // namespace
+
 double FractionList::Log2AbsShifted(std::size_t i, double k) const {
     const double v = values_[i] + k;
     const double scale = std::max(std::fabs(values_[i]), k);
-    if (std::fabs(v) > kCancelledShare * scale) return std::log2(std::fabs(v));
+    if (std::fabs(v) > kCancelledShare * scale) return Log2Positive(std::fabs(v));
     fmpq_t shifted;
     fmpq_init(shifted);
     fmpz_t shift;
