@@ -304,8 +304,17 @@ GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
         RR z;
         z = x / (x - 1);
         logZ = Log2Abs(z);
-        SetPfaff(pfaffA, b, c, logZ, prec);
-        SetPfaff(pfaffB, a, c, logZ, prec);
+        // The cheaper form is the one taken; the one likely to be cheaper
+        // (of one sign where the other is not, else the one that keeps the
+        // smaller parameter, whose terms fall faster) is priced first, and
+        // the other only as far as it can still be cheaper.
+        const bool setA = SetPfaffParameters(pfaffA, b, c);
+        const bool setB = SetPfaffParameters(pfaffB, a, c);
+        const bool aFirst = pfaffA.positive != pfaffB.positive ? pfaffA.positive : !(b < a);
+        PfaffSeries& first = aFirst ? pfaffA : pfaffB;
+        PfaffSeries& second = aFirst ? pfaffB : pfaffA;
+        if (aFirst ? setA : setB) SetPfaffWork(first, logZ, prec, HUGE_VAL);
+        if (aFirst ? setB : setA) SetPfaffWork(second, logZ, prec, first.work);
         const PfaffSeries& cheaper = pfaffB.work < pfaffA.work ? pfaffB : pfaffA;
         // The Pfaff form converges at least as fast as the direct series,
         // whose terms need not even be counted, except for a polynomial,

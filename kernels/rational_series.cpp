@@ -300,8 +300,18 @@ bool EndsWithin(const FractionList& upperList, slong terms) {
     return false;
 }
 
+// The work of one term of a sum at `working` bits with coefficients of up
+// to `coefficients` bits (SeriesWork).
+double TermWork(slong working, double coefficients) {
+    return static_cast<double>(working) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16;
+}
+
+// With a finite workLimit the walk stops, giving no plan, as soon as the
+// work SeriesWork would find is certainly above it: at term k the series has
+// at least k terms, summed at least at the precision its largest term so
+// far asks for.
 SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerList, double logZ, bool positive,
-                      slong prec) {
+                      slong prec, double workLimit = HUGE_VAL) {
     const Values& upper = upperList.values();
     const Values& lower = lowerList.values();
     SeriesPlan plan;
@@ -311,9 +321,16 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
     if (!EndsWithin(upperList, kMaxTerms) && LogTermRatio(upperList, lowerList, logZ, kMaxTerms - 1) > 1e-9)
         return plan;
     const double absZ = std::exp2(logZ);  // 0 when z is below the double range
+    const bool limited = std::isfinite(workLimit);
+    const double coefficients =
+        limited ? static_cast<double>(std::max(upperList.CoefficientBits(), lowerList.CoefficientBits())) : 0;
     for (slong k = 0;; ++k) {
         if (k >= kMaxTerms) return plan;
         const double kd = static_cast<double>(k);
+        if (limited) {
+            const slong least = prec + 8 + (positive ? 0 : static_cast<slong>(std::ceil(plan.logLargest)));
+            if (kd * TermWork(least, coefficients) > workLimit) return plan;
+        }
         if (EndsAt(upperList, kd)) {
             plan.ended = true;
             plan.terms = k + 1;
@@ -351,9 +368,7 @@ double CostOf(const SeriesPlan& plan) {
 double WorkOf(const FractionList& upper, const FractionList& lower, const SeriesPlan& plan) {
     if (!plan.affordable) return HUGE_VAL;
     const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
-    const double perTerm =
-        static_cast<double>(plan.working) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16;
-    return static_cast<double>(plan.terms) * perTerm;
+    return static_cast<double>(plan.terms) * TermWork(plan.working, coefficients);
 }
 
 bool SumOf(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, const SeriesPlan& plan) {
@@ -405,6 +420,19 @@ const SeriesPlan& PlannedSeries::PlanAt(double logZ, bool positive, slong prec) 
 
 double PlannedSeries::Work(double logZ, bool positive, slong prec) const {
     return WorkOf(upper_, lower_, PlanAt(logZ, positive, prec));
+}
+
+double PlannedSeries::WorkWithin(double logZ, bool positive, slong prec, double limit) const {
+    if (!std::isfinite(limit)) return Work(logZ, positive, prec);
+    if (planned_ && logZ == logZ_ && positive == positive_ && prec == prec_) return WorkOf(upper_, lower_, plan_);
+    const SeriesPlan plan = PlanSeries(upper_, lower_, logZ, positive, prec, limit);
+    if (!plan.affordable) return HUGE_VAL;  // beyond the limit, or not to be had: not kept
+    plan_ = plan;
+    planned_ = true;
+    logZ_ = logZ;
+    positive_ = positive;
+    prec_ = prec;
+    return WorkOf(upper_, lower_, plan_);
 }
 
 double PlannedSeries::Cost(double logZ, bool positive, slong prec) const { return CostOf(PlanAt(logZ, positive, prec)); }

@@ -97,6 +97,10 @@ public:
     PlannedSeries& operator=(const PlannedSeries&) = delete;
 
     double Work(double logZ, bool positive, slong prec) const;
+    // Work, or HUGE_VAL as soon as the walk over the terms shows it above
+    // limit: exact wherever it is at most limit, which chooses the cheaper
+    // of two series without walking the dearer one to its end.
+    double WorkWithin(double logZ, bool positive, slong prec, double limit) const;
     double Cost(double logZ, bool positive, slong prec) const;
     bool Sum(arb_t out, const arb_t z, double logZ, bool positive, slong prec) const;
 
