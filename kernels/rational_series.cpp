@@ -224,14 +224,23 @@ const std::vector<double>& QuarterLogs() {
     return logs;
 }
 
-// std::log2(v) for v > 0.
-double Log2Positive(double v) {
+// std::log2(v) for v > 0, from the table where it holds v.
+inline double Log2Positive(double v, const double* quarterLogs) {
     const double quarters = 4 * v;  // exact
     if (quarters < kQuarterLogs) {
         const int n = static_cast<int>(quarters);
-        if (n == quarters) return QuarterLogs()[static_cast<std::size_t>(n)];  // n / 4 == v exactly
+        if (n == quarters) return quarterLogs[n];  // n / 4 == v exactly
     }
     return std::log2(v);
+}
+
+// list.Log2AbsShifted(i, k), with the common case inline for the walks of
+// the planning.
+inline double ShiftedLog(const FractionList& list, std::size_t i, double k, const double* quarterLogs) {
+    const double value = list.value(i);
+    const double v = std::fabs(value + k);
+    if (v > kCancelledShare * std::max(std::fabs(value), k)) return Log2Positive(v, quarterLogs);
+    return list.Log2AbsShifted(i, k);
 }
 
 }  // namespace
@@ -239,7 +248,7 @@ double Log2Positive(double v) {
 double FractionList::Log2AbsShifted(std::size_t i, double k) const {
     const double v = values_[i] + k;
     const double scale = std::max(std::fabs(values_[i]), k);
-    if (std::fabs(v) > kCancelledShare * scale) return Log2Positive(std::fabs(v));
+    if (std::fabs(v) > kCancelledShare * scale) return Log2Positive(std::fabs(v), QuarterLogs().data());
     fmpq_t shifted;
     fmpq_init(shifted);
     fmpz_t shift;
@@ -276,9 +285,10 @@ namespace {
 
 // log2 of the ratio t(k+1) / t(k) of the terms.
 double LogTermRatio(const FractionList& upperList, const FractionList& lowerList, double logZ, double k) {
+    const double* logs = QuarterLogs().data();
     double logRatio = logZ;
-    for (std::size_t i = 0; i < upperList.values().size(); ++i) logRatio += upperList.Log2AbsShifted(i, k);
-    for (std::size_t j = 0; j < lowerList.values().size(); ++j) logRatio -= lowerList.Log2AbsShifted(j, k);
+    for (std::size_t i = 0; i < upperList.size(); ++i) logRatio += ShiftedLog(upperList, i, k, logs);
+    for (std::size_t j = 0; j < lowerList.size(); ++j) logRatio -= ShiftedLog(lowerList, j, k, logs);
     return logRatio;
 }
 
