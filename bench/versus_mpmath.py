@@ -12,7 +12,8 @@ expression is evaluated with `mp` (mpmath.mp at mp.dps = P) and `mpf` in
 scope. Each case runs at every precision of --digits, through the method's
 registered function pointer (tools/method_timer, which attaches the plug-in as
 a host does), as the bare call at the engine's width (five bits a digit) plus
-the fewest guard bits of 16, 32, 64, ... that certify it, and in mpmath. The
+the fewest guard bits of 16, 32, 64, ... that certify it ("- slow" where
+that bare call takes too long to time), and in mpmath. The
 table shows the three medians, the kernel's overhead (ours / bare), the ratio
 mpmath / ours, and the certification rounds per kernel call; the closing lines
 give the lowest ratio and the average rounds over the cases.

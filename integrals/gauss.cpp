@@ -129,9 +129,10 @@ bool StillLargeAtLastTerm(const RR& a, const RR& b, const RR& c, const RR& x, sl
 // digits and 2F1(1, -5000; 100; 0.6) minutes at 1000 digits; 2F1(9104.4,
 // 1.56; 8; 0.577), whose terms rise for 12000 terms, 58 s at 16 digits; and
 // 2F1(1.12, 0.242; 7.9e15; 0.49999983) with 230-bit a and b 15 s at 46.
-// risingTerms is GaussRisingTerms(a, b, c, x).
-bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR& a, const RR& b, const RR& c,
-                             const RR& x, long risingTerms) {
+// risingTerms is GaussRisingTerms(a, b, c, x); series is the series of
+// upper and lower.
+bool GaussRationalParameters(FractionList& upper, FractionList& lower, const PlannedSeries& series, const RR& a,
+                             const RR& b, const RR& c, const RR& x, long risingTerms) {
     lower.SetRatio(1, 1, 1);
     const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
     const bool anyX = polynomial || risingTerms > kManyRisingTerms;
@@ -158,7 +159,7 @@ bool GaussRationalParameters(FractionList& upper, FractionList& lower, const RR&
     if (!far && !longCoefficients) return true;
     if (far && StillLargeAtLastTerm(a, b, c, x, prec)) return false;
     const bool positive = a > 0 && b > 0 && c > 0 && x > 0;
-    const double work = SeriesWork(upper, lower, Log2Abs(x), positive, prec);
+    const double work = series.Work(Log2Abs(x), positive, prec);
     if (far && !(work <= kFarSeriesWork)) return false;
     return !longCoefficients || work <= kSeriesWork;
 }
@@ -269,6 +270,7 @@ struct GaussPlan {
     const RR& x;
     FractionList upper{2};
     FractionList lower{2};
+    PlannedSeries series{upper, lower};  // the direct series, once set
     long risingTerms;  // GaussRisingTerms
     bool rational;     // the rational series of upper and lower is possible
     bool positive;     // its terms are >= 0
@@ -299,17 +301,26 @@ GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
     const slong prec = RR::precision() + kFirstGuardBits;
     const bool polynomial = EndsRationalSeries(a) || EndsRationalSeries(b);
     const auto direct = [&] {
-        rational = GaussRationalParameters(upper, lower, a, b, c, x, risingTerms);
+        rational = GaussRationalParameters(upper, lower, series, a, b, c, x, risingTerms);
         positive = rational && x > 0 && AllTermsNonNegative(upper, lower);
         if (rational) route = GaussRoute::kRational;
-        return rational ? SeriesWork(upper, lower, Log2Abs(x), positive, prec) : HUGE_VAL;
+        return rational ? series.Work(Log2Abs(x), positive, prec) : HUGE_VAL;
     };
     if (x < -kRationalGaussBound) {
         RR z;
         z = x / (x - 1);
         logZ = Log2Abs(z);
-        SetPfaff(pfaffA, b, c, logZ, prec);
-        SetPfaff(pfaffB, a, c, logZ, prec);
+        // The cheaper form is the one taken; the one likely to be cheaper
+        // (of one sign where the other is not, else the one that keeps the
+        // smaller parameter, whose terms fall faster) is priced first, and
+        // the other only as far as it can still be cheaper.
+        const bool setA = SetPfaffParameters(pfaffA, b, c);
+        const bool setB = SetPfaffParameters(pfaffB, a, c);
+        const bool aFirst = pfaffA.positive != pfaffB.positive ? pfaffA.positive : !(b < a);
+        PfaffSeries& first = aFirst ? pfaffA : pfaffB;
+        PfaffSeries& second = aFirst ? pfaffB : pfaffA;
+        if (aFirst ? setA : setB) SetPfaffWork(first, logZ, prec, HUGE_VAL);
+        if (aFirst ? setB : setA) SetPfaffWork(second, logZ, prec, first.work);
         const PfaffSeries& cheaper = pfaffB.work < pfaffA.work ? pfaffB : pfaffA;
         // The Pfaff form converges at least as fast as the direct series,
         // whose terms need not even be counted, except for a polynomial,
@@ -357,10 +368,10 @@ double GaussStepWork(const GaussPlan& plan, slong prec) {
         case GaussRoute::kOne: return 0;
         case GaussRoute::kPower: return SeriesTermsWork(64, bits);
         case GaussRoute::kRational:
-            return SeriesWork(plan.upper, plan.lower, Log2Abs(plan.x), plan.positive, prec) * scale +
+            return plan.series.Work(Log2Abs(plan.x), plan.positive, prec) * scale +
                    SeriesTermsWork(1, bits);
         case GaussRoute::kPfaff:
-            return SeriesWork(plan.pfaff->upper, plan.pfaff->lower, plan.logZ, plan.pfaff->positive, prec) * scale +
+            return plan.pfaff->series.Work(plan.logZ, plan.pfaff->positive, prec) * scale +
                    SeriesTermsWork(64, bits);
         case GaussRoute::kNearOne: return SeriesTermsWork(bits, bits);
         case GaussRoute::kArb: break;
@@ -443,10 +454,9 @@ bool GaussTooLong(const GaussPlan& plan) {
         case GaussRoute::kPfaff: {
             if (!AboveFastPrecision()) return false;
             const bool direct = plan.route == GaussRoute::kRational;
-            const FractionList& upper = direct ? plan.upper : plan.pfaff->upper;
-            const FractionList& lower = direct ? plan.lower : plan.pfaff->lower;
-            const double cost = SeriesCost(upper, lower, direct ? Log2Abs(plan.x) : plan.logZ,
-                                           direct ? plan.positive : plan.pfaff->positive, first);
+            const PlannedSeries& series = direct ? plan.series : plan.pfaff->series;
+            const double cost = series.Cost(direct ? Log2Abs(plan.x) : plan.logZ,
+                                            direct ? plan.positive : plan.pfaff->positive, first);
             return !(cost * (bits / kFullTermBits) <= kSlowCallBudget);
         }
         case GaussRoute::kArb:
@@ -483,7 +493,7 @@ KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
             case GaussRoute::kOne: arb_one(out); return;
             case GaussRoute::kPower: power.Evaluate(out, bx.get(), prec); return;
             case GaussRoute::kRational:
-                if (RationalSeries(out, plan.upper, plan.lower, bx.get(), logX, plan.positive, prec)) return;
+                if (plan.series.Sum(out, bx.get(), logX, plan.positive, prec)) return;
                 break;
             case GaussRoute::kPfaff:
                 if (GaussPfaff(out, *plan.pfaff, bx.get(), plan.logZ, prec)) return;

@@ -118,22 +118,24 @@ void PowerOfOneMinusX::Evaluate(arb_t out, const arb_t x, slong prec) const {
     }
 }
 
-// Sets the series of one Pfaff form and its work; false when a parameter
-// cannot be taken exactly.
-bool SetPfaff(PfaffSeries& s, const RR& q, const RR& c, double logZ, slong prec) {
+bool SetPfaffParameters(PfaffSeries& s, const RR& q, const RR& c) {
     RR cq;
     if (!ExactDifference(cq, c, q) || !s.upper.SetExact(0, *s.kept, kExactBits) ||
         !s.upper.SetExact(1, cq, kExactBits) || !s.lower.SetExact(0, c, kExactBits))
         return false;
     s.lower.SetRatio(1, 1, 1);
     s.positive = AllTermsNonNegative(s.upper, s.lower);
-    s.work = SeriesWork(s.upper, s.lower, logZ, s.positive, prec);
+    return true;
+}
+
+void SetPfaffWork(PfaffSeries& s, double logZ, slong prec, double workLimit) {
+    s.work = s.series.WorkWithin(logZ, s.positive, prec, workLimit);
+    if (!std::isfinite(s.work)) return;  // never the form taken
     // z is rounded where x is exact: in a sum that cancels down from terms
     // of 2^L the error of z grows by about L bits and the log of the terms
     // (2F1(0.75, -3000.25; -2.5; -0.9999), whose form that keeps b cancels
     // by 1700 bits, took seven rounds to 2128 bits at 16 digits).
     if (!s.positive) s.zExtraBits = static_cast<long>(std::ceil(LargestTermBits(s.upper, s.lower, logZ))) + 32;
-    return true;
 }
 
 // out := the Pfaff form s of 2F1 at x; false when its series cannot be
@@ -143,7 +145,7 @@ bool GaussPfaff(arb_t out, const PfaffSeries& s, const arb_t x, double logZ, slo
     const slong zPrec = prec + s.zExtraBits;
     arb_sub_ui(z.get(), x, 1, zPrec);
     arb_div(z.get(), x, z.get(), zPrec);
-    if (!RationalSeries(out, s.upper, s.lower, z.get(), logZ, s.positive, prec)) return false;
+    if (!s.series.Sum(out, z.get(), logZ, s.positive, prec)) return false;
     s.power.Evaluate(factor.get(), x, prec);
     arb_mul(out, out, factor.get(), prec);
     return true;

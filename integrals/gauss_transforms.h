@@ -56,14 +56,20 @@ struct PfaffSeries {
     PowerOfOneMinusX power;
     FractionList upper{2};
     FractionList lower{2};
+    PlannedSeries series{upper, lower};  // once set
     bool positive = false;  // every term >= 0
     double work = HUGE_VAL;  // SeriesWork at the first evaluation's precision
     long zExtraBits = 0;     // the bits x / (x - 1) takes beyond the sum's precision
 };
 
-// Sets the series of one Pfaff form and its work; false when a parameter
-// cannot be taken exactly.
-bool SetPfaff(PfaffSeries& s, const NTL::RR& q, const NTL::RR& c, double logZ, slong prec);
+// Sets the parameters of one Pfaff form and whether its terms are >= 0;
+// false when a parameter cannot be taken exactly.
+bool SetPfaffParameters(PfaffSeries& s, const NTL::RR& q, const NTL::RR& c);
+
+// Sets the work of a form whose parameters are set, HUGE_VAL once it is
+// certainly above workLimit (PlannedSeries::WorkWithin), and where it is
+// finite the bits its z needs.
+void SetPfaffWork(PfaffSeries& s, double logZ, slong prec, double workLimit);
 
 // out := the Pfaff form s of 2F1 at x; false when its series cannot be
 // summed at prec.

@@ -31,8 +31,12 @@ double BesselLongOrderGammaWork(double workAt30000Digits, double bits) {
 }
 
 double GaussTransformGammaWork(double bits) {
+    // Below 10000 digits the work falls faster than the square: to the
+    // power 2.66 between 1000 and 30000 digits.
+    constexpr double kSquareFromBits = 50000;
+    constexpr double kExtraPower = 0.66;
     const double share = ShareOfBenchmarkBits(bits);
-    return 60 * kWorkPerSecond * share * share;
+    return 60 * kWorkPerSecond * share * share * std::pow(std::min(1.0, bits / kSquareFromBits), kExtraPower);
 }
 
 double ExpIntFractionStepWork(double bits) { return 1e-3 * kWorkPerSecond * std::pow(ShareOfBenchmarkBits(bits), 1.35); }

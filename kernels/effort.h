@@ -58,7 +58,12 @@ double BesselLongOrderGammaWork(double workAt30000Digits, double bits);
 // Fitted on 2F1 transformed by Arb to 1 - x or 1/x at 20000 and 30000 digits
 // (2F1(-0.5, -0.5; 0.9999; 0.5) 70 s at 20000): the gamma functions of the
 // parameters that a transformation of x adds, about 60 s at 30000 digits and
-// growing with the square of the precision.
+// growing with the square of the precision from 10000 digits on. Below them
+// it falls as the power 2.66: at 1000 digits the whole transformation to
+// 1 - x with an integer c - a - b (2F1(0.5, 1.5; 2; 0.9999999), 2F1(1.5,
+// 2.5; 6; 0.99)) took 5 to 8 ms, where the square predicted 67 ms for the
+// gamma functions alone and made the first evaluation take 2600 guard bits
+// as if it were dear; this predicts 15 ms.
 double GaussTransformGammaWork(double bits);
 
 // Fitted on E_541(0.5) at 10000 and 30000 digits (3.7 s and 49 s): one step

@@ -207,10 +207,48 @@ bool FractionList::SetExact(std::size_t i, const NTL::RR& v, long maxBits) {
 
 bool FractionList::IsInteger(std::size_t i) const { return fmpz_is_one(fmpq_denref(&fractions_[i])) != 0; }
 
+namespace {
+
+// std::log2(n / 4) for n < kQuarterLogs: the planning of a series takes the
+// logarithm of every parameter plus k at every term, and most parameters
+// (the k! of every series, 0.5, 2.25, 1000.25) make that a multiple of 1/4,
+// whose logarithm is read here instead, the same double.
+constexpr int kQuarterLogs = 1 << 14;
+
+const std::vector<double>& QuarterLogs() {
+    static const std::vector<double> logs = [] {
+        std::vector<double> table(kQuarterLogs);
+        for (int n = 0; n < kQuarterLogs; ++n) table[n] = std::log2(n * 0.25);
+        return table;
+    }();
+    return logs;
+}
+
+// std::log2(v) for v > 0, from the table where it holds v.
+inline double Log2Positive(double v, const double* quarterLogs) {
+    const double quarters = 4 * v;  // exact
+    if (quarters < kQuarterLogs) {
+        const int n = static_cast<int>(quarters);
+        if (n == quarters) return quarterLogs[n];  // n / 4 == v exactly
+    }
+    return std::log2(v);
+}
+
+// list.Log2AbsShifted(i, k), with the common case inline for the walks of
+// the planning.
+inline double ShiftedLog(const FractionList& list, std::size_t i, double k, const double* quarterLogs) {
+    const double value = list.value(i);
+    const double v = std::fabs(value + k);
+    if (v > kCancelledShare * std::max(std::fabs(value), k)) return Log2Positive(v, quarterLogs);
+    return list.Log2AbsShifted(i, k);
+}
+
+}  // namespace
+
 double FractionList::Log2AbsShifted(std::size_t i, double k) const {
     const double v = values_[i] + k;
     const double scale = std::max(std::fabs(values_[i]), k);
-    if (std::fabs(v) > kCancelledShare * scale) return std::log2(std::fabs(v));
+    if (std::fabs(v) > kCancelledShare * scale) return Log2Positive(std::fabs(v), QuarterLogs().data());
     fmpq_t shifted;
     fmpq_init(shifted);
     fmpz_t shift;
@@ -245,22 +283,12 @@ void FractionList::SetRatio(std::size_t i, long p, unsigned long q) {
 
 namespace {
 
-// The number of terms of a series and what its rest bound needs.
-struct SeriesPlan {
-    bool affordable = false;  // at most kMaxTerms terms
-    bool ended = false;       // the series ends after `terms` terms
-    slong terms = 0;
-    double logTerm = 0;     // log2 |t(terms)|
-    double bound = 0;       // the bound on later ratios
-    double logLargest = 0;  // log2 of the largest term
-    slong working = 0;      // the precision of the sum
-};
-
 // log2 of the ratio t(k+1) / t(k) of the terms.
 double LogTermRatio(const FractionList& upperList, const FractionList& lowerList, double logZ, double k) {
+    const double* logs = QuarterLogs().data();
     double logRatio = logZ;
-    for (std::size_t i = 0; i < upperList.values().size(); ++i) logRatio += upperList.Log2AbsShifted(i, k);
-    for (std::size_t j = 0; j < lowerList.values().size(); ++j) logRatio -= lowerList.Log2AbsShifted(j, k);
+    for (std::size_t i = 0; i < upperList.size(); ++i) logRatio += ShiftedLog(upperList, i, k, logs);
+    for (std::size_t j = 0; j < lowerList.size(); ++j) logRatio -= ShiftedLog(lowerList, j, k, logs);
     return logRatio;
 }
 
@@ -282,8 +310,18 @@ bool EndsWithin(const FractionList& upperList, slong terms) {
     return false;
 }
 
+// The work of one term of a sum at `working` bits with coefficients of up
+// to `coefficients` bits (SeriesWork).
+double TermWork(slong working, double coefficients) {
+    return static_cast<double>(working) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16;
+}
+
+// With a finite workLimit the walk stops, giving no plan, as soon as the
+// work SeriesWork would find is certainly above it: at term k the series has
+// at least k terms, summed at least at the precision its largest term so
+// far asks for.
 SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerList, double logZ, bool positive,
-                      slong prec) {
+                      slong prec, double workLimit = HUGE_VAL) {
     const Values& upper = upperList.values();
     const Values& lower = lowerList.values();
     SeriesPlan plan;
@@ -293,19 +331,31 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
     if (!EndsWithin(upperList, kMaxTerms) && LogTermRatio(upperList, lowerList, logZ, kMaxTerms - 1) > 1e-9)
         return plan;
     const double absZ = std::exp2(logZ);  // 0 when z is below the double range
+    const bool limited = std::isfinite(workLimit);
+    const double coefficients =
+        limited ? static_cast<double>(std::max(upperList.CoefficientBits(), lowerList.CoefficientBits())) : 0;
     for (slong k = 0;; ++k) {
         if (k >= kMaxTerms) return plan;
         const double kd = static_cast<double>(k);
+        if (limited) {
+            const slong least = prec + 8 + (positive ? 0 : static_cast<slong>(std::ceil(plan.logLargest)));
+            if (kd * TermWork(least, coefficients) > workLimit) return plan;
+        }
         if (EndsAt(upperList, kd)) {
             plan.ended = true;
             plan.terms = k + 1;
             break;
         }
-        plan.bound = RatioBound<Rounding::kEstimate>(upper, lower, absZ, kd);
+        // The rest is at least the term (-log2(1 - R) >= 0 for R < 1), so
+        // the ratio bound, the dear part of a step, is only formed once the
+        // term itself is below the target.
         const double target = -static_cast<double>(prec) - 2 * kSpareBits + (positive ? plan.logLargest : 0);
-        if (plan.bound < 1 && plan.logTerm - std::log2(1 - plan.bound) < target) {
-            plan.terms = k;
-            break;
+        if (plan.logTerm < target) {
+            plan.bound = RatioBound<Rounding::kEstimate>(upper, lower, absZ, kd);
+            if (plan.bound < 1 && plan.logTerm - std::log2(1 - plan.bound) < target) {
+                plan.terms = k;
+                break;
+            }
         }
         plan.logTerm += LogTermRatio(upperList, lowerList, logZ, kd);
         plan.logLargest = std::max(plan.logLargest, plan.logTerm);
@@ -318,24 +368,20 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
 
 }  // namespace
 
-double SeriesCost(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
-    const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
+namespace {
+
+double CostOf(const SeriesPlan& plan) {
     if (!plan.affordable) return HUGE_VAL;
     return static_cast<double>(plan.terms) * static_cast<double>(plan.working);
 }
 
-double SeriesWork(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
-    const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
+double WorkOf(const FractionList& upper, const FractionList& lower, const SeriesPlan& plan) {
     if (!plan.affordable) return HUGE_VAL;
     const double coefficients = static_cast<double>(std::max(upper.CoefficientBits(), lower.CoefficientBits()));
-    const double perTerm =
-        static_cast<double>(plan.working) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16;
-    return static_cast<double>(plan.terms) * perTerm;
+    return static_cast<double>(plan.terms) * TermWork(plan.working, coefficients);
 }
 
-bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
-                    bool positive, slong prec) {
-    const SeriesPlan plan = PlanSeries(upper, lower, logZ, positive, prec);
+bool SumOf(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, const SeriesPlan& plan) {
     if (!plan.affordable) return false;
     // The planned bound on the omitted terms in doubles; -inf when the last
     // term is 0 (nothing is omitted), and no bound at all when it is not
@@ -353,4 +399,54 @@ bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lo
     }
     mag_clear(rest);
     return bounded;
+}
+
+}  // namespace
+
+double SeriesCost(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
+    return CostOf(PlanSeries(upper, lower, logZ, positive, prec));
+}
+
+double SeriesWork(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
+    return WorkOf(upper, lower, PlanSeries(upper, lower, logZ, positive, prec));
+}
+
+bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
+                    bool positive, slong prec) {
+    return SumOf(out, upper, lower, z, PlanSeries(upper, lower, logZ, positive, prec));
+}
+
+const SeriesPlan& PlannedSeries::PlanAt(double logZ, bool positive, slong prec) const {
+    // logZ is compared bit for bit: the plan is that of exactly these doubles.
+    if (!planned_ || logZ != logZ_ || positive != positive_ || prec != prec_) {
+        plan_ = PlanSeries(upper_, lower_, logZ, positive, prec);
+        planned_ = true;
+        logZ_ = logZ;
+        positive_ = positive;
+        prec_ = prec;
+    }
+    return plan_;
+}
+
+double PlannedSeries::Work(double logZ, bool positive, slong prec) const {
+    return WorkOf(upper_, lower_, PlanAt(logZ, positive, prec));
+}
+
+double PlannedSeries::WorkWithin(double logZ, bool positive, slong prec, double limit) const {
+    if (!std::isfinite(limit)) return Work(logZ, positive, prec);
+    if (planned_ && logZ == logZ_ && positive == positive_ && prec == prec_) return WorkOf(upper_, lower_, plan_);
+    const SeriesPlan plan = PlanSeries(upper_, lower_, logZ, positive, prec, limit);
+    if (!plan.affordable) return HUGE_VAL;  // beyond the limit, or not to be had: not kept
+    plan_ = plan;
+    planned_ = true;
+    logZ_ = logZ;
+    positive_ = positive;
+    prec_ = prec;
+    return WorkOf(upper_, lower_, plan_);
+}
+
+double PlannedSeries::Cost(double logZ, bool positive, slong prec) const { return CostOf(PlanAt(logZ, positive, prec)); }
+
+bool PlannedSeries::Sum(arb_t out, const arb_t z, double logZ, bool positive, slong prec) const {
+    return SumOf(out, upper_, lower_, z, PlanAt(logZ, positive, prec));
 }

@@ -72,4 +72,48 @@ double SeriesCost(const FractionList& upper, const FractionList& lower, double l
 // (at 16 digits a term with 57776-bit coefficients takes 0.44 ms).
 double SeriesWork(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec);
 
+// The number of terms of a series and what its rest bound needs, found in
+// doubles (kernels/rational_series.cpp).
+struct SeriesPlan {
+    bool affordable = false;  // at most 200000 terms
+    bool ended = false;       // the series ends after `terms` terms
+    slong terms = 0;
+    double logTerm = 0;     // log2 |t(terms)|
+    double bound = 0;       // the bound on later ratios
+    double logLargest = 0;  // log2 of the largest term
+    slong working = 0;      // the precision of the sum
+};
+
+// The series of two fixed lists whose plan is kept for the last log2 |z|,
+// sign and precision it was asked at: a route that prices its series,
+// sums it and prices the next precision of its loop walks the terms once
+// for each precision instead of at every question. Work, Cost and Sum are
+// SeriesWork, SeriesCost and RationalSeries. The lists must outlive it and
+// not change once it has been asked.
+class PlannedSeries {
+public:
+    PlannedSeries(const FractionList& upper, const FractionList& lower) : upper_(upper), lower_(lower) {}
+    PlannedSeries(const PlannedSeries&) = delete;
+    PlannedSeries& operator=(const PlannedSeries&) = delete;
+
+    double Work(double logZ, bool positive, slong prec) const;
+    // Work, or HUGE_VAL as soon as the walk over the terms shows it above
+    // limit: exact wherever it is at most limit, which chooses the cheaper
+    // of two series without walking the dearer one to its end.
+    double WorkWithin(double logZ, bool positive, slong prec, double limit) const;
+    double Cost(double logZ, bool positive, slong prec) const;
+    bool Sum(arb_t out, const arb_t z, double logZ, bool positive, slong prec) const;
+
+private:
+    const SeriesPlan& PlanAt(double logZ, bool positive, slong prec) const;
+
+    const FractionList& upper_;
+    const FractionList& lower_;
+    mutable bool planned_ = false;
+    mutable double logZ_ = 0;
+    mutable bool positive_ = false;
+    mutable slong prec_ = 0;
+    mutable SeriesPlan plan_;
+};
+
 #endif

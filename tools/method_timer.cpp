@@ -14,7 +14,14 @@
 // the working precision) and runs at the working precision plus the fewest
 // guard bits of 16, 32, 64, ... that certify the working precision: the
 // cost of one evaluation by an oracle that knew the guard beforehand. MPFR's
-// correctly rounded functions need no guard.
+// correctly rounded functions need no guard. Some bare calls that miss take
+// seconds to minutes (Arb's 2F1 next to x = 1 with c - a - b next to an
+// integer falls back to a numerical integral): once one call takes over
+// kSlowBareSeconds, the search stops raising the guard and halves it instead
+// from the largest one below twice the working precision and 256, while it
+// certifies in time. The search and its timing run in a child process given
+// kBareSeconds in all; no answer in time, or none that certifies, gives
+// "- slow" for the bare time and guard.
 //
 // The plug-in is linked in and attached as a host attaches a loaded one, so
 // that the kernel's statistics are those of the timed calls.
@@ -29,6 +36,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <arb.h>
 #include <arb_hypgeom.h>
@@ -188,8 +199,15 @@ double TimeMpfr(const std::string& name, const std::vector<std::unique_ptr<Ball>
     return ns;
 }
 
-// "NANOSECONDS GUARD" of the bare call, or "- -": the faster of MPFR's
-// (guard 0) and Arb's at the fewest guard bits that certify.
+// A bare call whose guard search passes this is left out, and so is one
+// whose search and timing together pass kBareSeconds.
+constexpr double kSlowBareSeconds = 2;
+constexpr unsigned kBareSeconds = 20;
+const char* const kSlowBare = "- slow";
+
+// "NANOSECONDS GUARD" of the bare call, "- -" where there is none, or
+// kSlowBare: the faster of MPFR's (guard 0) and Arb's at the fewest guard
+// bits that certify.
 std::string TimeBare(const std::string& name, const std::vector<std::string>& operands) {
     const long wp = NTL::RR::precision();
     std::vector<std::unique_ptr<Ball>> args;
@@ -198,15 +216,69 @@ std::string TimeBare(const std::string& name, const std::vector<std::string>& op
     const auto arb = ArbCalls().find(name);
     if (arb == ArbCalls().end()) return mpfr < 0 ? "- -" : std::to_string(mpfr) + " 0";
     Ball out;
+    // One call at wp + g: whether it certifies, and whether it took over kSlowBareSeconds.
+    bool slow = false;
+    const auto certifies = [&](long g) {
+        const auto start = std::chrono::steady_clock::now();
+        arb->second(out.get(), args, wp + g);
+        slow = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > kSlowBareSeconds;
+        return arb_rel_accuracy_bits(out.get()) >= wp;
+    };
+    const long top = 2 * wp + 256;
     long guard = 16;
-    for (; guard < 2 * wp + 256; guard *= 2) {
-        arb->second(out.get(), args, wp + guard);
-        if (arb_rel_accuracy_bits(out.get()) >= wp) break;
+    bool certified = false;
+    for (; guard < top; guard *= 2) {
+        certified = certifies(guard);
+        if (certified || slow) break;
+    }
+    if (!certified && slow) {
+        // The calls that miss are slow where the ones that certify need not
+        // be: the guard is found downwards from the largest one, each
+        // halving while it certifies in time, down to the slow one.
+        long highest = guard;
+        while (2 * highest < top) highest *= 2;
+        long least = 0;
+        for (long g = highest; g > guard; g /= 2) {
+            const bool enough = certifies(g);
+            if (enough) least = g;
+            if (!enough || slow) break;
+        }
+        if (least == 0) return kSlowBare;
+        guard = least;
     }
     const double ns = MedianNanoseconds([] {}, [&] { arb->second(out.get(), args, wp + guard); },
                                         [] { return false; });
     if (mpfr >= 0 && mpfr < ns) return std::to_string(mpfr) + " 0";
     return std::to_string(ns) + " " + std::to_string(guard);
+}
+
+// TimeBare in a child process that is ended after kBareSeconds: an Arb call
+// cannot be interrupted. kSlowBare when the child gives no answer in time.
+std::string TimeBareWithin(const std::string& name, const std::vector<std::string>& operands) {
+    int ends[2];
+    if (pipe(ends) != 0) return TimeBare(name, operands);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return TimeBare(name, operands);
+    }
+    if (child == 0) {
+        close(ends[0]);
+        alarm(kBareSeconds);  // its default action ends the child
+        const std::string answer = TimeBare(name, operands);
+        const ssize_t written = write(ends[1], answer.data(), answer.size());
+        _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string answer;
+    char buffer[256];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty()) return kSlowBare;
+    return answer;
 }
 
 struct Timer {
@@ -286,7 +358,7 @@ int main(int argc, char**) {
         }
         // "OURS BARE GUARD ROUNDS"
         const std::size_t space = ours.find(' ');
-        std::cout << ours.substr(0, space) << " " << TimeBare(bare, operands) << ours.substr(space) << std::endl;
+        std::cout << ours.substr(0, space) << " " << TimeBareWithin(bare, operands) << ours.substr(space) << std::endl;
     }
     return 0;
 }

@@ -123,4 +123,68 @@ TEST(RationalSeriesRest, BallEnclosesArbsOwnValue) {
     }
 }
 
+// The logarithm of a parameter plus k, read from a table for multiples of
+// 1/4 below 4096, is std::log2's double: the term counts, and so the sums,
+// depend on every bit of it. Both sides of the table's end are read.
+TEST(RationalSeriesParameters, ShiftedLogarithmIsTheLibrarysDouble) {
+    FractionList list(3);
+    list.SetRatio(0, 1, 1);
+    list.SetRatio(1, -38, 4);
+    list.SetRatio(2, 4001, 4);
+    for (double k : {0.0, 1.0, 7.0, 9.0, 10.0, 3094.0, 3095.0, 3096.0, 4094.0, 4095.0, 4096.0, 5000.0}) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const double shifted = std::fabs(list.value(i) + k);
+            if (shifted == 0) continue;
+            EXPECT_EQ(list.Log2AbsShifted(i, k), std::log2(shifted)) << i << " " << k;
+        }
+    }
+}
+
+// Pricing a series against a limit stops its walk only once its work is
+// certainly above the limit: at a limit equal to the work the work comes
+// back whole, and the plan it keeps sums the same ball as a fresh one.
+// The series have terms of one sign, alternating terms that cancel by
+// hundreds of bits, rising terms and long coefficients.
+TEST(RationalSeriesPlan, PricingWithinALimitKeepsTheWork) {
+    struct Case {
+        long a, aDen, b, bDen, c, cDen;  // 2F1(a, b; c; z)
+        double z;
+        bool positive;
+    };
+    const Case cases[] = {
+        {5, 2, 4001, 4, 7, 2, 0.47, true},
+        {5, 2, -3987, 4, 7, 2, 0.47, false},
+        {1, 1, -19, 2, 1, 2, 0.4999, false},
+        {1, 3, 1, 7, 13, 3, 0.3, true},
+    };
+    const slong prec = 333;
+    for (const Case& k : cases) {
+        FractionList upper(2);
+        FractionList lower(2);
+        upper.SetRatio(0, k.a, static_cast<unsigned long>(k.aDen));
+        upper.SetRatio(1, k.b, static_cast<unsigned long>(k.bDen));
+        lower.SetRatio(0, k.c, static_cast<unsigned long>(k.cDen));
+        lower.SetRatio(1, 1, 1);
+        const double logZ = std::log2(k.z);
+        const double work = SeriesWork(upper, lower, logZ, k.positive, prec);
+        ASSERT_TRUE(std::isfinite(work)) << k.b;
+        const PlannedSeries series(upper, lower);
+        EXPECT_EQ(series.WorkWithin(logZ, k.positive, prec, work), work) << k.b;
+        const PlannedSeries below(upper, lower);
+        const double cut = below.WorkWithin(logZ, k.positive, prec, work / 2);
+        EXPECT_TRUE(cut == work || std::isinf(cut)) << k.b;
+        arb_t z, planned, fresh;
+        arb_init(z);
+        arb_init(planned);
+        arb_init(fresh);
+        arb_set_d(z, k.z);
+        ASSERT_TRUE(series.Sum(planned, z, logZ, k.positive, prec)) << k.b;
+        ASSERT_TRUE(RationalSeries(fresh, upper, lower, z, logZ, k.positive, prec)) << k.b;
+        EXPECT_TRUE(arb_equal(planned, fresh)) << k.b;
+        arb_clear(z);
+        arb_clear(planned);
+        arb_clear(fresh);
+    }
+}
+
 }  // namespace
