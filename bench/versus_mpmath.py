@@ -18,7 +18,11 @@ table shows the three medians, the kernel's overhead (ours / bare), the ratio
 mpmath / ours, and the certification rounds per kernel call; the closing lines
 give the lowest ratio and the average rounds over the cases.
 
-    python3 bench/versus_mpmath.py [--build build] [--digits 16,100,1000] [--only MPerf]
+    python3 bench/versus_mpmath.py [--build build] [--digits 16,100,1000] [--only MPerf] [--repeat 5]
+
+With --repeat N every case runs N rounds, ours (with its bare call) and
+mpmath in turn, and the table shows the medians: on a shared machine a
+change of load then reaches both sides of a ratio alike.
 """
 import argparse
 import glob
@@ -62,6 +66,25 @@ def time_mpmath(expression, digits):
     return statistics.median(samples)
 
 
+def repeated_rounds(ours_once, theirs_once, repeat):
+    """The timer's answer and mpmath's seconds as medians of `repeat` rounds,
+    ours and mpmath in turn, so that a change in the machine's load reaches
+    both sides alike."""
+    answers = []
+    theirs = []
+    for _ in range(repeat):
+        answers.append(ours_once())
+        theirs.append(theirs_once())
+    if any(a.startswith("refused") for a in answers):
+        return answers[0], statistics.median(theirs)
+    fields = [a.split() for a in answers]
+    ours_ns = statistics.median(float(f[0]) for f in fields)
+    bares = [float(f[1]) for f in fields if f[1] != "-"]
+    bare_ns = "%f" % statistics.median(bares) if bares else "-"
+    answer = "%f %s %s %s" % (ours_ns, bare_ns, fields[0][2], fields[0][3])
+    return answer, statistics.median(theirs)
+
+
 def show(seconds):
     if seconds >= 1e-3:
         return "%.3g ms" % (seconds * 1e3)
@@ -73,14 +96,20 @@ def main():
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
     parser.add_argument("--digits", default="16,100,1000")
     parser.add_argument("--only", default="", help="comma-separated method names")
+    parser.add_argument("--repeat", type=int, default=1,
+                        help="rounds per case, each one run of ours with its bare call and one of mpmath in "
+                             "turn; the table shows the medians of the rounds")
     args = parser.parse_args()
     digits = [int(d) for d in args.digits.split(",")]
     only = set(filter(None, args.only.split(",")))
     cases = load_cases(only)
     timer = os.path.join(args.build, "method_timer")
     lines = ["%d %s %s %s" % (d, method, bare, " ".join(operands)) for method, bare, operands, _ in cases for d in digits]
-    ours = subprocess.run([timer], input="\n".join(lines) + "\n", capture_output=True, text=True,
-                          check=True).stdout.splitlines()
+    def run_timer(text_lines):
+        return subprocess.run([timer], input="\n".join(text_lines) + "\n", capture_output=True, text=True,
+                              check=True).stdout.splitlines()
+
+    ours = run_timer(lines) if args.repeat <= 1 else None
     row = "%-20s %-24s %6s %10s %10s %5s %10s %7s %8s %6s"
     print(row % ("method", "operands", "digits", "StackCalc", "bare", "guard", "mpmath", "ov", "ratio", "rounds"))
     worst = None
@@ -88,9 +117,13 @@ def main():
     at = 0
     for method, bare, operands, expression in cases:
         for d in digits:
-            result = ours[at]
+            if ours is not None:
+                result = ours[at]
+                theirs = time_mpmath(expression, d)
+            else:
+                result, theirs = repeated_rounds(lambda: run_timer([lines[at]])[0],
+                                                 lambda: time_mpmath(expression, d), args.repeat)
             at += 1
-            theirs = time_mpmath(expression, d)
             shown = " ".join(operands)[:24]
             if result.startswith("refused"):
                 print(row % (method, shown, d, result[:10], "", "", show(theirs), "", "-", ""))
