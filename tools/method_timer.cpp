@@ -79,6 +79,34 @@ double MedianNanoseconds(const std::function<void()>& prepare, const std::functi
     return samples[samples.size() / 2];
 }
 
+// The medians of `first` and `second` run in turn, sample by sample, so that
+// a change of the machine's speed during the run reaches both alike: at
+// least 5 pairs, and until 0.4 s have passed (1 pair when one takes over
+// 2 s).
+std::pair<double, double> InterleavedMedians(const std::function<void()>& prepare,
+                                             const std::function<void()>& first,
+                                             const std::function<void()>& second) {
+    std::vector<double> a, b;
+    double total = 0;
+    const auto timed = [](const std::function<void()>& f) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    };
+    while (a.size() < 5 || (total < 0.4 && a.size() < 200000)) {
+        prepare();
+        a.push_back(timed(first));
+        b.push_back(timed(second));
+        total += (a.back() + b.back()) * 1e-9;
+        if (a.back() + b.back() > 2e9) break;
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(a), median(b)};
+}
+
 // A bare call: out := f(args) at prec bits.
 using ArbCall = std::function<void(arb_t out, const std::vector<std::unique_ptr<Ball>>& args, slong prec)>;
 
@@ -281,6 +309,51 @@ std::string TimeBareWithin(const std::string& name, const std::vector<std::strin
     return answer;
 }
 
+// The bare call the search chose, run again beside ours: MPFR's at guard 0
+// (pow or a function of MpfrCalls), else Arb's at the working precision plus
+// the guard.
+class BareRunner {
+public:
+    BareRunner(const std::string& name, const std::vector<std::string>& operands, long guard)
+        : name_(name), guard_(guard), wp_(NTL::RR::precision()) {
+        for (const std::string& text : operands) args_.push_back(Operand(text));
+        mpfr_inits2(wp_, x_, y_, r_, static_cast<mpfr_ptr>(nullptr));
+        arf_get_mpfr(x_, arb_midref(args_[0]->get()), MPFR_RNDN);
+        if (args_.size() > 1) arf_get_mpfr(y_, arb_midref(args_[1]->get()), MPFR_RNDN);
+        if (guard_ == 0) {
+            const auto mpfr = MpfrCalls().find(name);
+            if (mpfr != MpfrCalls().end()) mpfr_ = mpfr->second;
+            usable_ = mpfr_ != nullptr || name == "pow";
+        } else {
+            const auto arb = ArbCalls().find(name);
+            if (arb != ArbCalls().end()) arb_ = arb->second;
+            usable_ = static_cast<bool>(arb_);
+        }
+    }
+    ~BareRunner() { mpfr_clears(x_, y_, r_, static_cast<mpfr_ptr>(nullptr)); }
+    BareRunner(const BareRunner&) = delete;
+    BareRunner& operator=(const BareRunner&) = delete;
+
+    bool usable() const { return usable_; }
+
+    void Run() {
+        if (guard_ != 0) arb_(out_.get(), args_, wp_ + guard_);
+        else if (mpfr_ != nullptr) mpfr_(r_, x_, MPFR_RNDN);
+        else mpfr_pow(r_, x_, y_, MPFR_RNDN);
+    }
+
+private:
+    std::string name_;
+    long guard_;
+    long wp_;
+    std::vector<std::unique_ptr<Ball>> args_;
+    Ball out_;
+    mpfr_t x_, y_, r_;
+    ArbCall arb_;
+    MpfrCall mpfr_ = nullptr;
+    bool usable_ = false;
+};
+
 struct Timer {
     HostRuntime& runtime;
     const HostMethod* input;
@@ -323,6 +396,21 @@ struct Timer {
                                               static_cast<double>(calls));
         return std::to_string(ns) + " " + rounds;
     }
+
+    // The medians of ours and of the bare call, timed in turn.
+    std::pair<double, double> TimeBeside(const HostMethod& method, const std::vector<std::string>& operands,
+                                         BareRunner& bare) {
+        return InterleavedMedians(
+            [&] {
+                Push(operands);
+                runtime.TakeMessages();
+            },
+            [&] {
+                runtime.Call(method);
+                runtime.Call(*output);
+            },
+            [&] { bare.Run(); });
+    }
 };
 
 }  // namespace
@@ -356,9 +444,23 @@ int main(int argc, char**) {
             std::cout << ours << std::endl;
             continue;
         }
-        // "OURS BARE GUARD ROUNDS"
+        // "OURS BARE GUARD ROUNDS"; where the bare call has a time, both are
+        // timed again in turn and those medians shown.
         const std::size_t space = ours.find(' ');
-        std::cout << ours.substr(0, space) << " " << TimeBareWithin(bare, operands) << ours.substr(space) << std::endl;
+        std::string oursNs = ours.substr(0, space);
+        std::string bareAnswer = TimeBareWithin(bare, operands);
+        std::istringstream bareFields(bareAnswer);
+        std::string bareNs, guardText;
+        bareFields >> bareNs >> guardText;
+        if (bareNs != "-" && !guardText.empty()) {
+            BareRunner runner(bare, operands, std::stol(guardText));
+            if (runner.usable()) {
+                const std::pair<double, double> both = timer.TimeBeside(*method, operands, runner);
+                oursNs = std::to_string(both.first);
+                bareAnswer = std::to_string(both.second) + " " + guardText;
+            }
+        }
+        std::cout << oursNs << " " << bareAnswer << ours.substr(space) << std::endl;
     }
     return 0;
 }
