@@ -158,55 +158,53 @@ void SetOneMinus(fmpq_t out, const arb_t v) {
     fmpz_clear(exponent);
 }
 
-// bound := an upper bound of everything the sum of `terms` terms leaves out,
-// relative to the first term (see the header); false when rho < 1 fails.
-bool RestBound(mag_t bound, const arb_t nu, const arb_t x, const SeriesPlan& plan) {
-    const ulong m = static_cast<ulong>(plan.floorOrder);
-    const ulong terms = static_cast<ulong>(plan.terms);
-    mag_t c, t, u, tk, q, eq;
-    mag_init(c);
+// bound := T_K / (1 - rho) >= the terms K <= k <= m - 1 relative to the
+// first, rho = c / (m - 1) (c an upper bound of x^2 / 4); false when rho < 1
+// fails.
+bool TailBound(mag_t bound, const mag_t c, ulong m, ulong terms) {
+    mag_t t, oneMinusRho;
+    mag_init(t);
+    mag_init(oneMinusRho);
+    mag_set_ui_lower(t, m - 1);
+    mag_div(oneMinusRho, c, t);
+    const bool falls = mag_cmp_2exp_si(oneMinusRho, 0) < 0;
+    mag_one(t);
+    mag_sub_lower(oneMinusRho, t, oneMinusRho);
+    // T_K = prod_(j < K) c / ((j+1)(nu-1-j)), each denominator at least
+    // (j+1)(m-1-j).
+    mag_one(bound);
+    for (ulong j = 0; j < terms; ++j) {
+        mag_mul(bound, bound, c);
+        mag_set_ui_lower(t, (j + 1) * (m - 1 - j));
+        mag_div(bound, bound, t);
+    }
+    mag_div(bound, bound, oneMinusRho);
+    mag_clear(t);
+    mag_clear(oneMinusRho);
+    return falls;
+}
+
+// bound := the parts beyond the terms k < m relative to the first term (see
+// the header): c^m / (m! (m-1)!) times, with q = c / (m+1),
+// e^q (2 |ln(x/2)| + 1 + 2 ln(m+1) + 2q / (m+1)) for an integer order, and
+// 4 (1 + q e^q + max(1, c) e^q) / (2g) for any other.
+void FarBound(mag_t bound, const arb_t nu, const arb_t x, const mag_t c, ulong m, bool integer) {
+    mag_t t, u, q, eq;
     mag_init(t);
     mag_init(u);
-    mag_init(tk);
     mag_init(q);
     mag_init(eq);
-    arb_get_mag(t, x);
-    mag_mul(c, t, t);
-    mag_mul_2exp_si(c, c, -2);  // c >= x^2 / 4
-    // rho = c / (m - 1) and 1 - rho, from below.
-    mag_set_ui_lower(t, m - 1);
-    mag_div(u, c, t);
-    const bool falls = mag_cmp_2exp_si(u, 0) < 0;
-    mag_one(t);
-    mag_sub_lower(u, t, u);
-    // T_K / (1 - rho)
-    mag_one(tk);
-    for (ulong j = 0; j < terms; ++j) {
-        mag_mul(tk, tk, c);
-        mag_set_ui_lower(t, (j + 1) * (m - 1 - j));
-        mag_div(tk, tk, t);
-    }
-    mag_div(bound, tk, u);
-    // c^m / (m! (m-1)!) and q = c / (m+1)
-    mag_pow_ui(tk, c, m);
-    mag_rfac_ui(t, m);
-    mag_mul(tk, tk, t);
-    mag_rfac_ui(t, m - 1);
-    mag_mul(tk, tk, t);
     mag_div_ui(q, c, m + 1);
     mag_exp(eq, q);
-    if (plan.integer) {
-        // e^q (2 |ln(x/2)| + 1 + 2 ln(m+1) + 2q / (m+1))
-        mag_t lower;
-        mag_init(lower);
-        arb_get_mag_lower(lower, x);
+    if (integer) {
+        arb_get_mag_lower(u, x);
         mag_set_ui(t, 2);
-        mag_div(t, t, lower);
-        mag_log(t, t);  // >= ln(2/x) where x < 2
-        arb_get_mag(lower, x);
-        mag_mul_2exp_si(lower, lower, -1);
-        mag_log(lower, lower);  // >= ln(x/2) where x > 2
-        mag_max(t, t, lower);
+        mag_div(t, t, u);
+        mag_log(t, t);  // >= ln(2/x) where x < 2 (mag_log bounds log(max(1, v)))
+        arb_get_mag(u, x);
+        mag_mul_2exp_si(u, u, -1);
+        mag_log(u, u);  // >= ln(x/2) where x > 2
+        mag_max(t, t, u);
         mag_mul_2exp_si(t, t, 1);
         mag_log_ui(u, m + 1);
         mag_mul_2exp_si(u, u, 1);
@@ -217,9 +215,7 @@ bool RestBound(mag_t bound, const arb_t nu, const arb_t x, const SeriesPlan& pla
         mag_mul_2exp_si(u, u, 1);
         mag_add(t, t, u);
         mag_mul(t, t, eq);
-        mag_clear(lower);
     } else {
-        // 4 (1 + q e^q + max(1, c) e^q) / (2g)
         mag_mul(t, q, eq);
         mag_one(u);
         mag_add(t, t, u);
@@ -227,23 +223,43 @@ bool RestBound(mag_t bound, const arb_t nu, const arb_t x, const SeriesPlan& pla
         mag_mul(u, u, eq);
         mag_add(t, t, u);
         mag_mul_2exp_si(t, t, 2);
+        // g = |nu - m| or |nu - m - 1|, whichever is at most 1/2, exactly.
         arb_t f;
         arb_init(f);
         arb_sub_ui(f, nu, m, ARF_PREC_EXACT);
-        if (arf_cmp_2exp_si(arb_midref(f), -1) > 0) arb_sub_ui(f, f, 1, ARF_PREC_EXACT);  // nu - m - 1 in (-1/2, 0)
+        if (arf_cmp_2exp_si(arb_midref(f), -1) > 0) arb_sub_ui(f, f, 1, ARF_PREC_EXACT);
         arb_get_mag_lower(u, f);
         mag_mul_2exp_si(u, u, 1);
         mag_div(t, t, u);
         arb_clear(f);
     }
-    mag_mul(tk, tk, t);
-    mag_add(bound, bound, tk);
-    mag_clear(c);
+    mag_pow_ui(bound, c, m);
+    mag_rfac_ui(u, m);
+    mag_mul(bound, bound, u);
+    mag_rfac_ui(u, m - 1);
+    mag_mul(bound, bound, u);
+    mag_mul(bound, bound, t);
     mag_clear(t);
     mag_clear(u);
-    mag_clear(tk);
     mag_clear(q);
     mag_clear(eq);
+}
+
+// bound := an upper bound of everything the sum of `terms` terms leaves out,
+// relative to the first term; false when rho < 1 fails.
+bool RestBound(mag_t bound, const arb_t nu, const arb_t x, const SeriesPlan& plan) {
+    const ulong m = static_cast<ulong>(plan.floorOrder);
+    mag_t c, far;
+    mag_init(c);
+    mag_init(far);
+    arb_get_mag(c, x);
+    mag_mul(c, c, c);
+    mag_mul_2exp_si(c, c, -2);  // c >= x^2 / 4
+    const bool falls = TailBound(bound, c, m, static_cast<ulong>(plan.terms));
+    FarBound(far, nu, x, c, m, plan.integer);
+    mag_add(bound, bound, far);
+    mag_clear(c);
+    mag_clear(far);
     return falls;
 }
 
