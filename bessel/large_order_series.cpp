@@ -44,6 +44,7 @@
 #include <cmath>
 #include <limits>
 
+#include <acb_hypgeom.h>
 #include <arb_hypgeom.h>
 #include <flint/fmpq.h>
 
@@ -71,6 +72,12 @@ constexpr double kLargestOrder = 1099511627776.0;  // 2^40
 // beyond the last bit: 4 for K's cancellation, 4 for the rounding of the sum.
 constexpr double kRestMarginBits = 8.0;
 
+// The sum takes the order as a fraction while its bits times the number of
+// terms stay below this (Y_5116.3(0.8427): 35 terms of a 500-bit order at
+// 100 digits, 25 us; 330 terms of a 5000-bit one at 1000 digits, 5.8 ms
+// against 2.4 ms with ball parameters).
+constexpr double kMostFractionBits = 131072.0;
+
 // log2 v for any v > 0 of the calculator, also beyond the doubles' range.
 double Log2Of(const RR& v) {
     const long m = BinaryMagnitude(v);
@@ -85,6 +92,7 @@ struct SeriesPlan {
     long floorOrder = 0;  // m
     bool integer = false;
     double logValueBits = 0.0;  // log2 of ln Gamma(nu) + nu |ln(x/2)|, the bits the logarithm of the value adds
+    bool ballSum = false;       // the terms are summed with ball parameters (see SumTerms)
 };
 
 // The plan for a rest below 2^-(target + kRestMarginBits) of the first term.
@@ -136,6 +144,7 @@ SeriesPlan PlanSeries(BesselKind kind, const RR& nu, const RR& x, bool spherical
     if (plan.terms == 0) return plan;
     plan.floorOrder = m;
     plan.integer = integer;
+    plan.ballSum = static_cast<double>(NTL::NumBits(nu.mantissa())) * static_cast<double>(plan.terms) > kMostFractionBits;
     plan.logValueBits = std::log2(std::lgamma(a) + a * std::fabs(log2x - 1.0) / kLog2E + 8.0);
     return plan;
 }
@@ -263,6 +272,48 @@ bool RestBound(mag_t bound, const arb_t nu, const arb_t x, const SeriesPlan& pla
     return falls;
 }
 
+// out := sum_(k < K) z^k / (k! (1 - nu)_k), with z = -c for Y (the T_k, all
+// positive) and z = c for K (the (-1)^k T_k). A short order enters Arb's sum
+// of rational parameters; a long one (a decimal order at hundreds of digits)
+// the sum of ball parameters where the products of the binary splitting of
+// its long fractions would grow large (Y_5116.33...(0.8427) at 50000 bits:
+// 0.44 s against 0.19 s for 3000 terms).
+void SumTerms(arb_t out, const arb_t nu, const arb_t z, const SeriesPlan& plan, slong prec) {
+    if (!plan.ballSum) {
+        fmpq b[2];
+        fmpq_init(b);
+        fmpq_init(b + 1);
+        fmpq_one(b);
+        SetOneMinus(b + 1, nu);
+        arb_hypgeom_sum_fmpq_arb(out, nullptr, 0, b, 2, z, 0, plan.terms, prec);
+        fmpq_clear(b);
+        fmpq_clear(b + 1);
+        return;
+    }
+    acb_struct b[2];
+    acb_t sum, last, argument;
+    acb_init(b);
+    acb_init(b + 1);
+    acb_init(sum);
+    acb_init(last);
+    acb_init(argument);
+    acb_set_arb(b, nu);
+    acb_neg(b, b);
+    acb_add_ui(b, b, 1, ARF_PREC_EXACT);
+    acb_one(b + 1);
+    acb_set_arb(argument, z);
+    // Its balls widen with the number of terms (65 bits for 3000 at 50000
+    // bits, 13 for 330 at 5000), which a margin of 4 log2 K + 16 bits covers.
+    const slong margin = 4 * static_cast<slong>(FLINT_BIT_COUNT(static_cast<ulong>(plan.terms))) + 16;
+    acb_hypgeom_pfq_sum(sum, last, nullptr, 0, b, 2, argument, plan.terms, prec + margin);
+    arb_swap(out, acb_realref(sum));
+    acb_clear(b);
+    acb_clear(b + 1);
+    acb_clear(sum);
+    acb_clear(last);
+    acb_clear(argument);
+}
+
 // out := the value as a ball at about `prec` bits, by `plan`.
 bool SeriesBall(arb_t out, BesselKind kind, const arb_t nu, const arb_t x, bool spherical, const SeriesPlan& plan,
                 slong prec) {
@@ -274,18 +325,11 @@ bool SeriesBall(arb_t out, BesselKind kind, const arb_t nu, const arb_t x, bool 
         return false;
     }
     const slong wp = prec + static_cast<slong>(kRestMarginBits);
-    // sum_(k < K) z^k / (k! (1 - nu)_k) with z = -c for Y (the T_k, all
-    // positive) and z = c for K (the (-1)^k T_k).
-    fmpq b[2];
-    fmpq_init(b);
-    fmpq_init(b + 1);
-    fmpq_one(b);
-    SetOneMinus(b + 1, nu);
     Ball z, sum, logValue, t;
     arb_mul(z.get(), x, x, wp);
     arb_mul_2exp_si(z.get(), z.get(), -2);
     if (kind == BesselKind::kY) arb_neg(z.get(), z.get());
-    arb_hypgeom_sum_fmpq_arb(sum.get(), nullptr, 0, b, 2, z.get(), 0, plan.terms, wp);
+    SumTerms(sum.get(), nu, z.get(), plan, wp);
     arb_add_error_mag(sum.get(), rest);
     // ln Gamma(nu) - nu ln(x/2) - ln pi (Y) or - ln 2 (K), and for the
     // spherical functions + ln(pi / (2x)) / 2, to the bits its size takes.
@@ -316,19 +360,28 @@ bool SeriesBall(arb_t out, BesselKind kind, const arb_t nu, const arb_t x, bool 
     arb_exp(t.get(), logValue.get(), wp);
     arb_mul(out, t.get(), sum.get(), prec);
     if (kind == BesselKind::kY) arb_neg(out, out);
-    fmpq_clear(b);
-    fmpq_clear(b + 1);
     mag_clear(rest);
     return true;
 }
 
 // The work of one log-gamma value and one exponential at `bits`, as
-// measured for arb_hypgeom_lgamma from 112 to 50000 bits: orders 10^2 to
-// 10^6, 3 us at 112 bits, 0.3 to 0.4 ms at 5000, 6 ms at 20000; an order
-// with a long mantissa (5116.33...) 15 ms at 20000 and 0.17 s at 50000.
+// measured for arb_hypgeom_lgamma from 112 to 150000 bits, its first call
+// (which forms its Bernoulli numbers) at the highest: orders 10^2 to 10^6,
+// 3 us at 112 bits, 0.3 to 0.4 ms at 5000, 0.2 s at 50000 and 2.6 s at
+// 150000; an order with a long mantissa (5116.33...) about twice that above
+// 5000 bits (0.44 s at 50000).
 double LogGammaWork(double bits, bool longOrder) {
-    const double work = 2000.0 + bits * bits / 60.0;
-    return longOrder ? work * std::max(1.0, std::pow(bits / 5000.0, 0.6)) : work;
+    const double above = std::max(1.0, bits / kFullTermBits);
+    const double work = 2000.0 + bits * bits / 60.0 * std::pow(above, 0.7);
+    return longOrder ? work * std::min(2.5, std::pow(above, 0.35)) : work;
+}
+
+// The work of the terms: Arb's sum of rational parameters
+// (RationalSumTermWork), and the sum of ball parameters, 1.3 to 1.5 units a
+// term and bit as measured (330 terms at 5000 bits 2.4 ms, 3000 at 50000
+// bits 0.19 s), taken as 2.
+double TermsWork(double terms, double bits, bool ballSum) {
+    return ballSum ? 2.0 * terms * bits : terms * RationalSumTermWork(bits);
 }
 
 // The order as the kernel takes it: an integer for one next to it
@@ -344,7 +397,7 @@ double LargeOrderSeriesWork(BesselKind kind, const RR& nuGiven, const RR& x, boo
     const SeriesPlan plan = PlanSeries(kind, nu, x, spherical, bits);
     if (plan.terms == 0) return std::numeric_limits<double>::infinity();
     const bool longOrder = NTL::NumBits(nu.mantissa()) > 64;
-    return static_cast<double>(plan.terms) * RationalSumTermWork(bits) + LogGammaWork(bits, longOrder);
+    return TermsWork(static_cast<double>(plan.terms), bits, plan.ballSum) + LogGammaWork(bits, longOrder);
 }
 
 bool LargeOrderSeriesTaken(BesselKind kind, const RR& nu, const RR& x, bool spherical) {
@@ -353,8 +406,17 @@ bool LargeOrderSeriesTaken(BesselKind kind, const RR& nu, const RR& x, bool sphe
     // Arb's 0F1 forms of such an order sum the terms of J_-nu or I_-nu up to
     // k = nu, and the upward recurrence of Y takes nu steps: a quarter of nu
     // terms at the working bits is below either.
-    const double others = 0.25 * NTL::to_double(nu) * static_cast<double>(prec + kFirstGuardBits);
-    return work <= CallBudget() && work < others;
+    const double others = SeriesTermsWork(0.25 * NTL::to_double(nu), static_cast<double>(prec + kFirstGuardBits));
+    if (!(work <= CallBudget())) return false;
+    if (work < others) return true;
+    // Above that floor (a long order at thousands of digits), the price of
+    // the kernel's first evaluation, or of Y's upward recurrence from an
+    // integer order above x, decides (computed only here: its model counts
+    // up to nu terms of the expansion).
+    double alternative = BesselValueWork(kind, nu, x, prec);
+    if (kind == BesselKind::kY && bessel_regions::IsIntegerOrder(nu) && nu > x && nu < 2147483647.0)
+        alternative = std::min(alternative, BesselYUpwardWork(NTL::to_long(nu), x, prec));
+    return work < alternative;
 }
 
 bool LargeOrderSeriesBall(arb_t out, BesselKind kind, const RR& nuGiven, const RR& x, bool spherical, slong prec) {
