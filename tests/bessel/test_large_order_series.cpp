@@ -65,6 +65,8 @@ TEST(LargeOrderSeries, FitsOnlyWhereItsRestIsBelowTheLastBit) {
         {BesselKind::kK, "100", 200, "4", 500, true, "the same for K", RR()},
         {BesselKind::kY, "100", 400, "4", 500, false, "1 / sin(nu pi) = 2^400", RR()},
         {BesselKind::kK, "100", 400, "4", 500, false, "the same for K", RR()},
+        {BesselKind::kY, "1000.3", 0, "1", 5000, true, "a long order, summed with ball parameters", RR()},
+        {BesselKind::kK, "1000.3", 0, "1", 5000, true, "the same for K", RR()},
         {BesselKind::kY, "2.9", 0, "0.001", 80, false, "an order below 3", RR()},
         {BesselKind::kK, "1e7", 0, "1e-10", 80, false, "a value far beyond the number range", RR()},
     };
