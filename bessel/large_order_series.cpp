@@ -14,7 +14,9 @@
 // 10.31.1, whose other parts are the log and psi terms. Relative to the first
 // term Gamma(nu) the terms are T_k = prod_(j<k) c / ((j+1)(nu-1-j)); the
 // value is -Gamma(nu) (x/2)^-nu / pi (or Gamma(nu) (x/2)^-nu / 2) times
-// sum_(k<K) (+-1)^k T_k, formed as exp(ln Gamma(nu) - nu ln(x/2) - ln pi),
+// sum_(k<K) (+-1)^k T_k, formed as exp(ln Gamma(nu) - nu ln(x/2) - ln pi)
+// (the spherical functions, sqrt(pi / (2x)) times those of the order n + 1/2,
+// add ln(pi / (2x)) / 2 to the logarithm),
 // plus a rest bounded by construction in mag_t (rounded up), with m = floor(nu):
 // - for j <= m - 2 the denominator (j+1)(nu-1-j) >= (j+1)(m-1-j) >= m - 1
 //   (a concave parabola, m - 1 at both ends), so with rho = c / (m - 1) < 1
