@@ -2,12 +2,15 @@
 // from the special-function kernel (bessel/bessel_kernel.cpp): the ascending
 // series of I, which has no cancellation, for small x; K from I_-y and I_y with
 // the cancellation budgeted in advance (and Arb's limit form at integer
-// orders); the asymptotic expansions for large x. Arguments whose exponential
+// orders); the asymptotic expansions for large x; K of a large order with
+// x^2 / 4 well below it the leading terms of its series
+// (bessel/large_order_series.cpp). Arguments whose exponential
 // leaves the number range (|x| above about 1.84e8) are refused before any
 // work. I_-n = I_n, I_n(-x) = (-1)^n I_n(x) and K_-y = K_y are applied exactly.
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
+#include "bessel/large_order_series.h"
 #include "core/frame.h"
 #include "core/number_tests.h"
 
@@ -40,6 +43,10 @@ void MPBesselK() {
         if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
         if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         if (ExponentialOfArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
+        // A large order with x^2 / 4 well below it: the leading terms of the
+        // series, where they are few.
+        if (LargeOrderSeriesTaken(BesselKind::kK, NTL::abs(in.y), in.x, false))
+            return BesselOutcome(LargeOrderSeries(result, BesselKind::kK, NTL::abs(in.y), in.x, false), true);
         if (BesselTooCostly(BesselKind::kK, NTL::abs(in.y), in.x))
             return Outcome::Refuse(kTooLongAtThisPrecision);
         const KernelStatus status = BesselEvaluate(result, BesselKind::kK, NTL::abs(in.y), in.x);

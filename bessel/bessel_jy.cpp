@@ -4,13 +4,16 @@
 // in every region: the ascending series for small x, the asymptotic expansion
 // for large x, and Y of integer order by Arb's limit form, which needs no
 // numerical derivative; J_0 and Y_0 of moderate x at low precision take
-// Hankel's expansion (bessel/hankel_order_zero.cpp). The methods reduce negative integer orders and
+// Hankel's expansion (bessel/hankel_order_zero.cpp), and Y of a large order
+// with x^2 / 4 well below it the leading terms of its series
+// (bessel/large_order_series.cpp). The methods reduce negative integer orders and
 // negative arguments of integer order by J_-n = (-1)^n J_n, Y_-n = (-1)^n Y_n
 // and J_n(-x) = (-1)^n J_n(x), exactly. A large negative non-integer order,
 // whose series Arb bounds only past its order, is refused before it starts.
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
+#include "bessel/large_order_series.h"
 #include "core/frame.h"
 #include "core/number_tests.h"
 
@@ -70,6 +73,13 @@ void MPBesselY() {
         int32_t n = 0;
         const bool negativeInteger = IsSmallInteger(in.y, n) && n < 0;
         const RR order = negativeInteger ? -in.y : in.y;
+        // A large order with x^2 / 4 well below it: the leading terms of the
+        // series, where they are few.
+        if (LargeOrderSeriesTaken(BesselKind::kY, order, in.x, false)) {
+            const KernelStatus status = LargeOrderSeries(result, BesselKind::kY, order, in.x, false);
+            if (negativeInteger && IsOdd(n)) NTL::negate(result, result);
+            return BesselOutcome(status, true);
+        }
         // An integer order well above the argument: the upward recurrence,
         // where it fits the budget with the Y_0 and Y_1 that start it
         // (Y_100000(74.19) at 1000 digits: Arb's limit form ran 2.6 s to no

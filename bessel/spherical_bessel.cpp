@@ -5,7 +5,9 @@
 // functions (bessel/bessel_kernel.cpp), where half-integer orders make the
 // asymptotic expansions finite sums; y of an order above its argument comes
 // from its ascending series (bessel/spherical_y_series.cpp) or the upward
-// recurrence (bessel/spherical_y_upward.cpp), where either fits the budget.
+// recurrence (bessel/spherical_y_upward.cpp), where either fits the budget,
+// and k of a large order with x^2 / 4 well below it from the leading terms of
+// the series of K (bessel/large_order_series.cpp).
 // These methods never show the precision warning, so a value stopped at the
 // effort cap is refused as one without a value; their size messages are the
 // short forms for j and i.
@@ -14,6 +16,7 @@
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
+#include "bessel/large_order_series.h"
 #include "core/frame.h"
 #include "core/number_tests.h"
 
@@ -83,6 +86,10 @@ Outcome SphericalPositive(RR& result, const Operands& in, BesselKind kind) {
     if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
     if (kind == BesselKind::kK && ExponentialOfArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
     if (kind == BesselKind::kY && in.x < n) return SphericalYAboveArgument(result, n, in.x);
+    // k of a large order with x^2 / 4 well below it: the leading terms of
+    // the series of K, where they are few.
+    if (kind == BesselKind::kK && LargeOrderSeriesTaken(kind, in.y + 0.5, in.x, true))
+        return BesselOutcome(LargeOrderSeries(result, kind, in.y + 0.5, in.x, true), false);
     if (BesselTooCostly(kind, in.y + 0.5, in.x)) return Outcome::Refuse(kTooLongAtThisPrecision);
     const KernelStatus status = BesselEvaluate(result, kind, in.y + 0.5, in.x, BesselEffort{true, 0});
     return BesselOutcome(status, false);

@@ -29,6 +29,12 @@ CASES = [
      "mp.sqrt(mp.pi / 2000) * mp.bessely(mpf('100000.5'), 1000, maxprec=100000, maxterms=10**6)"),
     ("MPSphericalBesseli", "sph_i", ["5", "30"], "mp.sqrt(mp.pi / 60) * mp.besseli(mpf('5.5'), 30)"),
     ("MPSphericalBesselk", "sph_k", ["3", "2"], "mp.sqrt(mp.pi / 4) * mp.besselk(mpf('3.5'), 2)"),
+    # Large orders with x^2 / 4 well below them (Arb's own calls sum about
+    # nu terms there: no bare column).
+    ("MPBesselK", "-", ["100000", "1e-10"], "mp.besselk(100000, mpf('1e-10'), maxprec=100000, maxterms=10**6)"),
+    ("MPBesselY", "-", ["5116.3", "0.8427"], "mp.bessely(mpf('5116.3'), mpf('0.8427'), maxprec=100000, maxterms=10**6)"),
+    ("MPSphericalBesselk", "-", ["100000", "1e-300"],
+     "mp.sqrt(mp.pi / (2 * mpf('1e-300'))) * mp.besselk(mpf('100000.5'), mpf('1e-300'), maxprec=100000, maxterms=10**6)"),
     ("MPZeroBesselJ", "-", ["0", "2.4"], "mp.findroot(lambda t: mp.besselj(0, t), mpf('2.4'), solver='newton')"),
     ("MPZeroBesselJ", "-", ["100", "109"], "mp.findroot(lambda t: mp.besselj(100, t), 109, solver='newton')"),
     ("MPZeroBesselY", "-", ["1", "2.2"], "mp.findroot(lambda t: mp.bessely(1, t), mpf('2.2'), solver='newton')"),

@@ -3,6 +3,7 @@
 // that a routine stores must lie in Arb's ball within the error the routine
 // allows itself. Fixed seeds and a bounded number of draws keep each test
 // repeatable and short; a failure prints the operands and the precision.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
+#include "bessel/large_order_series.h"
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
 #include "gamma/gamma.h"
@@ -267,6 +269,54 @@ TEST(RoutesAgainstArb, SphericalYUpwardOverlapsArbsBesselY) {
     }
 }
 
+// Y or K of an order from 300 to 1500 (an integer, a half-integer or any
+// real) at x^2 / 4 below order / 64, where the leading terms of the series
+// serve; Arb's 0F1 forms of such an order are finite from about a thousand
+// bits on.
+std::vector<RR> LargeOrderOperands(Draw& draw) {
+    RR nu;
+    switch (draw.Integer(0, 2)) {
+        case 0: nu = NTL::to_RR(draw.Integer(300, 1500)); break;
+        case 1: nu = NTL::to_RR(draw.Integer(300, 1500)) + 0.5; break;
+        default: nu = draw.Real(300, 1500); break;
+    }
+    return {nu, draw.Real(0.01, 0.25 * std::sqrt(NTL::to_double(nu)))};
+}
+
+void ArbLargeOrder(arb_t out, BesselKind kind, const arb_t nu, const arb_t x, slong prec) {
+    const slong p = std::max<slong>(prec, 2048);
+    if (kind == BesselKind::kY)
+        arb_hypgeom_bessel_y(out, nu, x, p);
+    else
+        arb_hypgeom_bessel_k(out, nu, x, p);
+}
+
+TEST(RoutesAgainstArb, LargeOrderSeriesOverlapsArbsBesselYAndK) {
+    Draw draw(20260107);
+    for (int i = 0; i < kDraws / 2; ++i) {
+        const slong prec = draw.Precision();
+        const PrecisionGuard guard(prec);
+        const BesselKind kind = i % 2 == 0 ? BesselKind::kY : BesselKind::kK;
+        const bool spherical = kind == BesselKind::kK && draw.Integer(0, 3) == 0;
+        std::vector<RR> v = LargeOrderOperands(draw);
+        if (spherical) v[0] = NTL::floor(v[0]) + 0.5;
+        const Ball nu(v[0]), x(v[1]);
+        Ball ours, arbs;
+        ASSERT_TRUE(LargeOrderSeriesBall(ours.get(), kind, v[0], v[1], spherical, prec)) << Describe(v, prec);
+        ArbLargeOrder(arbs.get(), kind, nu.get(), x.get(), prec);
+        if (spherical) {
+            Ball factor;
+            arb_const_pi(factor.get(), 2048);
+            arb_div(factor.get(), factor.get(), x.get(), 2048);
+            arb_mul_2exp_si(factor.get(), factor.get(), -1);
+            arb_sqrt(factor.get(), factor.get(), 2048);
+            arb_mul(arbs.get(), arbs.get(), factor.get(), 2048);
+        }
+        ASSERT_GE(arb_rel_accuracy_bits(arbs.get()), prec) << Describe(v, prec);
+        ExpectOverlap(ours.get(), arbs.get(), v, prec);
+    }
+}
+
 TEST(RoutesAgainstArb, GaussNearOneBoundHoldsArbsValue) {
     Draw draw(20260106);
     for (int i = 0; i < kDraws; ++i) {
@@ -387,6 +437,16 @@ TEST(RoutesAgainstArb, StoredValuesLieInArbsBall) {
          [](RR& r, const std::vector<RR>& v) { return BesselEvaluate(r, BesselKind::kK, v[0], v[1]); },
          [](arb_t out, const std::vector<Ball*>& v, slong p) {
              arb_hypgeom_bessel_k(out, v[0]->get(), v[1]->get(), p);
+         }},
+        {"LargeOrderSeries Y", LargeOrderOperands,
+         [](RR& r, const std::vector<RR>& v) { return LargeOrderSeries(r, BesselKind::kY, v[0], v[1], false); },
+         [](arb_t out, const std::vector<Ball*>& v, slong p) {
+             ArbLargeOrder(out, BesselKind::kY, v[0]->get(), v[1]->get(), p);
+         }},
+        {"LargeOrderSeries K", LargeOrderOperands,
+         [](RR& r, const std::vector<RR>& v) { return LargeOrderSeries(r, BesselKind::kK, v[0], v[1], false); },
+         [](arb_t out, const std::vector<Ball*>& v, slong p) {
+             ArbLargeOrder(out, BesselKind::kK, v[0]->get(), v[1]->get(), p);
          }},
     };
     std::uint64_t seed = 20260200;

@@ -22,6 +22,7 @@
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
+#include "bessel/large_order_series.h"
 #include "core/number_tests.h"
 #include "core/precision_guard.h"
 #include "gamma/gamma.h"
@@ -107,6 +108,16 @@ BallRoute Fresnel(bool sine, int form) {
     };
 }
 
+// The order of the cylinder function: n + 1/2 for the spherical one of order n.
+RR CylinderOrder(const RR& order, bool spherical) { return spherical ? order + 0.5 : order; }
+
+BallRoute LargeOrder(BesselKind kind, bool spherical) {
+    return [kind, spherical](arb_t out, const Arguments& a, slong prec) {
+        Require(LargeOrderSeriesBall(out, kind, CylinderOrder(a[0], spherical), a[1], spherical, prec),
+                "not in the route's region");
+    };
+}
+
 const std::map<std::string, RouteUnderTest>& Routes() {
     static const std::map<std::string, RouteUnderTest> routes = {
         {"RationalSeries1F1",
@@ -164,6 +175,9 @@ const std::map<std::string, RouteUnderTest>& Routes() {
               SmallLogGamma(out, x.get(), terms, prec);
           },
           16.0}},
+        {"LargeOrderY", {2, LargeOrder(BesselKind::kY, false), 4.0}},
+        {"LargeOrderK", {2, LargeOrder(BesselKind::kK, false), 4.0}},
+        {"LargeOrderSphericalK", {2, LargeOrder(BesselKind::kK, true), 4.0}},
         {"UpwardBall",
          {2,
           [](arb_t out, const Arguments& a, slong prec) {
@@ -221,6 +235,28 @@ TEST(SpecialRoutes, BallsHoldTheExactValueWithinTheirUlps) {
         worst[row.name] = std::max(worst[row.name], ulps);
     }
     for (const auto& [name, ulps] : worst) std::cout << "  " << name << ": reaches at most " << ulps << " ulp\n";
+}
+
+// Y and K of a large order store the midpoint of a certified ball, rounded
+// once: within one and a half ulps of the exact value at the working bits.
+TEST(SpecialRoutes, LargeOrderValuesWithinOneAndAHalfUlps) {
+    std::size_t count = 0;
+    for (const ExactRow& row : LoadExactRows("special_routines.txt")) {
+        const bool spherical = row.name == "LargeOrderSphericalK";
+        if (row.name != "LargeOrderY" && row.name != "LargeOrderK" && !spherical) continue;
+        ++count;
+        const BesselKind kind = row.name == "LargeOrderY" ? BesselKind::kY : BesselKind::kK;
+        RR value;
+        {
+            PrecisionGuard guard(row.bits);
+            ASSERT_EQ(LargeOrderSeries(value, kind, CylinderOrder(row.arguments[0], spherical), row.arguments[1],
+                                       spherical),
+                      KernelStatus::kCertified)
+                << row.source;
+        }
+        EXPECT_LE(ErrorInUlps(value, row.expected, row.bits), 1.5) << row.source;
+    }
+    EXPECT_GT(count, 0u);
 }
 
 // Gauss's function with b = c is (1 - x)^-a, formed from 1 - x, which is

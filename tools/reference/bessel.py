@@ -226,6 +226,18 @@ SphericalBesseli rad 0 2
 SphericalBesseli rad 5 30
 SphericalBesselk rad 0 2
 SphericalBesselk rad 3 2
+BesselK rad 100000 1e-10        # order far above x^2/4: the leading terms of the series
+BesselK rad 5116.3 0.8427
+BesselK rad 300.5 2
+BesselY rad 10000 0.5
+BesselY rad 10000 100
+BesselY rad 5116.3 0.8427
+BesselY rad 100000 74.19
+BesselY rad -10001 100          # Y_-n = (-1)^n Y_n
+BesselY rad 5116.0000000001 0.8427  # 1 / sin(nu pi) = 3e9 times the parts beyond the sum
+BesselY rad 1000 61.19          # x^2/4 just below 15/16 (n - 1): the longest of these sums
+SphericalBesselk rad 100000 1e-300
+SphericalBesselk rad 3000 5
 ZeroBesselJ rad 0 2.4
 ZeroBesselJ rad 0 5.5
 ZeroBesselJ rad 1 3.8
@@ -265,6 +277,10 @@ BesselY rad 100000 3.3
 BesselY rad 100000 0.191964
 SphericalBesseli rad 5 30
 SphericalBesselk rad 3 2
+BesselK rad 100000 1e-10        # the leading terms of the series of a large order
+BesselK rad 5116.3 0.8427
+BesselY rad 5116.3 0.8427
+SphericalBesselk rad 100000 1e-300
 ZeroBesselJ rad 0 2.4
 """)
 

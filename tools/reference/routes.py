@@ -2,7 +2,8 @@
 run at: the rational hypergeometric series, Gauss's power form near x = 1,
 its Pfaff forms near x = -1 and its bound for an a next to 0, E_n's continued fraction and small-order series,
 the Fresnel limit, small-x and series forms, the series of ln Gamma(1 + x)
-near 0 and the upward recurrence of spherical y.
+near 0, the leading terms of Y and K of a large order and the upward
+recurrence of spherical y.
 
 Each value comes from mpmath's own function (never from the route's method),
 at far more bits than the route keeps, and is confirmed at more bits again.
@@ -55,6 +56,15 @@ def _fresnel(f):
 
 def _spherical_y(n, x):
     return mp.sqrt(mp.pi / (2 * x)) * mp.bessely(n + mpf(1) / 2, x)
+
+
+# mpmath's Bessel sums give up at orders above a thousand unless allowed more
+# precision and terms.
+_LARGE_ORDER = dict(maxprec=100000, maxterms=10**6)
+
+
+def _spherical_k(n, x):
+    return mp.sqrt(mp.pi / (2 * x)) * mp.besselk(n + mpf(1) / 2, x, **_LARGE_ORDER)
 
 
 def _log_gamma_near_one(x):
@@ -121,6 +131,16 @@ ROUTES = [
     ("FresnelCSeries", _fresnel(mp.fresnelc), [["0.5"], ["1"], ["-1.5"], ["3.25"], ["1e-5"]], None),
     ("SmallLogGamma", _log_gamma_near_one,
      [["1e-6"], ["3e-12"], ["1e-30"], ["1e-300"]], lambda bits, args: _small_log_gamma_fits(bits, args[0])),
+    # Y and K of a large order far above x^2 / 4: an integer order, a long
+    # one, the longest sums (x^2 / 4 a quarter of the order) and a tiny
+    # argument. mpmath's integer-order Y takes seconds at 1000 bits, so the
+    # two with x^2 / 4 in the thousands stop at 250.
+    ("LargeOrderY", lambda n, x: mp.bessely(n, x, **_LARGE_ORDER),
+     [["10000", "0.5"], ["5116.3", "0.8427"], ["10000", "100"], ["100000", "74.19"]],
+     lambda bits, args: bits <= 250 or args[1] < 1),
+    ("LargeOrderK", lambda n, x: mp.besselk(n, x, **_LARGE_ORDER),
+     [["100000", "1e-10"], ["5116.3", "0.8427"], ["300.5", "2"]], None),
+    ("LargeOrderSphericalK", _spherical_k, [["100000", "1e-300"], ["3000", "5"]], None),
     ("UpwardBall", _spherical_y,
      [["0", "0.5"], ["1", "3.7"], ["5", "0.125"], ["50", "3.7"], ["50", "40.25"], ["5", "40.25"],
       ["1000", "1.5"], ["1000", "900.5"]], None),
