@@ -368,19 +368,24 @@ struct Timer {
         }
     }
 
+    // Outside the timed region: the operands back on the stack, no message.
+    void Prepare(const std::vector<std::string>& operands) {
+        Push(operands);
+        runtime.TakeMessages();
+    }
+
+    // The timed region: one call and one read of its display.
+    void CallAndRead(const HostMethod& method) {
+        runtime.Call(method);
+        runtime.Call(*output);
+    }
+
     // "NANOSECONDS ROUNDS" of the method, or "refused: MESSAGE".
     std::string Time(const HostMethod& method, const std::vector<std::string>& operands) {
         std::string refusal;
         const SpecialKernelStatistics before = KernelStatistics();
         const double ns = MedianNanoseconds(
-            [&] {
-                Push(operands);
-                runtime.TakeMessages();
-            },
-            [&] {
-                runtime.Call(method);
-                runtime.Call(*output);
-            },
+            [&] { Prepare(operands); }, [&] { CallAndRead(method); },
             [&] {
                 for (const std::string& message : runtime.TakeMessages())
                     if (message.find("precision may be less") == std::string::npos &&
@@ -400,16 +405,7 @@ struct Timer {
     // The medians of ours and of the bare call, timed in turn.
     std::pair<double, double> TimeBeside(const HostMethod& method, const std::vector<std::string>& operands,
                                          BareRunner& bare) {
-        return InterleavedMedians(
-            [&] {
-                Push(operands);
-                runtime.TakeMessages();
-            },
-            [&] {
-                runtime.Call(method);
-                runtime.Call(*output);
-            },
-            [&] { bare.Run(); });
+        return InterleavedMedians([&] { Prepare(operands); }, [&] { CallAndRead(method); }, [&] { bare.Run(); });
     }
 };
 
