@@ -53,6 +53,29 @@ struct ChildCall {
     bool ended = false;   // crashed, killed or exited without a report
 };
 
+// What became of a call: a value (with or without a warning stored beside
+// it), a refusal by one of the method's own checks, a refusal the engine adds
+// where it cannot deliver the value (the price of the call, a size the
+// routes cannot reach, memory, a failure caught at the method's boundary),
+// or a child that did not report.
+enum class Outcome { kValue, kWarning, kOwnCheck, kAdded, kEnded };
+
+inline Outcome Classify(const ChildCall& c) {
+    if (c.ended) return Outcome::kEnded;
+    if (c.outcome.find_first_not_of(' ') == std::string::npos) return Outcome::kValue;
+    static const char* const added[] = {
+        "cannot compute this", "a and b are too large for this x", "a or b is too large for this precision",
+        "Newton's method would take too long", "not enough memory for this calculation"};
+    for (const char* text : added)
+        if (c.outcome.find(text) != std::string::npos) return Outcome::kAdded;
+    static const char* const warnings[] = {"precision may be less then requested!",
+                                           "Precision may be less than asked for!",
+                                           "no convergence after 10,000 terms!"};
+    for (const char* text : warnings)
+        if (c.outcome.find(text) != std::string::npos) return Outcome::kWarning;
+    return Outcome::kOwnCheck;
+}
+
 // The budget of one call: 2 s up to 1000 digits, 60 s above.
 inline double BudgetSeconds(int digits) { return digits <= 1000 ? 2.0 : 60.0; }
 

@@ -2,14 +2,21 @@
 // several precisions, each call in a forked child so that its time, its peak
 // memory and any crash are its own. Prints the slowest calls, the largest
 // memory peaks and every call over the limits (2 s at 1000 digits or fewer,
-// 60 s above, 256 MB at any precision).
+// 60 s above, 256 MB at any precision), then for each precision a table of the
+// grid's calls per method by outcome: values, values with a warning, refusals
+// by the method's own checks and refusals the engine adds.
 //
-//   build/effort_sweep [--digits 16,1000,30000] [--method NAME] [--top N]
-//                      [--kill SECONDS] [--fixed]
+//   build/effort_sweep [--digits 16,1000,30000] [--method NAME,NAME] [--top N]
+//                      [--kill SECONDS] [--jobs N] [--added 1] [--fixed]
 //
 // A fixed list of calls found slow elsewhere runs beside the grid at the
-// precisions asked for; --fixed (last) runs that list alone.
+// precisions asked for; --fixed (last) runs that list alone. --jobs N runs N
+// children at once (a loaded machine lengthens every time), and --added 1
+// prints every refusal the engine adds with the command that repeats it.
+#include <poll.h>
+
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -121,6 +128,26 @@ bool OverLimit(const Case& c) {
     return c.seconds > BudgetSeconds(c.digits) || c.peakKb > 256 * 1024 || c.ended;
 }
 
+// The grid's calls of one method at one precision, by outcome; a value
+// delivered past the budget is counted apart as well.
+struct Tally {
+    int values = 0, warnings = 0, ownChecks = 0, added = 0, ended = 0, slowValues = 0;
+};
+
+void PrintTallies(int digits, const std::vector<std::string>& names, const std::map<std::string, Tally>& tallies) {
+    std::printf("== %d digits: grid calls by outcome\n", digits);
+    std::printf("  %-20s %6s %6s %6s %6s %6s %6s %6s\n", "method", "calls", "value", "warn", "own", "added",
+                "ended", "slow");
+    for (const std::string& name : names) {
+        const auto found = tallies.find(name);
+        if (found == tallies.end()) continue;
+        const Tally& t = found->second;
+        std::printf("  %-20s %6d %6d %6d %6d %6d %6d %6d\n", name.c_str(),
+                    t.values + t.warnings + t.ownChecks + t.added + t.ended, t.values, t.warnings, t.ownChecks,
+                    t.added, t.ended, t.slowValues);
+    }
+}
+
 // Every operand tuple of the method's arity from its grid.
 std::vector<std::vector<std::string>> Tuples(int arity) {
     const std::vector<std::string>& grid = OperandsFor(arity);
@@ -144,38 +171,39 @@ int main(int argc, char** argv) {
     std::string only;
     std::size_t top = 15;
     int killSeconds = 120;
+    long jobs = 1;
+    bool listAdded = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--digits") digits = ParseDigits(argv[i + 1]);
         else if (flag == "--method") only = argv[i + 1];
         else if (flag == "--top") top = static_cast<std::size_t>(std::atoi(argv[i + 1]));
         else if (flag == "--kill") killSeconds = std::atoi(argv[i + 1]);
+        else if (flag == "--jobs") jobs = std::max(1L, std::atol(argv[i + 1]));
+        else if (flag == "--added") listAdded = std::atoi(argv[i + 1]) != 0;
     }
     const bool fixedOnly = argc > 1 && std::string(argv[argc - 1]) == "--fixed";
+    const auto wanted = [&](const std::string& name) {
+        return only.empty() || ("," + only + ",").find("," + name + ",") != std::string::npos;
+    };
     HostRuntime& runtime = HostRuntime::Instance();
     runtime.Attach(&REALPluginMain);
     std::vector<std::string> names;
     for (const HostMethod& m : runtime.Methods())
-        if (IsComputing(m) && (only.empty() || m.signature.name == only))
-            names.push_back(m.signature.name);
+        if (IsComputing(m) && wanted(m.signature.name)) names.push_back(m.signature.name);
 
     std::vector<Case> cases;
-    const auto run = [&](Case& c) {
-        RunInChild(runtime, c, killSeconds);
-        if (OverLimit(c)) std::printf("OVER  %s\n", Describe(c).c_str());
-        std::fflush(stdout);
-        cases.push_back(c);
-    };
     for (const FixedRow& row : kFixed) {
-        const bool wanted = only.empty() || only == row.method;
-        if (!wanted || (!fixedOnly && std::find(digits.begin(), digits.end(), row.digits) == digits.end()))
+        if (!wanted(row.method) ||
+            (!fixedOnly && std::find(digits.begin(), digits.end(), row.digits) == digits.end()))
             continue;
         Case c;
         c.method = row.method;
         c.operands = row.operands;
         c.digits = row.digits;
-        run(c);
+        cases.push_back(c);
     }
+    const std::size_t fixedCount = cases.size();
     if (fixedOnly) digits.clear();
     for (int d : digits)
         for (const std::string& name : names)
@@ -184,8 +212,50 @@ int main(int argc, char** argv) {
                 c.method = name;
                 c.operands = operands;
                 c.digits = d;
-                run(c);
+                cases.push_back(c);
             }
+
+    // Up to `jobs` children at once; each call's lines are printed as it ends.
+    const auto finished = [&](const Case& c) {
+        if (OverLimit(c)) std::printf("OVER  %s\n", Describe(c).c_str());
+        if (listAdded && Classify(c) == Outcome::kAdded)
+            std::printf("ADDED  %s  |  %s\n", Describe(c).c_str(), Reproduction(c).c_str());
+        std::fflush(stdout);
+    };
+    std::vector<std::pair<std::size_t, RunningChild>> running;  // the call's index and its child
+    std::size_t next = 0;
+    while (next < cases.size() || !running.empty()) {
+        while (static_cast<long>(running.size()) < jobs && next < cases.size()) {
+            running.emplace_back(next, StartChild(runtime, cases[next], killSeconds));
+            ++next;
+        }
+        std::vector<pollfd> fds;
+        for (const auto& r : running) fds.push_back({r.second.fd, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), -1) < 0) continue;
+        for (std::size_t i = running.size(); i-- > 0;) {
+            if (fds[i].revents == 0 || ReadReport(running[i].second)) continue;
+            Case& c = cases[running[i].first];
+            FinishChild(running[i].second, c, killSeconds);
+            finished(c);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    std::map<int, std::map<std::string, Tally>> tallies;
+    for (std::size_t i = fixedCount; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        Tally& t = tallies[c.digits][c.method];
+        const Outcome kind = Classify(c);
+        switch (kind) {
+            case Outcome::kValue: ++t.values; break;
+            case Outcome::kWarning: ++t.warnings; break;
+            case Outcome::kOwnCheck: ++t.ownChecks; break;
+            case Outcome::kAdded: ++t.added; break;
+            case Outcome::kEnded: ++t.ended; break;
+        }
+        if ((kind == Outcome::kValue || kind == Outcome::kWarning) && c.seconds > BudgetSeconds(c.digits))
+            ++t.slowValues;
+    }
 
     std::vector<int> shown;
     for (const Case& c : cases)
@@ -202,6 +272,8 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < std::min<std::size_t>(5, at.size()); ++i)
             std::printf("  %s\n", Describe(at[i]).c_str());
     }
+    std::printf("\n");
+    for (const auto& at : tallies) PrintTallies(at.first, names, at.second);
     const bool clean = std::none_of(cases.begin(), cases.end(), OverLimit);
     std::printf("\n%s\n", clean ? "all calls within the limits" : "calls over the limits: see OVER lines");
     return clean ? 0 : 1;
