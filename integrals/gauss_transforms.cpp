@@ -56,21 +56,6 @@ bool NonPositiveIntegerBall(const acb_t v) { return acb_is_int(v) && arb_is_nonp
 
 }  // namespace
 
-// result := u - v exactly; false when the difference would need more than
-// kExactBits bits.
-bool ExactDifference(RR& result, const RR& u, const RR& v) {
-    if (NTL::IsZero(u) || NTL::IsZero(v)) {
-        result = u - v;  // exact: one side is 0
-        return true;
-    }
-    const long top = std::max(u.exponent() + NTL::NumBits(u.mantissa()), v.exponent() + NTL::NumBits(v.mantissa()));
-    const long bottom = std::min(u.exponent(), v.exponent());
-    if (top - bottom + 4 > kExactBits) return false;
-    const PrecisionGuard guard(std::max(top - bottom + 4, RR::precision()));
-    result = u - v;
-    return true;
-}
-
 // True when every term of the series of upper and lower (the k! among the
 // lower ones) at a z > 0 is >= 0: the ratio of consecutive terms
 // z prod (u + k) / prod (l + k) changes sign only where a parameter plus k

@@ -15,10 +15,6 @@
 #include "kernels/rational_series.h"
 #include "kernels/special_kernel.h"
 
-// result := u - v exactly; false when the difference would need more than
-// kExactBits bits.
-bool ExactDifference(NTL::RR& result, const NTL::RR& u, const NTL::RR& v);
-
 // True when every term of the series of upper and lower (the k! among the
 // lower ones) at a z > 0 is >= 0: the ratio of consecutive terms
 // z prod (u + k) / prod (l + k) changes sign only where a parameter plus k

@@ -24,6 +24,12 @@ inline bool IsNonPositiveInteger(const NTL::RR& v) { return v <= 0 && NTL::floor
 // to this many bits.
 inline constexpr long kExactBits = 1 << 20;
 
+// result := u - v exactly: a parameter difference rounded to the working
+// precision is another parameter (b - a of b = 1e-300 and a = 1 at 30000
+// digits), and the transformed series of it cancels to a different value.
+// False when the difference would need more than kExactBits bits.
+bool ExactDifference(NTL::RR& result, const NTL::RR& u, const NTL::RR& v);
+
 // The work that one series may take, as SeriesWork counts it: the fast
 // call's budget at any precision (measured under a second and a half).
 inline constexpr double kSeriesWork = kFastCallBudget;

@@ -20,7 +20,6 @@
 #include <arb_hypgeom.h>
 
 #include "core/frame.h"
-#include "core/precision_guard.h"
 #include "core/number_tests.h"
 #include "integrals/hypergeometric.h"
 #include "integrals/hypergeometric_common.h"
@@ -104,23 +103,6 @@ struct KummerSeries {
     double cost = HUGE_VAL;
 };
 
-// d := b - a exactly, which the transformed series needs: rounded to the
-// working precision, b - a of b = 1e-300 and a = 1 at 30000 digits is another
-// parameter, and M(b - a, b, -x) cancels to a different value. False when
-// the difference needs more than maxBits bits.
-bool ExactDifference(RR& d, const RR& b, const RR& a, long maxBits) {
-    if (NTL::IsZero(a) || NTL::IsZero(b)) {
-        d = b - a;  // one of them, exactly
-        return true;
-    }
-    const long top = std::max(b.exponent() + NTL::NumBits(b.mantissa()), a.exponent() + NTL::NumBits(a.mantissa()));
-    const long bottom = std::min(b.exponent(), a.exponent());
-    if (top - bottom + 1 > maxBits) return false;
-    const PrecisionGuard guard(top - bottom + 2);
-    d = b - a;
-    return true;
-}
-
 // The work of e^x at `bits` bits beside a series at as many bits, counted as
 // bits / 32 terms of it: measured beside M(1, 2, -50), about 2% of the
 // series at 16 digits and 15% at 1000.
@@ -160,7 +142,7 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
     const auto price = [&] {
         PlanKummerSeries(direct, a, b, x, false, prec);
         RR difference;
-        if (x < 0 && ExactDifference(difference, b, a, kExactBits))
+        if (x < 0 && ExactDifference(difference, b, a))
             PlanKummerSeries(transformed, difference, b, -x, true, prec);
     };
     const auto cheaper = [&] {

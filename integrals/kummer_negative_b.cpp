@@ -30,7 +30,6 @@
 
 #include <arb_hypgeom.h>
 
-#include "core/precision_guard.h"
 #include "integrals/hypergeometric_common.h"
 #include "kernels/effort.h"
 #include "kernels/series.h"
@@ -526,16 +525,6 @@ FormCost PlanForm(NegativeBKummer& s, const RR& p, const RR& q, const RR& z, boo
     form.plan = PlanTerms(s, static_cast<double>(prec), form.evaluations);
     form.usable = form.plan.found;
     return form;
-}
-
-// d := b - a exactly, when it has at most kExactBits bits.
-bool ExactDifference(RR& d, const RR& b, const RR& a) {
-    const long top = std::max(b.exponent() + NTL::NumBits(b.mantissa()), a.exponent() + NTL::NumBits(a.mantissa()));
-    const long bottom = std::min(b.exponent(), a.exponent());
-    if (top - bottom + 1 > kExactBits) return false;
-    const PrecisionGuard guard(top - bottom + 2);
-    d = b - a;
-    return true;
 }
 
 }  // namespace
