@@ -210,108 +210,9 @@ std::unique_ptr<Ball> Operand(const std::string& text) {
     return std::make_unique<Ball>(value);
 }
 
-// The bare MPFR call's median nanoseconds, or a negative number if there is none.
-double TimeMpfr(const std::string& name, const std::vector<std::unique_ptr<Ball>>& args) {
-    const auto mpfr = MpfrCalls().find(name);
-    if (mpfr == MpfrCalls().end() && name != "pow") return -1;
-    const long wp = NTL::RR::precision();
-    mpfr_t x, y, r;
-    mpfr_inits2(wp, x, y, r, static_cast<mpfr_ptr>(nullptr));
-    arf_get_mpfr(x, arb_midref(args[0]->get()), MPFR_RNDN);  // exact: the operands have wp bits
-    if (args.size() > 1) arf_get_mpfr(y, arb_midref(args[1]->get()), MPFR_RNDN);
-    const double ns = MedianNanoseconds([] {}, [&] {
-        if (name == "pow") mpfr_pow(r, x, y, MPFR_RNDN);
-        else mpfr->second(r, x, MPFR_RNDN);
-    }, [] { return false; });
-    mpfr_clears(x, y, r, static_cast<mpfr_ptr>(nullptr));
-    return ns;
-}
-
-// A bare call whose guard search passes this is left out, and so is one
-// whose search and timing together pass kBareSeconds.
-constexpr double kSlowBareSeconds = 2;
-constexpr unsigned kBareSeconds = 20;
-const char* const kSlowBare = "- slow";
-
-// "NANOSECONDS GUARD" of the bare call, "- -" where there is none, or
-// kSlowBare: the faster of MPFR's (guard 0) and Arb's at the fewest guard
-// bits that certify.
-std::string TimeBare(const std::string& name, const std::vector<std::string>& operands) {
-    const long wp = NTL::RR::precision();
-    std::vector<std::unique_ptr<Ball>> args;
-    for (const std::string& text : operands) args.push_back(Operand(text));
-    const double mpfr = TimeMpfr(name, args);
-    const auto arb = ArbCalls().find(name);
-    if (arb == ArbCalls().end()) return mpfr < 0 ? "- -" : std::to_string(mpfr) + " 0";
-    Ball out;
-    // One call at wp + g: whether it certifies, and whether it took over kSlowBareSeconds.
-    bool slow = false;
-    const auto certifies = [&](long g) {
-        const auto start = std::chrono::steady_clock::now();
-        arb->second(out.get(), args, wp + g);
-        slow = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > kSlowBareSeconds;
-        return arb_rel_accuracy_bits(out.get()) >= wp;
-    };
-    const long top = 2 * wp + 256;
-    long guard = 16;
-    bool certified = false;
-    for (; guard < top; guard *= 2) {
-        certified = certifies(guard);
-        if (certified || slow) break;
-    }
-    if (!certified && slow) {
-        // The calls that miss are slow where the ones that certify need not
-        // be: the guard is found downwards from the largest one, each
-        // halving while it certifies in time, down to the slow one.
-        long highest = guard;
-        while (2 * highest < top) highest *= 2;
-        long least = 0;
-        for (long g = highest; g > guard; g /= 2) {
-            const bool enough = certifies(g);
-            if (enough) least = g;
-            if (!enough || slow) break;
-        }
-        if (least == 0) return kSlowBare;
-        guard = least;
-    }
-    const double ns = MedianNanoseconds([] {}, [&] { arb->second(out.get(), args, wp + guard); },
-                                        [] { return false; });
-    if (mpfr >= 0 && mpfr < ns) return std::to_string(mpfr) + " 0";
-    return std::to_string(ns) + " " + std::to_string(guard);
-}
-
-// TimeBare in a child process that is ended after kBareSeconds: an Arb call
-// cannot be interrupted. kSlowBare when the child gives no answer in time.
-std::string TimeBareWithin(const std::string& name, const std::vector<std::string>& operands) {
-    int ends[2];
-    if (pipe(ends) != 0) return TimeBare(name, operands);
-    const pid_t child = fork();
-    if (child < 0) {
-        close(ends[0]);
-        close(ends[1]);
-        return TimeBare(name, operands);
-    }
-    if (child == 0) {
-        close(ends[0]);
-        alarm(kBareSeconds);  // its default action ends the child
-        const std::string answer = TimeBare(name, operands);
-        const ssize_t written = write(ends[1], answer.data(), answer.size());
-        _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
-    }
-    close(ends[1]);
-    std::string answer;
-    char buffer[256];
-    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty()) return kSlowBare;
-    return answer;
-}
-
-// The bare call the search chose, run again beside ours: MPFR's at guard 0
-// (pow or a function of MpfrCalls), else Arb's at the working precision plus
-// the guard.
+// A bare call on the operands as the calculator holds them: MPFR's at guard
+// 0 (pow or a function of MpfrCalls), else Arb's at the working precision
+// plus the guard; usable() is false where there is no such call.
 class BareRunner {
 public:
     BareRunner(const std::string& name, const std::vector<std::string>& operands, long guard)
@@ -353,6 +254,95 @@ private:
     MpfrCall mpfr_ = nullptr;
     bool usable_ = false;
 };
+
+// The bare MPFR call's median nanoseconds, or a negative number if there is none.
+double TimeMpfr(const std::string& name, const std::vector<std::string>& operands) {
+    BareRunner mpfr(name, operands, 0);
+    if (!mpfr.usable()) return -1;
+    return MedianNanoseconds([] {}, [&] { mpfr.Run(); }, [] { return false; });
+}
+
+// A bare call whose guard search passes this is left out, and so is one
+// whose search and timing together pass kBareSeconds.
+constexpr double kSlowBareSeconds = 2;
+constexpr unsigned kBareSeconds = 20;
+const char* const kSlowBare = "- slow";
+
+// "NANOSECONDS GUARD" of the bare call, "- -" where there is none, or
+// kSlowBare: the faster of MPFR's (guard 0) and Arb's at the fewest guard
+// bits that certify.
+std::string TimeBare(const std::string& name, const std::vector<std::string>& operands) {
+    const long wp = NTL::RR::precision();
+    std::vector<std::unique_ptr<Ball>> args;
+    for (const std::string& text : operands) args.push_back(Operand(text));
+    const double mpfr = TimeMpfr(name, operands);
+    const auto arb = ArbCalls().find(name);
+    if (arb == ArbCalls().end()) return mpfr < 0 ? "- -" : std::to_string(mpfr) + " 0";
+    Ball out;
+    // One call at wp + g: whether it certifies, and whether it took over kSlowBareSeconds.
+    bool slow = false;
+    const auto certifies = [&](long g) {
+        const auto start = std::chrono::steady_clock::now();
+        arb->second(out.get(), args, wp + g);
+        slow = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > kSlowBareSeconds;
+        return arb_rel_accuracy_bits(out.get()) >= wp;
+    };
+    const long top = 2 * wp + 256;
+    long guard = 16;
+    bool certified = false;
+    for (; guard < top; guard *= 2) {
+        certified = certifies(guard);
+        if (certified || slow) break;
+    }
+    if (!certified && slow) {
+        // The calls that miss are slow where the ones that certify need not
+        // be: the guard is found downwards from the largest one, each
+        // halving while it certifies in time, down to the slow one.
+        long highest = guard;
+        while (2 * highest < top) highest *= 2;
+        long least = 0;
+        for (long g = highest; g > guard; g /= 2) {
+            const bool enough = certifies(g);
+            if (enough) least = g;
+            if (!enough || slow) break;
+        }
+        if (least == 0) return kSlowBare;
+        guard = least;
+    }
+    BareRunner bare(name, operands, guard);
+    const double ns = MedianNanoseconds([] {}, [&] { bare.Run(); }, [] { return false; });
+    if (mpfr >= 0 && mpfr < ns) return std::to_string(mpfr) + " 0";
+    return std::to_string(ns) + " " + std::to_string(guard);
+}
+
+// TimeBare in a child process that is ended after kBareSeconds: an Arb call
+// cannot be interrupted. kSlowBare when the child gives no answer in time.
+std::string TimeBareWithin(const std::string& name, const std::vector<std::string>& operands) {
+    int ends[2];
+    if (pipe(ends) != 0) return TimeBare(name, operands);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return TimeBare(name, operands);
+    }
+    if (child == 0) {
+        close(ends[0]);
+        alarm(kBareSeconds);  // its default action ends the child
+        const std::string answer = TimeBare(name, operands);
+        const ssize_t written = write(ends[1], answer.data(), answer.size());
+        _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string answer;
+    char buffer[256];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty()) return kSlowBare;
+    return answer;
+}
 
 struct Timer {
     HostRuntime& runtime;
