@@ -41,31 +41,29 @@ double Log2AtLeastOne(const RR& v) { return NTL::IsZero(v) ? 0 : std::max(0.0, L
 // rho of the header for the terms after the n-th, or infinity.
 void LaterRatioBound(mag_t rho, const LargeLowerSeries& s, const Ball* upper, const Ball& lower, const Ball& z,
                      slong n) {
-    mag_t t, cLow;
+    mag_t t, cLow, one;
     mag_init(t);
     mag_init(cLow);
+    mag_init(one);
+    mag_one(one);
     arb_get_mag_lower(cLow, lower.get());
     arb_get_mag(rho, z.get());
     // max((|a| + n) / (n + 1), 1) for the first upper parameter.
     arb_get_mag(t, upper[0].get());
-    mag_t nMag;
-    mag_init(nMag);
-    mag_set_ui(nMag, static_cast<ulong>(n));
-    mag_add(t, t, nMag);
+    mag_add_ui(t, t, static_cast<ulong>(n));
     mag_div_ui(t, t, static_cast<ulong>(n + 1));
-    mag_one(nMag);
-    mag_max(t, t, nMag);
+    mag_max(t, t, one);
     mag_mul(rho, rho, t);
     if (s.upperCount == 2) {
         // max(|b| / c, 1)
         arb_get_mag(t, upper[1].get());
         mag_div(t, t, cLow);
-        mag_max(t, t, nMag);
+        mag_max(t, t, one);
         mag_mul(rho, rho, t);
     } else {
         mag_div(rho, rho, cLow);
     }
-    mag_clear(nMag);
+    mag_clear(one);
     mag_clear(cLow);
     mag_clear(t);
 }
