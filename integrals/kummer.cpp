@@ -203,7 +203,7 @@ void PlanKummer(KummerPlan& plan, const RR& a, const RR& b, const RR& x) {
         plan.route = KummerRoute::kExponential;
     } else if (IsNonPositiveInteger(b)) {
         plan.route = KummerRoute::kArb;
-    } else if (PlanLargeLowerSeries(plan.largeB, a, nullptr, b, x)) {
+    } else if (PlanLargeLowerSeries(plan.largeB, a, b, x)) {
         plan.route = KummerRoute::kLargeB;
     } else {
         const slong prec = RR::precision() + kFirstGuardBits;

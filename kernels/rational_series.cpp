@@ -27,9 +27,6 @@ constexpr long kRationalBits = 30;
 constexpr slong kMaxTerms = 200000;
 constexpr double kSpareBits = 16;
 
-// Parameters from 2^this on are not taken: a double does not hold them.
-constexpr long kLargestParameterMagnitude = 1000;
-
 // A double sum v + k smaller than this share of |v| and k may have lost
 // most of its bits (or v was outside the double range): it is formed exactly.
 constexpr double kCancelledShare = 0x1p-20;
@@ -402,10 +399,6 @@ bool SumOf(arb_t out, const FractionList& upper, const FractionList& lower, cons
 }
 
 }  // namespace
-
-double SeriesCost(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
-    return CostOf(PlanSeries(upper, lower, logZ, positive, prec));
-}
 
 double SeriesWork(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
     return WorkOf(upper, lower, PlanSeries(upper, lower, logZ, positive, prec));

@@ -14,6 +14,10 @@
 
 #include "kernels/series.h"  // Log2Abs
 
+// Parameters from 2^this on are not taken (FractionList::SetExact declines
+// them): the term estimates follow the parameters in doubles.
+inline constexpr long kLargestParameterMagnitude = 1000;
+
 // A list of rational parameters, each also kept as a double for the term
 // estimates.
 class FractionList {
@@ -62,12 +66,10 @@ private:
 bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
                     bool positive, slong prec);
 
-// The work of RationalSeries at these parameters, terms times bits of the sum, or HUGE_VAL when it would need
-// more than 200000 terms; found in doubles without summing anything.
-double SeriesCost(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec);
-
-// SeriesCost with the length of the coefficients counted: each term costs the
-// bits of the sum times (1 + C / 256), and the products of C-bit coefficients
+// The work of RationalSeries at these parameters, found in doubles without
+// summing anything, or HUGE_VAL when it would need more than 200000 terms:
+// each term costs the bits of the sum times (1 + C / 256) for coefficients
+// of C bits, and the products of those coefficients
 // add C^1.5 / 16 more, which dominates when the sum is short and C long
 // (at 16 digits a term with 57776-bit coefficients takes 0.44 ms).
 double SeriesWork(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec);
@@ -88,7 +90,7 @@ struct SeriesPlan {
 // sign and precision it was asked at: a route that prices its series,
 // sums it and prices the next precision of its loop walks the terms once
 // for each precision instead of at every question. Work, Cost and Sum are
-// SeriesWork, SeriesCost and RationalSeries. The lists must outlive it and
+// SeriesWork, the terms times the bits of the sum, and RationalSeries. The lists must outlive it and
 // not change once it has been asked.
 class PlannedSeries {
 public:
@@ -101,6 +103,8 @@ public:
     // limit: exact wherever it is at most limit, which chooses the cheaper
     // of two series without walking the dearer one to its end.
     double WorkWithin(double logZ, bool positive, slong prec, double limit) const;
+    // The terms times the bits of the sum, the coefficients' length not
+    // counted, or HUGE_VAL.
     double Cost(double logZ, bool positive, slong prec) const;
     bool Sum(arb_t out, const arb_t z, double logZ, bool positive, slong prec) const;
 
