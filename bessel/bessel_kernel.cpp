@@ -333,10 +333,9 @@ bool EstimateOutOfRange(BesselKind kind, const Estimate& e) {
 // extra bits (a hundred thousand for an order of 1e-38604).
 RR OrderToEvaluate(BesselKind kind, const RR& nu) {
     if (kind != BesselKind::kY && kind != BesselKind::kK) return nu;
-    const RR n = NTL::round(nu);
-    const RR offset = nu - n;  // exact: the bits of nu below its units
-    if (NTL::IsZero(offset) || BinaryMagnitude(offset) >= -(2 * RR::precision() + 64)) return nu;
-    return n;
+    // An integer's distance has magnitude 0, and it stays as it is.
+    if (NearestIntegerDistanceMagnitude(nu) >= -(2 * RR::precision() + 64)) return nu;
+    return NTL::round(nu);
 }
 
 }  // namespace bessel_regions

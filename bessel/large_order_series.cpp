@@ -54,6 +54,7 @@
 #include "core/number_tests.h"
 #include "kernels/effort.h"
 #include "kernels/kernel.h"
+#include "kernels/series.h"
 
 using NTL::RR;
 
@@ -80,12 +81,6 @@ constexpr double kRestMarginBits = 8.0;
 // against 2.4 ms with ball parameters).
 constexpr double kMostFractionBits = 131072.0;
 
-// log2 v for any v > 0 of the calculator, also beyond the doubles' range.
-double Log2Of(const RR& v) {
-    const long m = BinaryMagnitude(v);
-    return std::log2(NTL::to_double(v * NTL::power2_RR(-m))) + static_cast<double>(m);
-}
-
 // log2 of n!.
 double Log2Factorial(double n) { return std::lgamma(n + 1.0) * kLog2E; }
 
@@ -107,7 +102,7 @@ SeriesPlan PlanSeries(BesselKind kind, const RR& nu, const RR& x, bool spherical
     if (!(a < kLargestOrder)) return plan;
     const long m = static_cast<long>(NTL::to_double(NTL::floor(nu)));
     const double md = static_cast<double>(m);
-    const double log2x = Log2Of(x);
+    const double log2x = Log2Abs(x);
     const double log2c = 2.0 * log2x - 2.0;
     if (log2c > std::log2(kMostRatio * (md - 1.0))) return plan;  // rho = c / (m - 1) too close to 1
     const double c = std::exp2(log2c);
@@ -123,7 +118,7 @@ SeriesPlan PlanSeries(BesselKind kind, const RR& nu, const RR& x, bool spherical
     } else {
         const RR f = nu - NTL::floor(nu);  // rounded to the working precision: an estimate
         const RR g = f < 0.5 ? f : 1.0 - f;
-        farFactor = std::log2(4.0 * (1.0 + q * std::exp(q)) + 4.0 * std::max(1.0, c) * std::exp(q)) - 1.0 - Log2Of(g);
+        farFactor = std::log2(4.0 * (1.0 + q * std::exp(q)) + 4.0 * std::max(1.0, c) * std::exp(q)) - 1.0 - Log2Abs(g);
     }
     const double farLog2 = md * log2c - Log2Factorial(md) - Log2Factorial(md - 1.0) + farFactor;
     if (farLog2 > bound) return plan;
