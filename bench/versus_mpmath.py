@@ -79,9 +79,12 @@ def repeated_rounds(ours_once, theirs_once, repeat):
         return answers[0], statistics.median(theirs)
     fields = [a.split() for a in answers]
     ours_ns = statistics.median(float(f[0]) for f in fields)
-    bares = [float(f[1]) for f in fields if f[1] != "-"]
-    bare_ns = "%f" % statistics.median(bares) if bares else "-"
-    answer = "%f %s %s %s" % (ours_ns, bare_ns, fields[0][2], fields[0][3])
+    # The bare figures of the rounds that timed it, with their guard ("slow"
+    # or "-" only when no round did).
+    timed = [f for f in fields if f[1] != "-"]
+    bare_ns = "%f" % statistics.median(float(f[1]) for f in timed) if timed else "-"
+    guard = timed[0][2] if timed else fields[0][2]
+    answer = "%f %s %s %s" % (ours_ns, bare_ns, guard, fields[0][3])
     return answer, statistics.median(theirs)
 
 

@@ -171,14 +171,6 @@ inline void FinishChild(RunningChild& child, ChildCall& c, int killSeconds) {
     }
 }
 
-// Runs the call in a child killed after killSeconds; fills its figures.
-inline void RunInChild(HostRuntime& runtime, ChildCall& c, int killSeconds) {
-    RunningChild child = StartChild(runtime, c, killSeconds);
-    while (ReadReport(child)) {
-    }
-    FinishChild(child, c, killSeconds);
-}
-
 inline std::vector<int> ParseDigits(const std::string& list) {
     std::vector<int> digits;
     std::stringstream in(list);

@@ -216,7 +216,7 @@ std::unique_ptr<Ball> Operand(const std::string& text) {
 class BareRunner {
 public:
     BareRunner(const std::string& name, const std::vector<std::string>& operands, long guard)
-        : name_(name), guard_(guard), wp_(NTL::RR::precision()) {
+        : guard_(guard), wp_(NTL::RR::precision()) {
         for (const std::string& text : operands) args_.push_back(Operand(text));
         mpfr_inits2(wp_, x_, y_, r_, static_cast<mpfr_ptr>(nullptr));
         arf_get_mpfr(x_, arb_midref(args_[0]->get()), MPFR_RNDN);
@@ -244,7 +244,6 @@ public:
     }
 
 private:
-    std::string name_;
     long guard_;
     long wp_;
     std::vector<std::unique_ptr<Ball>> args_;
