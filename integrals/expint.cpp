@@ -123,6 +123,12 @@ namespace {
 // predicts, where counting log2(b^2 / a) a step predicted 3481).
 // The number of those steps, or 0 when the limit comes first.
 slong FractionSteps(double n, double x, slong accuracy) {
+    // An order beyond the range of a double (1e400) arrives as infinity and
+    // would make the estimates NaN; a smaller order gains fewer bits a step,
+    // so the count stays an upper bound (E_n(2) with n = 1e80000000
+    // converges within one check's steps).
+    constexpr double kLargestEstimatedOrder = 1e300;
+    n = std::min(n, kLargestEstimatedOrder);
     const slong limit = std::max(kFractionMinSteps, kFractionStepsPerBit * accuracy) / 2;
     double gained = 0;
     for (slong k = 1; k <= limit; ++k) {
@@ -137,14 +143,6 @@ slong FractionSteps(double n, double x, slong accuracy) {
 }
 
 bool FractionConverges(double n, double x, slong accuracy) { return FractionSteps(n, x, accuracy) > 0; }
-
-// The largest order the step estimates take: an order beyond the range of a
-// double (1e400) would make them infinite, and their logarithms NaN. A smaller
-// order gains fewer bits a step, so the estimate stays an upper bound on the
-// steps taken (E_n(2) with n = 1e80000000 converges in one check's steps).
-constexpr double kLargestEstimatedOrder = 1e300;
-
-double EstimatedOrder(const RR& n) { return std::min(NTL::to_double(n), kLargestEstimatedOrder); }
 
 // Integer orders up to this bound and x up to kSeriesArgument take the
 // series E_1(x) = -gamma - ln x + x 2F2(1, 1; 2, 2; -x), with rational
@@ -210,7 +208,7 @@ bool ExpIntTooLongAtHighPrecision(const RR& n, const RR& x) {
     if (!AboveFastPrecision()) return false;
     const double bits = static_cast<double>(RR::precision());
     if (n >= kFractionOrder) {
-        const slong steps = FractionSteps(EstimatedOrder(n), NTL::to_double(x), RR::precision() + kFirstGuardBits);
+        const slong steps = FractionSteps(NTL::to_double(n), NTL::to_double(x), RR::precision() + kFirstGuardBits);
         if (steps > 0)
             return static_cast<double>(steps) * kBusyFractionSteps * ExpIntFractionStepWork(bits) > kSlowCallBudget;
     }
@@ -253,7 +251,7 @@ KernelStatus ExpIntRR(RR& result, const RR& n, const RR& x) {
     // on, cost more than Arb's expansion: E_1(40) at 30000 digits.
     const bool fractionFirst = CompareWithPowerOfTwo(n, kFractionOrder) >= 0 ||
                                (CompareWithPowerOfTwo(x, kFractionArgument) > 0 && !AboveFastPrecision());
-    const double nd = fractionFirst ? EstimatedOrder(n) : 0;
+    const double nd = fractionFirst ? NTL::to_double(n) : 0;
     const double xd = fractionFirst ? NTL::to_double(x) : 0;
     return SpecialEvaluate(result, [&](arb_t out, slong prec) {
         if (seriesOrder && ExpIntSeries(out, order, z.get(), x, prec)) return;

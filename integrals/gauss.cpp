@@ -413,7 +413,7 @@ bool GaussTooCostly(const GaussPlan& plan) {
     const RR& a = plan.a;
     const RR& b = plan.b;
     // Only a route that sums the series in x meets its rising terms: the
-    // power and the bound near 1 do not sum it, and beyond kArbTransformBound
+    // bound near 1 does not sum it, and beyond kArbTransformBound
     // Arb sums series in 1 - x, where the large parameter stands above and
     // below (2F1(1, 100; 0.5; 0.9999) at 1000 digits: 3 ms).
     const bool sumsInX = (plan.route == GaussRoute::kRational || plan.route == GaussRoute::kArb) &&
