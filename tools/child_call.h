@@ -5,6 +5,7 @@
 #ifndef STACKCALC_TOOLS_CHILD_CALL_H
 #define STACKCALC_TOOLS_CHILD_CALL_H
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -12,10 +13,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host_runtime.h"
@@ -168,6 +172,23 @@ inline void FinishChild(RunningChild& child, ChildCall& c, int killSeconds) {
         c.ended = false;
     } else {
         c.outcome = "EXITED with status " + std::to_string(WEXITSTATUS(status));
+    }
+}
+
+// The children running at once, each with the index of its call.
+using RunningCalls = std::vector<std::pair<std::size_t, RunningChild>>;
+
+// Waits until a running child has something to read, reads what has come,
+// and for each child whose report has ended calls ended(index, child), which
+// finishes it, and drops it from `running`.
+inline void CollectEnded(RunningCalls& running, const std::function<void(std::size_t, RunningChild&)>& ended) {
+    std::vector<pollfd> fds;
+    for (const auto& r : running) fds.push_back({r.second.fd, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), -1) < 0) return;
+    for (std::size_t i = running.size(); i-- > 0;) {
+        if (fds[i].revents == 0 || ReadReport(running[i].second)) continue;
+        ended(running[i].first, running[i].second);
+        running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 

@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <poll.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,7 +142,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     };
-    std::vector<std::pair<std::size_t, RunningChild>> running;  // the call's index and its child
+    RunningCalls running;
     long drawn = 0;
     while (true) {
         while (static_cast<long>(running.size()) < jobs && drawn < calls && elapsed() < seconds) {
@@ -157,16 +156,10 @@ int main(int argc, char** argv) {
             ++drawn;
         }
         if (running.empty()) break;
-        std::vector<pollfd> fds;
-        for (const auto& r : running) fds.push_back({r.second.fd, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) continue;
-        for (std::size_t i = running.size(); i-- > 0;) {
-            if (fds[i].revents == 0 || ReadReport(running[i].second)) continue;
-            const std::size_t index = running[i].first;
-            FinishChild(running[i].second, done[index], killSeconds(done[index]));
+        CollectEnded(running, [&](std::size_t index, RunningChild& child) {
+            FinishChild(child, done[index], killSeconds(done[index]));
             finished[index] = true;
-            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        });
         report();
     }
 

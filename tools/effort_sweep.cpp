@@ -13,7 +13,6 @@
 // precisions asked for; --fixed (last) runs that list alone. --jobs N runs N
 // children at once (a loaded machine lengthens every time), and --added 1
 // prints every refusal the engine adds with the command that repeats it.
-#include <poll.h>
 
 #include <algorithm>
 #include <map>
@@ -222,23 +221,17 @@ int main(int argc, char** argv) {
             std::printf("ADDED  %s  |  %s\n", Describe(c).c_str(), Reproduction(c).c_str());
         std::fflush(stdout);
     };
-    std::vector<std::pair<std::size_t, RunningChild>> running;  // the call's index and its child
+    RunningCalls running;
     std::size_t next = 0;
     while (next < cases.size() || !running.empty()) {
         while (static_cast<long>(running.size()) < jobs && next < cases.size()) {
             running.emplace_back(next, StartChild(runtime, cases[next], killSeconds));
             ++next;
         }
-        std::vector<pollfd> fds;
-        for (const auto& r : running) fds.push_back({r.second.fd, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) continue;
-        for (std::size_t i = running.size(); i-- > 0;) {
-            if (fds[i].revents == 0 || ReadReport(running[i].second)) continue;
-            Case& c = cases[running[i].first];
-            FinishChild(running[i].second, c, killSeconds);
-            finished(c);
-            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        CollectEnded(running, [&](std::size_t index, RunningChild& child) {
+            FinishChild(child, cases[index], killSeconds);
+            finished(cases[index]);
+        });
     }
 
     std::map<int, std::map<std::string, Tally>> tallies;
