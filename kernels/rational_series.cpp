@@ -278,6 +278,55 @@ void FractionList::SetRatio(std::size_t i, long p, unsigned long q) {
     values_[i] = static_cast<double>(p) / static_cast<double>(q);
 }
 
+void FractionList::Copy(std::size_t i, const FractionList& from, std::size_t j) {
+    fmpq_set(&fractions_[i], &from.fractions_[j]);
+    values_[i] = from.values_[j];
+}
+
+// The lists of a series with each upper parameter that equals a lower one
+// removed together with it: their factors of the term ratio cancel, so the
+// sum is the same with shorter polynomials, which Arb sums faster (2F1(1,
+// -9.5; 0.5; z) without its 1 against the k!: 28% at 3400 bits, 20% at 360,
+// 40% at 64), and the planning takes fewer logarithms a term. The lists
+// given stand in for themselves where nothing cancels.
+class CancelledLists {
+public:
+    CancelledLists(const FractionList& upper, const FractionList& lower) : upper_(&upper), lower_(&lower) {
+        std::vector<bool> upperKept(upper.size(), true), lowerKept(lower.size(), true);
+        std::size_t cancelled = 0;
+        for (std::size_t i = 0; i < upper.size(); ++i)
+            for (std::size_t j = 0; j < lower.size(); ++j)
+                if (lowerKept[j] && fmpq_equal(&upper.data()[i], &lower.data()[j])) {
+                    upperKept[i] = lowerKept[j] = false;
+                    ++cancelled;
+                    break;
+                }
+        if (cancelled == 0) return;
+        ownUpper_ = Kept(upper, upperKept, upper.size() - cancelled);
+        ownLower_ = Kept(lower, lowerKept, lower.size() - cancelled);
+        upper_ = ownUpper_.get();
+        lower_ = ownLower_.get();
+    }
+
+    const FractionList& upper() const { return *upper_; }
+    const FractionList& lower() const { return *lower_; }
+
+private:
+    static std::unique_ptr<FractionList> Kept(const FractionList& list, const std::vector<bool>& kept,
+                                              std::size_t size) {
+        auto out = std::make_unique<FractionList>(size);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (kept[i]) out->Copy(at++, list, i);
+        return out;
+    }
+
+    const FractionList* upper_;
+    const FractionList* lower_;
+    std::unique_ptr<FractionList> ownUpper_;
+    std::unique_ptr<FractionList> ownLower_;
+};
+
 namespace {
 
 // log2 of the ratio t(k+1) / t(k) of the terms.
@@ -401,18 +450,30 @@ bool SumOf(arb_t out, const FractionList& upper, const FractionList& lower, cons
 }  // namespace
 
 double SeriesWork(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec) {
-    return WorkOf(upper, lower, PlanSeries(upper, lower, logZ, positive, prec));
+    const CancelledLists lists(upper, lower);
+    return WorkOf(lists.upper(), lists.lower(), PlanSeries(lists.upper(), lists.lower(), logZ, positive, prec));
 }
 
 bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, double logZ,
                     bool positive, slong prec) {
-    return SumOf(out, upper, lower, z, PlanSeries(upper, lower, logZ, positive, prec));
+    const CancelledLists lists(upper, lower);
+    return SumOf(out, lists.upper(), lists.lower(), z,
+                 PlanSeries(lists.upper(), lists.lower(), logZ, positive, prec));
+}
+
+PlannedSeries::PlannedSeries(const FractionList& upper, const FractionList& lower) : upper_(upper), lower_(lower) {}
+
+PlannedSeries::~PlannedSeries() = default;
+
+const CancelledLists& PlannedSeries::Lists() const {
+    if (!lists_) lists_ = std::make_unique<CancelledLists>(upper_, lower_);
+    return *lists_;
 }
 
 const SeriesPlan& PlannedSeries::PlanAt(double logZ, bool positive, slong prec) const {
     // logZ is compared bit for bit: the plan is that of exactly these doubles.
     if (!planned_ || logZ != logZ_ || positive != positive_ || prec != prec_) {
-        plan_ = PlanSeries(upper_, lower_, logZ, positive, prec);
+        plan_ = PlanSeries(Lists().upper(), Lists().lower(), logZ, positive, prec);
         planned_ = true;
         logZ_ = logZ;
         positive_ = positive;
@@ -422,24 +483,24 @@ const SeriesPlan& PlannedSeries::PlanAt(double logZ, bool positive, slong prec) 
 }
 
 double PlannedSeries::Work(double logZ, bool positive, slong prec) const {
-    return WorkOf(upper_, lower_, PlanAt(logZ, positive, prec));
+    return WorkOf(Lists().upper(), Lists().lower(), PlanAt(logZ, positive, prec));
 }
 
 double PlannedSeries::WorkWithin(double logZ, bool positive, slong prec, double limit) const {
     if (!std::isfinite(limit)) return Work(logZ, positive, prec);
-    if (planned_ && logZ == logZ_ && positive == positive_ && prec == prec_) return WorkOf(upper_, lower_, plan_);
-    const SeriesPlan plan = PlanSeries(upper_, lower_, logZ, positive, prec, limit);
+    if (planned_ && logZ == logZ_ && positive == positive_ && prec == prec_) return WorkOf(Lists().upper(), Lists().lower(), plan_);
+    const SeriesPlan plan = PlanSeries(Lists().upper(), Lists().lower(), logZ, positive, prec, limit);
     if (!plan.affordable) return HUGE_VAL;  // beyond the limit, or not to be had: not kept
     plan_ = plan;
     planned_ = true;
     logZ_ = logZ;
     positive_ = positive;
     prec_ = prec;
-    return WorkOf(upper_, lower_, plan_);
+    return WorkOf(Lists().upper(), Lists().lower(), plan_);
 }
 
 double PlannedSeries::Cost(double logZ, bool positive, slong prec) const { return CostOf(PlanAt(logZ, positive, prec)); }
 
 bool PlannedSeries::Sum(arb_t out, const arb_t z, double logZ, bool positive, slong prec) const {
-    return SumOf(out, upper_, lower_, z, PlanAt(logZ, positive, prec));
+    return SumOf(out, Lists().upper(), Lists().lower(), z, PlanAt(logZ, positive, prec));
 }

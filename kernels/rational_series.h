@@ -5,6 +5,7 @@
 #ifndef STACKCALC_KERNELS_RATIONAL_SERIES_H
 #define STACKCALC_KERNELS_RATIONAL_SERIES_H
 
+#include <memory>
 #include <vector>
 
 #include <arb.h>
@@ -31,6 +32,8 @@ public:
     // below 2^30 (0.5, 1.5, -2.25, 3); false, leaving it, otherwise.
     bool SetDyadic(std::size_t i, const NTL::RR& v);
     void SetRatio(std::size_t i, long p, unsigned long q);
+    // Entry i := entry j of from, fraction and double.
+    void Copy(std::size_t i, const FractionList& from, std::size_t j);
     // Entry i := v exactly when numerator and denominator have at most
     // maxBits bits and |v| < 2^1000; false, leaving it, otherwise. The sum is slower with
     // such long coefficients but needs no other change.
@@ -58,7 +61,8 @@ private:
 // out := sum over k of prod (upper_i)_k / prod (lower_j)_k z^k, z != 0, with
 // 1 among the lower parameters for the k! of a hypergeometric series, no
 // lower parameter an integer <= 0, and at least as many lower parameters as
-// upper ones. logZ is log2 |z|. With `positive`
+// upper ones. An upper parameter equal to a lower one cancels with it before
+// anything is planned or summed (the 1 of 2F1(1, b; c; x) against the k!). logZ is log2 |z|. With `positive`
 // (every term > 0) the rest is bounded against the largest term and the sum
 // runs at prec + 8 bits; otherwise against 1, at prec plus the bits of the
 // largest term, which covers a cancellation down to a sum of about 1. False
@@ -73,6 +77,10 @@ bool RationalSeries(arb_t out, const FractionList& upper, const FractionList& lo
 // add C^1.5 / 16 more, which dominates when the sum is short and C long
 // (at 16 digits a term with 57776-bit coefficients takes 0.44 ms).
 double SeriesWork(const FractionList& upper, const FractionList& lower, double logZ, bool positive, slong prec);
+
+// The parameter lists of a series with every upper parameter that equals a
+// lower one removed together with it (kernels/rational_series.cpp).
+class CancelledLists;
 
 // The number of terms of a series and what its rest bound needs, found in
 // doubles (kernels/rational_series.cpp).
@@ -94,7 +102,8 @@ struct SeriesPlan {
 // not change once it has been asked.
 class PlannedSeries {
 public:
-    PlannedSeries(const FractionList& upper, const FractionList& lower) : upper_(upper), lower_(lower) {}
+    PlannedSeries(const FractionList& upper, const FractionList& lower);
+    ~PlannedSeries();
     PlannedSeries(const PlannedSeries&) = delete;
     PlannedSeries& operator=(const PlannedSeries&) = delete;
 
@@ -110,9 +119,13 @@ public:
 
 private:
     const SeriesPlan& PlanAt(double logZ, bool positive, slong prec) const;
+    // The lists with equal upper and lower parameters cancelled, formed when
+    // the series is first asked.
+    const CancelledLists& Lists() const;
 
     const FractionList& upper_;
     const FractionList& lower_;
+    mutable std::unique_ptr<CancelledLists> lists_;
     mutable bool planned_ = false;
     mutable double logZ_ = 0;
     mutable bool positive_ = false;

@@ -60,7 +60,10 @@ TEST(RationalSeriesParameters, LongMantissaIsTakenExactly) {
 // the ratio shows. The cases reach the rest bound in the ways it
 // distinguishes: one pairing or the other (M(1, 10^6, 10^6)), the interval
 // cut into pieces (the large-c Gauss series), a negative lower parameter,
-// alternating terms, and terms that rise before they fall.
+// alternating terms, and terms that rise before they fall. An upper
+// parameter equal to a lower one cancels with it before the sum: the 1 of
+// 2F1(1, -19/2; 1/2; z) against the k!, c = b in 2F1(3, 5/2; 5/2; z) =
+// (1 - z)^-3, and M(1, 1, -2) = e^-2, which leaves no upper parameter.
 TEST(RationalSeriesRest, BallEnclosesArbsOwnValue) {
     struct Case {
         long a, aDen, b, bDen, c, cDen;  // 2F1(a, b; c; z), or 1F1(a; b; z) with c = 0
@@ -75,6 +78,9 @@ TEST(RationalSeriesRest, BallEnclosesArbsOwnValue) {
         {1, 2, 3, 2, 5, 2, 0.3},
         {-1, 3, 1, 7, -21, 4, -0.45},
         {9104, 1, 39, 25, 8, 1, 0.05},
+        {1, 1, -19, 2, 1, 2, 0.4999997},
+        {3, 1, 5, 2, 5, 2, 0.45},
+        {1, 1, 1, 1, 0, 1, -2.0},
     };
     const slong prec = 64;
     for (const Case& k : cases) {
