@@ -362,6 +362,26 @@ double TermWork(slong working, double coefficients) {
     return static_cast<double>(working) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16;
 }
 
+// A lower bound on the terms after k that a series needs to fall by `fall`
+// more bits, 0 where none is known: each ratio r(k') for k' >= k is at least
+// |z| times the least value of every (a_i + k') / (b_i + k'), paired in
+// order, which for a_i + k > 0 and b_i + k > 0 is the smaller of its value
+// at k and its limit 1; a lower parameter without a partner, or a factor that
+// can reach 0, gives no bound. An estimate in doubles: it only cuts the
+// pricing of a series once its work is certainly beyond the limit.
+double LeastTermsToTarget(const Values& upper, const Values& lower, double absZ, double k, double fall) {
+    if (!(fall > 0) || upper.size() != lower.size()) return 0;
+    double least = absZ;
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+        const double a = upper[i] + k;
+        const double b = lower[i] + k;
+        if (!(a > 0) || !(b > 0)) return 0;
+        least *= std::min(1.0, a / b);
+    }
+    if (!(least > 0) || !(least < 1)) return 0;
+    return std::floor(fall / -std::log2(least));
+}
+
 // With a finite workLimit the walk stops, giving no plan, as soon as the
 // work SeriesWork would find is certainly above it: at term k the series has
 // at least k terms, summed at least at the precision its largest term so
@@ -385,7 +405,14 @@ SeriesPlan PlanSeries(const FractionList& upperList, const FractionList& lowerLi
         const double kd = static_cast<double>(k);
         if (limited) {
             const slong least = prec + 8 + (positive ? 0 : static_cast<slong>(std::ceil(plan.logLargest)));
-            if (kd * TermWork(least, coefficients) > workLimit) return plan;
+            const double target = -static_cast<double>(prec) - 2 * kSpareBits;
+            // Every few terms, the terms still to come before the target too,
+            // where the target stays (a positive series raises it with its
+            // largest term, which may still grow).
+            const double later = !positive && k % 16 == 0
+                                     ? LeastTermsToTarget(upper, lower, absZ, kd, plan.logTerm - target)
+                                     : 0;
+            if ((kd + later) * TermWork(least, coefficients) > workLimit) return plan;
         }
         if (EndsAt(upperList, kd)) {
             plan.ended = true;
