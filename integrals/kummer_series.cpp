@@ -123,6 +123,24 @@ void BallParameterSum(arb_t out, const FractionList& upper, const FractionList& 
     _acb_vec_clear(b, 2);
 }
 
+// The parameters of Kummer's series as Arb's sums take them: the one upper
+// parameter and the lower ones b and 1, or, where the upper one equals a
+// lower one, the other lower one alone.
+struct FractionTerms {
+    const fmpq* upper;
+    slong upperCount;
+    const fmpq* lower;
+    slong lowerCount;
+};
+
+FractionTerms Cancelled(const FractionList& upper, const FractionList& lower) {
+    const fmpq* u = upper.data();
+    const fmpq* l = lower.data();
+    if (fmpq_equal(u, l + 1)) return {nullptr, 0, l, 1};
+    if (fmpq_equal(u, l)) return {nullptr, 0, l + 1, 1};
+    return {u, 1, l, 2};
+}
+
 }  // namespace
 
 KummerSumPlan PlanKummerSum(const FractionList& upper, const FractionList& lower, double logZ, bool positive,
@@ -222,15 +240,22 @@ bool KummerSum(arb_t out, const KummerSumPlan& plan, const FractionList& upper, 
         // from kSplittingBits binary splitting sums alternating terms faster
         // (M(1, 2, -50) in 210 us instead of 242 at 1000 digits, M(1/4, 7/2,
         // -20) in 170 instead of 217); with positive terms it gained nothing.
+        // An upper parameter equal to a lower one cancels with it: M(1, b,
+        // x) sums 1 / (b)_k x^k, about 30% faster with the shorter
+        // polynomials (M(1, 2, -50) from 16 to 1000 digits).
+        const FractionTerms terms = Cancelled(upper, lower);
         const bool shortCoefficients = plan.coefficientBits <= kShortCoefficientBits;
         if (!shortCoefficients && plan.working >= kBallSumBits)
             BallParameterSum(out, upper, lower, z, plan.terms, plan.working);
         else if (!shortCoefficients)
-            arb_hypgeom_sum_fmpq_arb_forward(out, upper.data(), 1, lower.data(), 2, z, 0, plan.terms, plan.working);
+            arb_hypgeom_sum_fmpq_arb_forward(out, terms.upper, terms.upperCount, terms.lower, terms.lowerCount, z, 0,
+                                             plan.terms, plan.working);
         else if (plan.working >= kSplittingBits && arb_is_negative(z))
-            arb_hypgeom_sum_fmpq_arb_bs(out, upper.data(), 1, lower.data(), 2, z, 0, plan.terms, plan.working);
+            arb_hypgeom_sum_fmpq_arb_bs(out, terms.upper, terms.upperCount, terms.lower, terms.lowerCount, z, 0,
+                                        plan.terms, plan.working);
         else
-            arb_hypgeom_sum_fmpq_arb(out, upper.data(), 1, lower.data(), 2, z, 0, plan.terms, plan.working);
+            arb_hypgeom_sum_fmpq_arb(out, terms.upper, terms.upperCount, terms.lower, terms.lowerCount, z, 0,
+                                     plan.terms, plan.working);
         if (!plan.ended) arb_add_error_mag(out, rest);
     }
     mag_clear(rest);
