@@ -98,8 +98,12 @@ double PairedRatioBound(const Values& upper, const Values& lower, double absZ, d
 // Where that bound is not below 1, [k, inf) is cut into [k, 2k + 1],
 // [2k + 1, 4k + 3], ... until past 64 times every parameter, and the
 // largest bound of a piece is taken (the pieces cover [k, inf) wherever the
-// cuts fall). The last piece tends to |z|, so no cut helps where |z| >= 1
-// (z = -1 + 2^-199).
+// cuts fall), and beyond that as long as the last piece is not below 1. The
+// last piece tends to |z|, so no cut helps where |z| >= 1 (z = -1 + 2^-199).
+// The farthest start of a piece of RatioBound (2^40, about 1.1e12 terms):
+// exact in doubles, and at most some 34 more pieces a bound.
+constexpr double kFarthestCut = 0x1p40;
+
 template <Rounding R>
 double RatioBound(const Values& upper, const Values& lower, double absZ, double k) {
     const double whole = PairedRatioBound<R>(upper, lower, absZ, k, HUGE_VAL);
@@ -114,8 +118,19 @@ double RatioBound(const Values& upper, const Values& lower, double absZ, double 
         largest = std::max(largest, PairedRatioBound<R>(upper, lower, absZ, lo, hi));
         lo = hi;
     }
-    largest = std::max(largest, PairedRatioBound<R>(upper, lower, absZ, lo, HUGE_VAL));
-    return std::min(whole, largest);
+    // With |z| next to 1 the last piece holds only from far beyond the
+    // parameters: 2F1(1915087, 106443.5; 2147483647; 0.999999881109) has
+    // (k + 106443.5) / (k + 1) |z| < 1 from k = 9e11 on, while its terms
+    // fall by a thousand times from k = 10^4. The cuts go on up to
+    // kFarthestCut while the last piece is not below 1.
+    double last = PairedRatioBound<R>(upper, lower, absZ, lo, HUGE_VAL);
+    while (last >= 1 && largest < 1 && lo <= kFarthestCut) {
+        const double hi = 2 * lo + 1;
+        largest = std::max(largest, PairedRatioBound<R>(upper, lower, absZ, lo, hi));
+        lo = hi;
+        last = PairedRatioBound<R>(upper, lower, absZ, lo, HUGE_VAL);
+    }
+    return std::min(whole, std::max(largest, last));
 }
 
 // rest := an upper bound on the terms from t(terms) on, |t(terms)| / (1 - R),

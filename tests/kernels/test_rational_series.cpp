@@ -59,7 +59,8 @@ TEST(RationalSeriesParameters, LongMantissaIsTakenExactly) {
 // carry about the bits asked for: a wrong term count, parameter or bound on
 // the ratio shows. The cases reach the rest bound in the ways it
 // distinguishes: one pairing or the other (M(1, 10^6, 10^6)), the interval
-// cut into pieces (the large-c Gauss series), a negative lower parameter,
+// cut into pieces (the large-c Gauss series, and next to z = 1 pieces up to
+// 10^12), a negative lower parameter,
 // alternating terms, and terms that rise before they fall. An upper
 // parameter equal to a lower one cancels with it before the sum: the 1 of
 // 2F1(1, -19/2; 1/2; z) against the k!, c = b in 2F1(3, 5/2; 5/2; z) =
@@ -81,6 +82,7 @@ TEST(RationalSeriesRest, BallEnclosesArbsOwnValue) {
         {1, 1, -19, 2, 1, 2, 0.4999997},
         {3, 1, 5, 2, 5, 2, 0.45},
         {1, 1, 1, 1, 0, 1, -2.0},
+        {1915087, 1, 212887, 2, 2147483647, 1, 0.999999881109},
     };
     const slong prec = 64;
     for (const Case& k : cases) {

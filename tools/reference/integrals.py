@@ -265,7 +265,17 @@ Hypergeometric rad 100 100 1 0.9999
 Hypergeometric rad -0.5 100 0.5 0.9999
 """
 
-TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + HUGE_ORDER + HUGE_LOWER + LARGE_NEAR_ONE),
+# Gauss's function next to x = 1 with a c far beyond a b: the terms fall
+# fast from a few hundred on, while every later ratio is below 1 only from
+# k = 10^10 to 10^12 on.
+HUGE_C_NEAR_ONE = """
+Hypergeometric rad 1915087 106443.5 2147483647 0.999999881109
+Hypergeometric rad 8211.99990491 8211.99652884 301182 0.999999358211
+"""
+
+TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + HUGE_ORDER + HUGE_LOWER + LARGE_NEAR_ONE
+                    + HUGE_C_NEAR_ONE),
           30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n" + NEAR_INTEGER_EXPONENT + LARGE_NEGATIVE_B),
           50: cases(COMMON + SLOW_BEFORE), 100: cases(NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE),
-          1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER + HUGE_ORDER + HUGE_LOWER)}
+          1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER + HUGE_ORDER + HUGE_LOWER
+                      + HUGE_C_NEAR_ONE)}
