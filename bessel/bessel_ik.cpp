@@ -4,13 +4,15 @@
 // the cancellation budgeted in advance (and Arb's limit form at integer
 // orders); the asymptotic expansions for large x; K of a large order with
 // x^2 / 4 well below it the leading terms of its series
-// (bessel/large_order_series.cpp). Arguments whose exponential
+// (bessel/large_order_series.cpp), and I of such a negative non-integer
+// order a multiple of that K (bessel/reflected_order.cpp). Arguments whose exponential
 // leaves the number range (|x| above about 1.84e8) are refused before any
 // work. I_-n = I_n, I_n(-x) = (-1)^n I_n(x) and K_-y = K_y are applied exactly.
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
 #include "bessel/large_order_series.h"
+#include "bessel/reflected_order.h"
 #include "core/frame.h"
 #include "core/number_tests.h"
 
@@ -26,6 +28,10 @@ void MPBesselI() {
         if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         if (ExponentialOfArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         const RR order = integer && n < 0 ? -in.y : in.y;
+        // A large negative non-integer order at x^2 / 4 well below it: a
+        // multiple of K of the positive order.
+        if (order < 0 && in.x > 0 && ReflectedOrderTaken(BesselKind::kI, -order, in.x))
+            return BesselOutcome(ReflectedOrder(result, BesselKind::kI, -order, in.x), true);
         if (BesselTooCostly(BesselKind::kI, order, NTL::abs(in.x)))
             return Outcome::Refuse(kTooLongAtThisPrecision);
         // A large negative non-integer order costs the series its terms up

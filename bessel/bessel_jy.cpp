@@ -8,12 +8,15 @@
 // with x^2 / 4 well below it the leading terms of its series
 // (bessel/large_order_series.cpp). The methods reduce negative integer orders and
 // negative arguments of integer order by J_-n = (-1)^n J_n, Y_-n = (-1)^n Y_n
-// and J_n(-x) = (-1)^n J_n(x), exactly. A large negative non-integer order,
-// whose series Arb bounds only past its order, is refused before it starts.
+// and J_n(-x) = (-1)^n J_n(x), exactly. A large negative non-integer order
+// at x^2 / 4 well below it is a multiple of Y of the positive order
+// (bessel/reflected_order.cpp); elsewhere its series, which Arb bounds only
+// past its order, is refused before it starts where that is too long.
 #include <NTL/RR.h>
 
 #include "bessel/bessel.h"
 #include "bessel/large_order_series.h"
+#include "bessel/reflected_order.h"
 #include "core/frame.h"
 #include "core/number_tests.h"
 
@@ -50,6 +53,10 @@ void MPBesselJ() {
         if (!NTL::IsZero(in.y) && GammaExponentTooLarge(in.y)) return Outcome::Refuse(kOrderTooLarge);
         if (BesselArgumentTooLarge(in.x)) return Outcome::Refuse(kArgumentTooLarge);
         const RR order = integer && n < 0 ? -in.y : in.y;
+        // A large negative non-integer order at x^2 / 4 well below it: a
+        // multiple of Y of the positive order.
+        if (order < 0 && ReflectedOrderTaken(BesselKind::kJ, -order, in.x))
+            return BesselOutcome(ReflectedOrder(result, BesselKind::kJ, -order, in.x), true);
         if (BesselTooCostly(BesselKind::kJ, order, NTL::abs(in.x)))
             return Outcome::Refuse(kTooLongAtThisPrecision);
         // A large negative non-integer order costs the series its terms up
@@ -73,6 +80,10 @@ void MPBesselY() {
         int32_t n = 0;
         const bool negativeInteger = IsSmallInteger(in.y, n) && n < 0;
         const RR order = negativeInteger ? -in.y : in.y;
+        // A large negative non-integer order likewise, as a multiple of Y of
+        // the positive order.
+        if (order < 0 && ReflectedOrderTaken(BesselKind::kY, -order, in.x))
+            return BesselOutcome(ReflectedOrder(result, BesselKind::kY, -order, in.x), true);
         // A large order with x^2 / 4 well below it: the leading terms of the
         // series, where they are few.
         if (LargeOrderSeriesTaken(BesselKind::kY, order, in.x, false)) {

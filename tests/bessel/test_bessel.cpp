@@ -149,17 +149,22 @@ const CheckCase kEffortChecks[] = {
     {"SetPrecision 1000 0.3 Enter 541", "BesselK", nullptr, nullptr},
     // A negative non-integer order costs J and I (and Y any non-integer
     // order) series terms up to k = |y| at about |y| / 2 bits: refused before
-    // the series starts from |y| = 63246 on.
+    // the series starts from |y| = 63246 on, except where x^2 / 4 is well
+    // below |y|: there J, Y and I are multiples of Y or K of the order |y|
+    // (values from mpmath).
     {"-10000.727 Enter 20000", "BesselJ", nullptr, nullptr},
-    {"-63300.5 Enter 100", "BesselJ", nullptr, kNoValue},
+    {"-63300.5 Enter 100", "BesselJ", "1.916338821747721e168892", nullptr},
     {"-8088895.727 Enter 880552", "BesselJ", nullptr, kNoValue},
-    {"-100000.7 Enter 0.5", "BesselI", nullptr, kNoValue},
-    {"-100000.7 Enter 0.5", "BesselY", nullptr, kNoValue},
+    {"-100000.7 Enter 0.5", "BesselI", "6.057337965338251e516777", nullptr},
+    {"-100000.7 Enter 0.5", "BesselY", "4.400919139481692e516777", nullptr},
+    {"-100000.7 Enter 1000", "BesselY", nullptr, kNoValue},
     {"-1000.7 Enter 1e4", "BesselI", nullptr, nullptr},
     {"-100000.7 Enter 1e8", "BesselJ", nullptr, nullptr},  // the expansion sums no such series
     // Above 1000 digits its terms multiply full-precision numbers:
-    // J_-100000.7(100) at 30000 digits ran past 90 s.
-    {"SetPrecision 30000 -20000.7 Enter 100", "BesselJ", nullptr, kTooLongAtThisPrecision},
+    // J_-100000.7(100) at 30000 digits ran past 90 s (now a multiple of
+    // Y_100000.7, 19 s); at x = 400, with x^2 / 4 above the order, the series
+    // is refused.
+    {"SetPrecision 30000 -20000.7 Enter 400", "BesselJ", nullptr, kTooLongAtThisPrecision},
 };
 INSTANTIATE_TEST_SUITE_P(Effort, BesselChecks, ::testing::ValuesIn(kEffortChecks));
 

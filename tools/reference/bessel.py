@@ -292,4 +292,16 @@ BesselI rad 1e-300 1e-300
 BesselY rad 5.10665813449e-240 5.10665710324e-240
 """)
 
-TABLES = {16: BESSEL + TINY_ORDER_AND_ARGUMENT, 50: BESSEL, 1000: BESSEL_LONG + TINY_ORDER_AND_ARGUMENT}
+# A large negative non-integer order at x^2 / 4 well below it: J, Y and I as
+# multiples of Y or K of the positive order.
+REFLECTED_ORDER = cases("""
+BesselJ rad -100000.7 1e-300
+BesselY rad -100000.7 0.5
+BesselI rad -100000.7 100
+BesselJ rad -5116.3 0.8427
+BesselY rad -5116.3 0.8427
+BesselI rad -5116.3 0.8427
+""")
+
+TABLES = {16: BESSEL + TINY_ORDER_AND_ARGUMENT + REFLECTED_ORDER, 50: BESSEL,
+          1000: BESSEL_LONG + TINY_ORDER_AND_ARGUMENT + REFLECTED_ORDER}
