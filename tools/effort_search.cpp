@@ -91,6 +91,13 @@ std::string Describe(const ChildCall& c) {
 
 bool PastBudget(const ChildCall& c) { return c.seconds > BudgetSeconds(c.digits) || c.ended; }
 
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: effort_search [--seed N] [--calls N] [--time SECONDS] [--jobs N]\n"
+                 "                     [--digits 16,100,300,1000] [--method NAME,...] [--top N] [--every 1]\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,8 +109,10 @@ int main(int argc, char** argv) {
     std::size_t top = 10;
     long jobs = 1;
     bool every = false;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string flag = argv[i];
+        // Anything else (--help, a flag without its value) runs nothing.
+        if (i + 1 >= argc) return Usage();
         if (flag == "--seed") seed = std::strtoul(argv[i + 1], nullptr, 10);
         else if (flag == "--calls") calls = std::atol(argv[i + 1]);
         else if (flag == "--time") seconds = std::atof(argv[i + 1]);
@@ -112,6 +121,7 @@ int main(int argc, char** argv) {
         else if (flag == "--jobs") jobs = std::max(1L, std::atol(argv[i + 1]));
         else if (flag == "--every") every = std::atoi(argv[i + 1]) != 0;
         else if (flag == "--top") top = static_cast<std::size_t>(std::atoi(argv[i + 1]));
+        else return Usage();
     }
     HostRuntime& runtime = HostRuntime::Instance();
     runtime.Attach(&REALPluginMain);

@@ -163,6 +163,13 @@ std::vector<std::vector<std::string>> Tuples(int arity) {
     return tuples;
 }
 
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: effort_sweep [--digits 16,1000,30000] [--method NAME,NAME] [--top N]\n"
+                 "                    [--kill SECONDS] [--jobs N] [--added 1] [--fixed]\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,16 +179,21 @@ int main(int argc, char** argv) {
     int killSeconds = 120;
     long jobs = 1;
     bool listAdded = false;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    const bool fixedOnly = argc > 1 && std::string(argv[argc - 1]) == "--fixed";
+    const int flagsEnd = fixedOnly ? argc - 1 : argc;
+    for (int i = 1; i < flagsEnd; i += 2) {
         const std::string flag = argv[i];
+        // Anything else (--help, a flag without its value) runs nothing:
+        // the whole sweep takes an hour.
+        if (i + 1 >= flagsEnd) return Usage();
         if (flag == "--digits") digits = ParseDigits(argv[i + 1]);
         else if (flag == "--method") only = argv[i + 1];
         else if (flag == "--top") top = static_cast<std::size_t>(std::atoi(argv[i + 1]));
         else if (flag == "--kill") killSeconds = std::atoi(argv[i + 1]);
         else if (flag == "--jobs") jobs = std::max(1L, std::atol(argv[i + 1]));
         else if (flag == "--added") listAdded = std::atoi(argv[i + 1]) != 0;
+        else return Usage();
     }
-    const bool fixedOnly = argc > 1 && std::string(argv[argc - 1]) == "--fixed";
     const auto wanted = [&](const std::string& name) {
         return only.empty() || ("," + only + ",").find("," + name + ",") != std::string::npos;
     };
