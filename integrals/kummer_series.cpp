@@ -42,11 +42,13 @@ constexpr slong kBallSumBits = 2048;
 // adds from about 5000 terms, so that the precision loop summed such a
 // series three or four times. The recurrence widens by a few bits, at up to
 // twice the time a term (measured from 2100 to 41000 bits, 1.3 to 280 us).
-// Alternating terms keep Arb's choice: their sum is mostly summed again at
-// the magnitude the first one measured, where the widening is a small part
-// of the cancellation and the faster sum wins (M(5333793.15988, 5371.08,
-// -2.31) at 1000 digits, seven sums of 6676 terms: 1.0 s, 0.9 s to no value
-// by the recurrence).
+// Alternating terms keep Arb's choice, with 4 sqrt(terms) bits more from
+// kForwardTerms on (M(0.1, 1000000.1, -10^6) at 1000 digits, 84828 terms,
+// widened by 449 bits): where their sum cancels, it is summed again at the
+// magnitude the first one measured, the widening is a small part of the
+// cancellation and the faster sum wins (M(5333793.15988, 5371.08, -2.31) at
+// 1000 digits, seven sums of 6676 terms: 1.0 s, 0.9 s to no value by the
+// recurrence).
 constexpr slong kForwardTerms = 4096;
 
 // The work of one term of the sum over ball parameters in terms of
@@ -122,8 +124,11 @@ void ParameterBall(arb_t out, const fmpq* v, slong prec) {
 }
 
 // The precision of the sum over ball parameters (BallParameterSum).
-slong BallSumPrecision(slong terms, slong working) {
-    return working + 16 + 8 * static_cast<slong>(std::ceil(std::log2(static_cast<double>(terms) + 1)));
+slong BallSumPrecision(slong terms, slong working, bool positive) {
+    const double n = static_cast<double>(terms);
+    const double extra = 16 + 8 * std::ceil(std::log2(n + 1));
+    const bool wide = !positive && terms >= kForwardTerms;
+    return working + static_cast<slong>(wide ? std::max(extra, std::ceil(4 * std::sqrt(n))) : extra);
 }
 
 // True when the plan's series is summed over ball parameters.
@@ -136,11 +141,12 @@ bool SummedOverBalls(long coefficientBits, slong working) {
 // precision faster than the rational sum: M(0.1, 0.7, 30) in 1.2 ms instead
 // of 1.7 at 400 digits, 4.0 instead of 7.8 at 1000, 14 instead of 41 at 2000. The balls widen more on
 // the way, by up to 100 bits at 2000 terms (the rational sum: 12), so the
-// sum runs with 16 + 8 log2(terms) bits more; `positive` terms from
-// kForwardTerms on are summed by the forward recurrence.
+// sum runs with 16 + 8 log2(terms) bits more; from kForwardTerms terms on
+// positive ones are summed by the forward recurrence, alternating ones with
+// more bits.
 void BallParameterSum(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, slong terms,
                       slong working, bool positive) {
-    const slong prec = BallSumPrecision(terms, working);
+    const slong prec = BallSumPrecision(terms, working, positive);
     acb_ptr a = _acb_vec_init(1);
     acb_ptr b = _acb_vec_init(2);
     acb_t w, sum, next;
@@ -225,7 +231,7 @@ KummerSumPlan PlanKummerSum(const FractionList& upper, const FractionList& lower
     const double coefficients = static_cast<double>(plan.coefficientBits);
     const double perTerm =
         SummedOverBalls(plan.coefficientBits, plan.working)
-            ? kBallTermWork * SeriesTermsWork(1, static_cast<double>(BallSumPrecision(plan.terms, plan.working)))
+            ? kBallTermWork * SeriesTermsWork(1, static_cast<double>(BallSumPrecision(plan.terms, plan.working, plan.positive)))
             : static_cast<double>(plan.working) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16;
     plan.work = static_cast<double>(plan.terms) * perTerm;
     plan.usable = true;
