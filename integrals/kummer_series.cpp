@@ -42,14 +42,18 @@ constexpr slong kBallSumBits = 2048;
 // adds from about 5000 terms, so that the precision loop summed such a
 // series three or four times. The recurrence widens by a few bits, at up to
 // twice the time a term (measured from 2100 to 41000 bits, 1.3 to 280 us).
-// Alternating terms keep Arb's choice, with 4 sqrt(terms) bits more from
-// kForwardTerms on (M(0.1, 1000000.1, -10^6) at 1000 digits, 84828 terms,
-// widened by 449 bits): where their sum cancels, it is summed again at the
-// magnitude the first one measured, the widening is a small part of the
-// cancellation and the faster sum wins (M(5333793.15988, 5371.08, -2.31) at
-// 1000 digits, seven sums of 6676 terms: 1.0 s, 0.9 s to no value by the
-// recurrence).
+// Alternating terms keep Arb's choice, with kWideningPerRootTerm
+// sqrt(terms) bits more from kForwardTerms on: where their sum cancels, it
+// is summed again at the magnitude the first one measured, the widening is
+// a small part of the cancellation and the faster sum wins (M(5333793.15988,
+// 5371.08, -2.31) at 1000 digits, seven sums of 6676 terms: 1.0 s, 0.9 s to
+// no value by the recurrence).
 constexpr slong kForwardTerms = 4096;
+
+// The bits Arb's own sum over ball parameters widens by, over the square
+// root of its terms: 1.5 to 3.1 where measured (M(0.1, 1000000.1, -10^6)
+// at 1000 digits, 84828 alternating terms, by 449 bits).
+constexpr double kWideningPerRootTerm = 4;
 
 // The work of one term of the sum over ball parameters in terms of
 // SeriesTermsWork at its precision: a term multiplies and divides numbers
@@ -128,7 +132,8 @@ slong BallSumPrecision(slong terms, slong working, bool positive) {
     const double n = static_cast<double>(terms);
     const double extra = 16 + 8 * std::ceil(std::log2(n + 1));
     const bool wide = !positive && terms >= kForwardTerms;
-    return working + static_cast<slong>(wide ? std::max(extra, std::ceil(4 * std::sqrt(n))) : extra);
+    const double widening = wide ? std::ceil(kWideningPerRootTerm * std::sqrt(n)) : 0;
+    return working + static_cast<slong>(std::max(extra, widening));
 }
 
 // True when the plan's series is summed over ball parameters.
@@ -229,10 +234,12 @@ KummerSumPlan PlanKummerSum(const FractionList& upper, const FractionList& lower
     plan.working = prec + 8 + (positive ? 0 : static_cast<slong>(std::ceil(logLargest)));
     plan.coefficientBits = std::max(upper.CoefficientBits(), lower.CoefficientBits());
     const double coefficients = static_cast<double>(plan.coefficientBits);
-    const double perTerm =
-        SummedOverBalls(plan.coefficientBits, plan.working)
-            ? kBallTermWork * SeriesTermsWork(1, static_cast<double>(BallSumPrecision(plan.terms, plan.working, plan.positive)))
-            : static_cast<double>(plan.working) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16;
+    const double rationalTerm =
+        static_cast<double>(plan.working) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16;
+    const double ballBits = static_cast<double>(BallSumPrecision(plan.terms, plan.working, plan.positive));
+    const double perTerm = SummedOverBalls(plan.coefficientBits, plan.working)
+                               ? kBallTermWork * SeriesTermsWork(1, ballBits)
+                               : rationalTerm;
     plan.work = static_cast<double>(plan.terms) * perTerm;
     plan.usable = true;
     return plan;
