@@ -257,14 +257,17 @@ Kummer rad 1e300 1e400 -7.5
 Kummer rad 0.5 1e1000 -1e997
 """
 
-# Kummer's function of a large a with every term positive, 17000 of them,
-# and of a large b next to -x, 85000 terms of both signs: from 2048 bits the
-# series of decimal parameters is summed over ball parameters, by the
-# forward recurrence where its many terms are positive.
+# Kummer's function of a large a with every term positive, 17000 and 60000
+# of them, and of a large b next to -x, 85000 terms of both signs: from 2048
+# bits the series of decimal parameters is summed over ball parameters, by
+# the forward recurrence where its many terms are positive. (Arb's own
+# choice for M(52014.19, 0.5225, 21222) gives no finite ball up to 16384
+# guard bits.)
 LARGE_A_KUMMER = """
 Kummer rad 185312 2.94990676189e-08 541
 Kummer rad 4197.5 381.473371614 6549.00000026
 Kummer rad 0.1 1000000.1 -1000000
+Kummer rad 52014.19 0.5225 21222
 """
 
 # Gauss's function near x = 1 with a large parameter against a small c: the
