@@ -14,6 +14,8 @@
 #include <acb_hypgeom.h>
 #include <arb_hypgeom.h>
 
+#include "kernels/effort.h"
+
 namespace {
 
 constexpr slong kMaxTerms = 200000;
@@ -32,6 +34,36 @@ constexpr slong kSplittingBits = 4096;
 // over ball parameters (measured from 2000 to 10000 bits: from 2000 bits on
 // 1.3 to 2.9 times faster for 600 terms and more, up to 20% slower for 250).
 constexpr slong kBallSumBits = 2048;
+
+// From this many positive terms the sum over ball parameters runs the
+// forward recurrence instead of Arb's own choice, whose ball widens by about
+// three times the square root of the terms: at 5184 bits by 46 bits at 1000
+// terms, 124 at 4000, 371 at 16971 and 758 at 60796, past the bits the sum
+// adds from about 5000 terms, so that the precision loop summed such a
+// series three or four times. The recurrence widens by a few bits, at up to
+// twice the time a term (measured from 2100 to 41000 bits, 1.3 to 280 us).
+// Alternating terms keep Arb's choice, with kWideningPerRootTerm
+// sqrt(terms) bits more from kForwardTerms on: where their sum cancels, it
+// is summed again at the magnitude the first one measured, the widening is
+// a small part of the cancellation and the faster sum wins (M(5333793.15988,
+// 5371.08, -2.31) at 1000 digits, seven sums of 6676 terms: 1.0 s, 0.9 s to
+// no value by the recurrence).
+constexpr slong kForwardTerms = 4096;
+
+// The bits Arb's own sum over ball parameters widens by, over the square
+// root of its terms: 1.5 to 3.1 where measured (M(0.1, 1000000.1, -10^6)
+// at 1000 digits, 84828 alternating terms, by 449 bits).
+constexpr double kWideningPerRootTerm = 4;
+
+// The work of one term of the sum over ball parameters in terms of
+// SeriesTermsWork at its precision: a term multiplies and divides numbers
+// of that length (with u, b and z all of it, 2.1 us at 2100 bits, 10.5 at
+// 5184, 31 at 10300, 90 at 20600, 284 at 41000, which this lies 1.5 to 3.5
+// times above, so that a series priced at the budget ends well within it
+// on a busy machine). The rational sum's count, which charges the
+// coefficients' length again on every term, put M(185312, 2.9e-8, 541) at
+// 1000 digits at 2.1 s where it takes 0.09.
+constexpr double kBallTermWork = 3;
 
 // A double sum u + k smaller than this share of |u| and k may have lost most
 // of its bits: the walk declines it (RationalSeries forms it exactly).
@@ -95,15 +127,31 @@ void ParameterBall(arb_t out, const fmpq* v, slong prec) {
     }
 }
 
+// The precision of the sum over ball parameters (BallParameterSum).
+slong BallSumPrecision(slong terms, slong working, bool positive) {
+    const double n = static_cast<double>(terms);
+    const double extra = 16 + 8 * std::ceil(std::log2(n + 1));
+    const bool wide = !positive && terms >= kForwardTerms;
+    const double widening = wide ? std::ceil(kWideningPerRootTerm * std::sqrt(n)) : 0;
+    return working + static_cast<slong>(std::max(extra, widening));
+}
+
+// True when the plan's series is summed over ball parameters.
+bool SummedOverBalls(long coefficientBits, slong working) {
+    return coefficientBits > kShortCoefficientBits && working >= kBallSumBits;
+}
+
 // out := the first `terms` terms summed by Arb over ball parameters (binary
 // splitting at these precisions), which takes long coefficients at full
 // precision faster than the rational sum: M(0.1, 0.7, 30) in 1.2 ms instead
 // of 1.7 at 400 digits, 4.0 instead of 7.8 at 1000, 14 instead of 41 at 2000. The balls widen more on
 // the way, by up to 100 bits at 2000 terms (the rational sum: 12), so the
-// sum runs with 16 + 8 log2(terms) bits more.
+// sum runs with 16 + 8 log2(terms) bits more; from kForwardTerms terms on
+// positive ones are summed by the forward recurrence, alternating ones with
+// more bits.
 void BallParameterSum(arb_t out, const FractionList& upper, const FractionList& lower, const arb_t z, slong terms,
-                      slong working) {
-    const slong prec = working + 16 + 8 * static_cast<slong>(std::ceil(std::log2(static_cast<double>(terms) + 1)));
+                      slong working, bool positive) {
+    const slong prec = BallSumPrecision(terms, working, positive);
     acb_ptr a = _acb_vec_init(1);
     acb_ptr b = _acb_vec_init(2);
     acb_t w, sum, next;
@@ -114,7 +162,10 @@ void BallParameterSum(arb_t out, const FractionList& upper, const FractionList& 
     ParameterBall(acb_realref(b), &lower.data()[0], prec);
     ParameterBall(acb_realref(b + 1), &lower.data()[1], prec);
     acb_set_arb(w, z);
-    acb_hypgeom_pfq_sum(sum, next, a, 1, b, 2, w, terms, prec);
+    if (positive && terms >= kForwardTerms)
+        acb_hypgeom_pfq_sum_forward(sum, next, a, 1, b, 2, w, terms, prec);
+    else
+        acb_hypgeom_pfq_sum(sum, next, a, 1, b, 2, w, terms, prec);
     arb_set_round(out, acb_realref(sum), working);
     acb_clear(w);
     acb_clear(sum);
@@ -147,6 +198,7 @@ KummerSumPlan PlanKummerSum(const FractionList& upper, const FractionList& lower
                             slong prec) {
     KummerSumPlan plan;
     plan.prec = prec;
+    plan.positive = positive;
     const double u = upper.value(0), b = lower.value(0);
     if (!(b > 0)) return plan;
     const bool ends = upper.IsInteger(0) && u <= 0;
@@ -200,8 +252,12 @@ KummerSumPlan PlanKummerSum(const FractionList& upper, const FractionList& lower
     plan.working = prec + 8 + (positive ? 0 : static_cast<slong>(std::ceil(logLargest)));
     plan.coefficientBits = std::max(upper.CoefficientBits(), lower.CoefficientBits());
     const double coefficients = static_cast<double>(plan.coefficientBits);
-    const double perTerm =
+    const double rationalTerm =
         static_cast<double>(plan.working) * (1 + coefficients / 256) + coefficients * std::sqrt(coefficients) / 16;
+    const double ballBits = static_cast<double>(BallSumPrecision(plan.terms, plan.working, plan.positive));
+    const double perTerm = SummedOverBalls(plan.coefficientBits, plan.working)
+                               ? kBallTermWork * SeriesTermsWork(1, ballBits)
+                               : rationalTerm;
     plan.work = static_cast<double>(plan.terms) * perTerm;
     plan.usable = true;
     return plan;
@@ -245,8 +301,8 @@ bool KummerSum(arb_t out, const KummerSumPlan& plan, const FractionList& upper, 
         // polynomials (M(1, 2, -50) from 16 to 1000 digits).
         const FractionTerms terms = Cancelled(upper, lower);
         const bool shortCoefficients = plan.coefficientBits <= kShortCoefficientBits;
-        if (!shortCoefficients && plan.working >= kBallSumBits)
-            BallParameterSum(out, upper, lower, z, plan.terms, plan.working);
+        if (SummedOverBalls(plan.coefficientBits, plan.working))
+            BallParameterSum(out, upper, lower, z, plan.terms, plan.working, plan.positive);
         else if (!shortCoefficients)
             arb_hypgeom_sum_fmpq_arb_forward(out, terms.upper, terms.upperCount, terms.lower, terms.lowerCount, z, 0,
                                              plan.terms, plan.working);

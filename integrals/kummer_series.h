@@ -17,12 +17,13 @@
 struct KummerSumPlan {
     bool usable = false;   // the walk in doubles holds and the series needs at most 200000 terms
     bool ended = false;    // u is an integer <= 0: the series ends after `terms` terms
+    bool positive = false; // every term is > 0
     slong prec = 0;        // the precision planned for
     slong terms = 0;
     double logTerm = 0;    // log2 |t(terms)|, the first term left out
     slong working = 0;     // the precision of the sum
     long coefficientBits = 0;  // the most bits of a numerator or denominator of u and b
-    double work = HUGE_VAL;  // terms times the cost of a term, as SeriesWork counts it
+    double work = HUGE_VAL;  // terms times the cost of a term: SeriesWork's, or the ball sum's own
 };
 
 // The plan of the series with upper = {u} and lower = {b, 1} at prec bits,

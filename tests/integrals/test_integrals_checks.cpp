@@ -155,7 +155,9 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         const char* message;
     };
     const Case cases[] = {
-        {1000, "0.1 Enter 1000000.1 Enter -1000000", "Kummer", kKummerTooCostly},
+        // Ten times the parameters of M(0.1, 1000000.1, -10^6), which its
+        // series over ball parameters computes in under a second.
+        {1000, "0.1 Enter 10000000.1 Enter -10000000", "Kummer", kKummerTooCostly},
         {30000, "1 Enter 1e6 Enter 1e6", "Kummer", kKummerTooCostly},
         // b - a = -1 + 1e-300 is no integer: its series does not end after
         // two terms (which gave -3.3e-433989 for -1.000002e-6).

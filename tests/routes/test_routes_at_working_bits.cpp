@@ -217,7 +217,8 @@ TEST(SpecialRoutes, BallsHoldTheExactValueWithinTheirUlps) {
     ASSERT_FALSE(rows.empty());
     std::map<std::string, double> worst;
     for (const ExactRow& row : rows) {
-        if (row.name == "GaussPower" || row.name == "GaussPfaff") continue;  // values, not balls: below
+        if (row.name == "GaussPower" || row.name == "GaussPfaff" || row.name == "KummerBallSeries")
+            continue;  // values, not balls: below
         const auto found = Routes().find(row.name);
         ASSERT_NE(found, Routes().end()) << row.source;
         ASSERT_EQ(found->second.arity, row.arguments.size()) << row.source;
@@ -292,6 +293,27 @@ TEST(SpecialRoutes, GaussPfaffFormsNearMinusOneWithinOneAndAHalfUlps) {
             PrecisionGuard guard(row.bits);
             ASSERT_EQ(GaussRR(value, v[0], v[1], v[2], v[3]), KernelStatus::kCertified) << row.source;
         }
+        EXPECT_LE(ErrorInUlps(value, row.expected, row.bits), 1.5) << row.source;
+    }
+    EXPECT_GT(count, 0u);
+}
+
+// Kummer's function of a large a and a decimal b, whose positive series of
+// tens of thousands of terms is summed over ball parameters: certified by
+// its first sum, which widens by a few bits only, and rounded once.
+TEST(SpecialRoutes, KummerOfLargeAOverBallParametersWithinOneAndAHalfUlps) {
+    std::size_t count = 0;
+    for (const ExactRow& row : LoadExactRows("special_routines.txt")) {
+        if (row.name != "KummerBallSeries") continue;
+        ++count;
+        const Arguments& v = row.arguments;
+        RR value;
+        const long evaluations = KernelStatistics().evaluations;
+        {
+            PrecisionGuard guard(row.bits);
+            ASSERT_EQ(KummerRR(value, v[0], v[1], v[2]), KernelStatus::kCertified) << row.source;
+        }
+        EXPECT_EQ(KernelStatistics().evaluations - evaluations, 1) << row.source;
         EXPECT_LE(ErrorInUlps(value, row.expected, row.bits), 1.5) << row.source;
     }
     EXPECT_GT(count, 0u);

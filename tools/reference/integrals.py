@@ -257,6 +257,19 @@ Kummer rad 1e300 1e400 -7.5
 Kummer rad 0.5 1e1000 -1e997
 """
 
+# Kummer's function of a large a with every term positive, 17000 and 60000
+# of them, and of a large b next to -x, 85000 terms of both signs: from 2048
+# bits the series of decimal parameters is summed over ball parameters, by
+# the forward recurrence where its many terms are positive. (Arb's own
+# choice for M(52014.19, 0.5225, 21222) gives no finite ball up to 16384
+# guard bits.)
+LARGE_A_KUMMER = """
+Kummer rad 185312 2.94990676189e-08 541
+Kummer rad 4197.5 381.473371614 6549.00000026
+Kummer rad 0.1 1000000.1 -1000000
+Kummer rad 52014.19 0.5225 21222
+"""
+
 # Gauss's function near x = 1 with a large parameter against a small c: the
 # series in x rises for many terms, the ones in 1 - x that Arb sums do not.
 LARGE_NEAR_ONE = """
@@ -277,5 +290,6 @@ TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + HUGE_ORDER
                     + HUGE_C_NEAR_ONE),
           30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n" + NEAR_INTEGER_EXPONENT + LARGE_NEGATIVE_B),
           50: cases(COMMON + SLOW_BEFORE), 100: cases(NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE),
-          1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER + HUGE_ORDER + HUGE_LOWER
-                      + HUGE_C_NEAR_ONE)}
+          1000: cases(COMMON + "ExpInt rad 1 1000
+" + NEAR_MINUS_ONE + DECIMAL_KUMMER + HUGE_ORDER + HUGE_LOWER
+                      + HUGE_C_NEAR_ONE + LARGE_A_KUMMER)}

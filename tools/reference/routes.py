@@ -146,6 +146,16 @@ ROUTES = [
       ["1000", "1.5"], ["1000", "900.5"]], None),
 ]
 
+# Routes that run only above ROUTE_BITS: name, mpmath callable, cases, and
+# the bits each case is tested at.
+WIDE_ROUTES = [
+    # Kummer's function of a large a and a decimal b: from 2048 bits its
+    # positive series of long coefficients is summed over ball parameters,
+    # from 4096 terms by the forward recurrence (about 13000 and 55000 here).
+    ("KummerBallSeries", lambda a, b, z: mp.hyp1f1(a, b, z, maxterms=10**6),
+     [["185312", "2.94990676189e-08", "541"], ["52014.19", "0.5225", "21222"]], [2100]),
+]
+
 
 def _route_value(compute, args, bits):
     """compute(args) rounded to bits + EXPECTED_EXTRA_BITS, evaluated at 200
@@ -170,17 +180,23 @@ def routes_table(version):
         % EXPECTED_EXTRA_BITS,
         "# (evaluated at 200 more bits and confirmed at more again)",
     ]
-    for name, compute, case_list, fits in ROUTES:
+    routes = [(name, compute, case_list, fits, ROUTE_BITS) for name, compute, case_list, fits in ROUTES]
+    routes += [(name, compute, case_list, None, bits_list) for name, compute, case_list, bits_list in WIDE_ROUTES]
+    for name, compute, case_list, fits, bits_list in routes:
         for case in case_list:
-            for bits in ROUTE_BITS:
-                args = [a.make(bits) if isinstance(a, _Arg) else _held(a, bits) for a in case]
-                if fits is not None and not fits(bits, args):
-                    continue
-                expected = _route_value(compute, args, bits)
-                labels = [a.label if isinstance(a, _Arg) else a for a in case]
-                lines.append("%s %d %s %s  # %s" % (name, bits, " ".join(_binary(a) for a in args),
-                                                     _binary(expected), " ".join(labels)))
-    return "\n".join(lines) + "\n"
+            for bits in bits_list:
+                lines.append(route_row(name, compute, case, fits, bits))
+    return "\n".join(line for line in lines if line) + "\n"
+
+
+def route_row(name, compute, case, fits, bits):
+    """The row of one case at `bits`, or "" where the route does not hold."""
+    args = [a.make(bits) if isinstance(a, _Arg) else _held(a, bits) for a in case]
+    if fits is not None and not fits(bits, args):
+        return ""
+    expected = _route_value(compute, args, bits)
+    labels = [a.label if isinstance(a, _Arg) else a for a in case]
+    return "%s %d %s %s  # %s" % (name, bits, " ".join(_binary(a) for a in args), _binary(expected), " ".join(labels))
 
 
 EXTRA_TABLES = {
