@@ -74,20 +74,37 @@ enum class KummerRoute {
 
 // The number of terms after which sum_k (p)_k (q)_k / k! w^-k, |w| = 2^logW,
 // the asymptotic series of U, has a term below 2^-bits or ends; -1 when its
-// terms grow for good before that.
-double AsymptoticTerms(double p, double q, double logW, double bits) {
+// terms grow for good before that. peak := log2 of its largest term.
+double AsymptoticTerms(double p, double q, double logW, double bits, double& peak) {
     const double turn = std::fabs(p) + std::fabs(q) + 1;  // beyond it the ratio only grows
     const double last = std::min(turn + 4 * bits + 64, 4e6);
     double logTerm = 0;
+    peak = 0;
     for (double k = 0; k < last; ++k) {
         if (p + k == 0 || q + k == 0) return k;
         const double logRatio = std::log2(std::fabs(p + k)) + std::log2(std::fabs(q + k)) - std::log2(k + 1) - logW;
         if (logRatio >= 0 && k > turn) return -1;
         logTerm += logRatio;
+        peak = std::max(peak, logTerm);
         if (logTerm < -bits) return k;
     }
     return -1;
 }
+
+// Where the terms of the asymptotic series rise by more than this share of
+// the bits before they fall, Arb's evaluation leaves its expansion for a
+// route that takes seconds: measured at x = 7.8 (a + b) to 33 (a + b) for a
+// and b from 2 10^4 to 3 10^5 (M(121707, 171734.5, 2295931.0347), whose
+// terms rise by 3800 bits: 0.29 s at 1000 bits, 2.5 s at 3032, 9.9 s at
+// 5032; M(7062, 224954.999976, 1318356.5), 1800 bits: 0.18, 2.0 and 8.7 s;
+// M(20000, 40000, 2000000), 283 bits: 0.2 s at 1000 bits), while with a
+// rise of a fifth of the bits or less it stays in the expansion (the last at
+// 5032 bits: 4 ms).
+constexpr double kExpansionRiseShare = 0.2;
+
+// The work of that route at `bits`, fitted on those times: 0.3 s at 1000
+// bits, growing as the bits to the power 2.2.
+double RisingExpansionWork(double bits) { return 0.3 * kWorkPerSecond * std::pow(bits / 1000, 2.2); }
 
 // The parameters of the series of M(a, b, x) (transformed: of M(b - a, b, -x)),
 // whether every term is positive, and its plan at the precision the route is
@@ -156,14 +173,17 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
     const double ad = NTL::to_double(a), bd = NTL::to_double(b), bits = static_cast<double>(prec);
     // Arb takes its expansion only for |x| well beyond the parameters.
     const bool beyond = logX > std::log2(4 * (std::fabs(ad) + std::fabs(bd)) + 1);
-    const double first = beyond ? AsymptoticTerms(ad, ad - bd + 1, logX, bits) : -1;
-    const double second = first >= 0 ? AsymptoticTerms(bd - ad, 1 - ad, logX, bits) : -1;
+    double firstPeak = 0, secondPeak = 0;
+    const double first = beyond ? AsymptoticTerms(ad, ad - bd + 1, logX, bits, firstPeak) : -1;
+    const double second = first >= 0 ? AsymptoticTerms(bd - ad, 1 - ad, logX, bits, secondPeak) : -1;
     if (second >= 0) {
         // Long parameters make Arb's expansion dear at high precision:
         // M(1, 1e-300, -10^6) at 30000 digits takes minutes, with b = 0.5
         // a fifth of a second.
         const double length = static_cast<double>(std::max(NTL::NumBits(a.mantissa()), NTL::NumBits(b.mantissa())));
-        const double work = (first + second + 2) * bits * (1 + length / 256);
+        const bool rising = std::max(firstPeak, secondPeak) > kExpansionRiseShare * bits;
+        const double work =
+            rising ? RisingExpansionWork(bits) : (first + second + 2) * bits * (1 + length / 256);
         // Up to 1000 digits that is the fast call's budget: M(-244848,
         // 43501.9, 1787106.5) at 1000 digits spent 5 s in it to no value.
         if (work <= CallBudget()) return KummerRoute::kArbExpansion;

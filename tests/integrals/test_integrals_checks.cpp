@@ -166,6 +166,10 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         // The terms of M(-1e58815, pi, 86888) rise for 1e29411 terms: Arb's
         // series ran for 2 s at 52 digits to no right digit.
         {52, "-1e58815 Enter 3.14 Enter 86888", "Kummer", kKummerTooCostly},
+        // The terms of the asymptotic series rise by 3800 and 1800 bits: Arb
+        // leaves its expansion and took 9 to 13 s at 1000 digits.
+        {1000, "121707 Enter 171734.5 Enter 2295931.0347", "Kummer", kKummerTooCostly},
+        {600, "7062 Enter 224954.999976 Enter 1318356.5", "Kummer", kKummerTooCostly},
         {1000, "1 Enter -1e6 Enter 100 Enter 0.5", "Hypergeometric", kGaussTooCostly},
         {1000, "-1e6 Enter 1 Enter 100 Enter 0.9999", "Hypergeometric", kGaussTooCostly},
         // A large b against a small c: 540000 terms rise before they fall
