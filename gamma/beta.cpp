@@ -166,9 +166,9 @@ double BallSeriesTermWork(double bits) {
     return 1000 + 1.2 * bits * std::pow(std::max(1.0, bits / kFullTermBits), 0.45);
 }
 
-// The work of the series of `plan` with ball parameters, within which it is
-// taken: half the call's budget, as for the exact series, so that a retry at
-// more bits still fits.
+// The work of the series of `plan` with ball parameters, and the work within
+// which it is taken: half the call's budget (2 s up to 1000 digits, 60 s
+// above), so that the retries the budget allows still fit.
 double BallSeriesWork(const BetaSeriesPlan& plan, slong prec) {
     return static_cast<double>(plan.terms + 1) * BallSeriesTermWork(static_cast<double>(prec));
 }
