@@ -101,11 +101,8 @@ struct BetaSeriesPlan {
     double work = HUGE_VAL;  // terms times bits times (1 + coefficient bits / 256)
 };
 
-// The most terms the plan allows, and the work of one evaluation (in the
-// effort model's units) within which the exact series is taken: half the
-// fast call's budget, so that a retry at more bits still fits it.
+// The most terms the plan allows.
 constexpr slong kBetaSeriesTerms = 400000;
-constexpr double kBetaSeriesWork = kFastCallBudget / 2;
 // Bits added to the plan's estimate of the omitted terms, for the doubles.
 constexpr double kBetaSpareBits = 16;
 
@@ -154,7 +151,13 @@ BetaSeriesPlan PlanBetaSeries(const RR& p, const RR& q, const RR& y, slong prec)
     return plan;
 }
 
-bool ExactSeriesAffordable(const BetaSeriesPlan& plan) { return plan.work <= kBetaSeriesWork; }
+// The work of one evaluation (in the effort model's units) within which the
+// exact series is taken: half the call's budget (2 s up to 1000 digits, 60 s
+// above), so that a retry at more bits still fits it. The plan prices every
+// term at the full precision, where Arb's binary splitting of short
+// coefficients takes far less above 1000 digits (B(0.5; 1e6, 0.5) at 30000
+// digits, 150000 terms priced at 2.5e10 units, took 0.14 s).
+bool ExactSeriesAffordable(const BetaSeriesPlan& plan) { return plan.work <= CallBudget() / 2; }
 
 // The work of one term of the series summed with ball parameters by Arb's
 // acb_hypgeom_pfq_sum, fitted on sum_k (p + q)_k / (p + 1)_k y^k with
