@@ -87,6 +87,9 @@ const CheckCase kBetaChecks[] = {
     // The exact series reaches a = b = 10^6 at the symmetry point in 10^5
     // terms; ten times those parameters would need more than it sums.
     {"SetPrecision 1000 1e7 Enter 1e7 Enter 0.5", "iBeta", nullptr, kTooLongAtThisPrecision},
+    // Above 1000 digits the exact series of short coefficients takes the
+    // slow call's budget: 150000 terms at 30000 digits.
+    {"SetPrecision 30000 1e6 Enter 0.5 Enter 0.5", "iBeta", nullptr, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Beta, GammaChecks, ::testing::ValuesIn(kBetaChecks));
 
