@@ -9,10 +9,12 @@
 // the bits an order next to an integer costs); J calls the series directly
 // where steering Arb onto it would cost more. I takes the expansion or its
 // series, which does not cancel; K the expansion or the series form from I_-nu
-// and I_nu (cancelling about log2(I/K) bits). Where neither fits (order and
-// argument both large and close), Arb integrates, which is allowed only up to
-// about 340 digits; a value needing more than 131072 extra bits is refused,
-// and so is a value capped without the right bits its shown digits need.
+// and I_nu (cancelling about log2(I/K) bits), or for an integer order Arb's
+// integral where the work model prices it below the series form. Where
+// neither fits (order and argument both large and close), Arb integrates,
+// which is allowed only up to about 340 digits; a value needing more than
+// 131072 extra bits is refused, and so is a value capped without the right
+// bits its shown digits need.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -210,17 +212,26 @@ Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
                                                 NegativeOrderSeriesBits(a) - prec);
             const bool seriesAffordable = seriesExtra <= kMaxExtraBits && SeriesAffordable(a, x, prec + seriesExtra) &&
                                           NegativeOrderSeriesAffordable(a, prec + seriesExtra, prec);
+            // The series form of an integer order n is not finite below
+            // about n/8 bits (measured: K_1000(10) at 120 bits, K_10000(100)
+            // at 1200, K_100000(1000) at 12000; near x = n the cancellation
+            // asks more), so from orders in the tens of thousands on Arb's
+            // integral at the precision itself is the cheaper at low
+            // precisions: K_100000(9813.42669876) at 16 digits 2.4 ms against
+            // 1.7 s for the series form at 15064 bits.
+            const bool integralCheaper = e.integerOrder && !expansionReaches && prec <= kIntegrationBits &&
+                                         KIntegralWork(prec) < KSeriesWork(e, prec + seriesExtra, prec);
             plan.extra = e.nearInteger;
             if (expansionReaches) {
                 // Arb's own choice sums the cancelling series well past the
                 // point where the expansion reaches the precision.
                 plan.method = Method::kAsymptotic;
                 plan.extra = expansionExtra;
-            } else if (seriesAffordable) {
+            } else if (seriesAffordable && !integralCheaper) {
                 plan.method = Method::kSeries;
                 plan.extra = seriesExtra;
             }
-            plan.integrates = !expansionReaches && !seriesAffordable;
+            plan.integrates = !expansionReaches && (!seriesAffordable || integralCheaper);
             break;
         }
     }
