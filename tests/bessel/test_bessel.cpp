@@ -180,6 +180,9 @@ const CheckCase kFirstStepChecks[] = {
     {"SetPrecision 100 45344.0000006 Enter 1e5", "BesselJ", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 400 30749 Enter 29044.111266", "BesselK", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 300 30749 Enter 29044.111266", "BesselK", nullptr, nullptr},
+    // The finite part of K_n's limit form cancels 5400 bits at x = n/2,
+    // more than the series form was given: its ball was never finite.
+    {"SetPrecision 300 30000 Enter 15000.4123", "BesselK", nullptr, nullptr},
     {"SetPrecision 1000 -47036.5064647 Enter 1.34170826146e264", "BesselY", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 100 1e5 Enter 100000.520547", "SphericalBessely", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 100 -47036.5064647 Enter 1.34170826146e264", "BesselJ", nullptr, nullptr},
