@@ -9,10 +9,12 @@
 // the bits an order next to an integer costs); J calls the series directly
 // where steering Arb onto it would cost more. I takes the expansion or its
 // series, which does not cancel; K the expansion or the series form from I_-nu
-// and I_nu (cancelling about log2(I/K) bits). Where neither fits (order and
-// argument both large and close), Arb integrates, which is allowed only up to
-// about 340 digits; a value needing more than 131072 extra bits is refused,
-// and so is a value capped without the right bits its shown digits need.
+// and I_nu (cancelling about log2(I/K) bits), or for an integer order Arb's
+// integral where the work model prices it below the series form. Where
+// neither fits (order and argument both large and close), Arb integrates,
+// which is allowed only up to about 340 digits; a value needing more than
+// 131072 extra bits is refused, and so is a value capped without the right
+// bits its shown digits need.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -78,6 +80,23 @@ double JSeriesLoss(double a, double x) {
 
 // Bits the 0F1 form (pi/2)(I_-a - I_a) / sin(a pi) of K cancels: log2(I / K).
 double KSeriesLoss(double a, double x) { return std::max(0.0, 2.0 * kLog2E * UniformExponent(a, x)) + 10.0; }
+
+// Bits the finite part of K_n's limit form, the alternating sum of
+// (n-k-1)!/k! (-x^2/4)^k (x/2)^-n / 2 for k < n, cancels: log2 of its
+// largest term over K_n(x), with ln K ~ -eta. Its terms grow while
+// (k+1)(n-k-1) < x^2/4, up to the last one where x >= n. Measured on the
+// series form of K_30000 at 4564 and 9128 bits: 226 bits lost at x = 3000,
+// 5439 at 15000 (this gives 213 and 5419); K_153832(77799) lost 28477
+// (28454), K_76147(44245.25) 18651 (18629).
+double FinitePartLoss(double n, double x) {
+    if (n < 2.0 || !(x > 0.0)) return 0.0;
+    const double k = x >= n ? n - 1.0 : std::floor(0.5 * (n - std::sqrt((n - x) * (n + x))));
+    const double halfX = std::log(0.5 * x);
+    const double largestTerm = (2.0 * k - n) * halfX + std::lgamma(n - k) - std::lgamma(k + 1.0) - std::log(2.0);
+    constexpr double kHalfLogHalfPi = 0.22579135264472743;  // ln(pi / 2) / 2
+    const double logK = -UniformExponent(n, x) + kHalfLogHalfPi - 0.25 * std::log(n * n + x * x);
+    return std::max(0.0, kLog2E * (largestTerm - logK));
+}
 
 // True for an integer order, also one beyond 32 bits.
 bool IsIntegerOrder(const RR& nu) {
@@ -206,21 +225,31 @@ Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
             // costs; it integrates where neither the expansion nor the series
             // form (pi/2)(I_-a - I_a) / sin(a pi), which cancels about
             // log2(I/K) bits, is affordable.
-            const double seriesExtra = std::max(SeriesBitsOfI(a, x, prec, KSeriesLoss(a, x) + e.nearInteger),
+            const double seriesLoss = std::max(KSeriesLoss(a, x), e.integerOrder ? FinitePartLoss(a, x) + 10.0 : 0.0);
+            const double seriesExtra = std::max(SeriesBitsOfI(a, x, prec, seriesLoss + e.nearInteger),
                                                 NegativeOrderSeriesBits(a) - prec);
             const bool seriesAffordable = seriesExtra <= kMaxExtraBits && SeriesAffordable(a, x, prec + seriesExtra) &&
                                           NegativeOrderSeriesAffordable(a, prec + seriesExtra, prec);
+            // The series form of an integer order n is not finite below
+            // about n/8 bits (measured: K_1000(10) at 120 bits, K_10000(100)
+            // at 1200, K_100000(1000) at 12000; near x = n the cancellation
+            // asks more), so from orders in the tens of thousands on Arb's
+            // integral at the precision itself is the cheaper at low
+            // precisions: K_100000(9813.42669876) at 16 digits 2.4 ms against
+            // 1.7 s for the series form at 15064 bits.
+            const bool integralCheaper = e.integerOrder && !expansionReaches && prec <= kIntegrationBits &&
+                                         KIntegralWork(prec) < KSeriesWork(e, prec + seriesExtra, prec);
             plan.extra = e.nearInteger;
             if (expansionReaches) {
                 // Arb's own choice sums the cancelling series well past the
                 // point where the expansion reaches the precision.
                 plan.method = Method::kAsymptotic;
                 plan.extra = expansionExtra;
-            } else if (seriesAffordable) {
+            } else if (seriesAffordable && !integralCheaper) {
                 plan.method = Method::kSeries;
                 plan.extra = seriesExtra;
             }
-            plan.integrates = !expansionReaches && !seriesAffordable;
+            plan.integrates = !expansionReaches && (!seriesAffordable || integralCheaper);
             break;
         }
     }

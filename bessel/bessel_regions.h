@@ -58,6 +58,11 @@ double SeriesPeak(double a, double x);
 // for the precision prec, as measured.
 double NegativeOrderSeriesSeconds(double a, double bits, double prec);
 
+// The predicted work, in the units of kernels/effort.h, of Arb's integral for
+// K at `bits` bits, and of K's 0F1 form at `bits` bits for the precision prec.
+double KIntegralWork(double bits);
+double KSeriesWork(const Estimate& e, double bits, double prec);
+
 // The plan of one evaluation of f_nu(x) at `prec` bits.
 Plan PlanOf(BesselKind kind, const Estimate& e, double prec);
 

@@ -228,10 +228,36 @@ double FinitePartWork(const Estimate& e) { return e.argument < 0.01 ? 0.25 : 1.5
 // 2|x| is below the precision; the expansion above.
 bool ArbSumsSeries(double x, double bits) { return x < kJSeriesArgument || 2.0 * x < bits; }
 
+// Work units of Arb's integral for K at `bits` bits, which hardly depends
+// on the order or the argument: measured on integer orders from 10^4 to
+// 3 10^5 at x from order/100 to twice the order, 1.3 to 2.7 ms at 112 bits,
+// 9 to 66 ms at 448, 0.58 to 0.95 s at 1792 and 4 to 6 s at 3584 (K_100000
+// (9813.42669876): 2.4 ms, 29 ms, 0.87 s, 4.7 s), each doubling of the bits
+// about 6.5 times the time.
+double KIntegralWork(double bits) {
+    constexpr double kLeastSeconds = 0.003;
+    constexpr double kSecondsAt1792 = 0.9;
+    return kWorkPerSecond * std::max(kLeastSeconds, kSecondsAt1792 * std::pow(bits / 1792.0, 2.7));
+}
+
+// The work of K's 0F1 form at `bits` bits: an integer order takes the limit
+// form, the two series with their derivatives in the order and the n terms
+// of its finite part (as Y's; measured on K_5677(13385) and K_30749(29044)
+// at 300 digits, 1.1 and 2.4 s); either is bounded by Arb only from about
+// a/8 bits on (NegativeOrderSeriesSeconds).
+double KSeriesWork(const Estimate& e, double bits, double prec) {
+    const double series = SeriesTermsAtBits(e.order, e.argument, bits);
+    const double work =
+        e.integerOrder ? ((4.0 * series + 20.0) * TermBitWork(e) + FinitePartWork(e) * e.order + kSetUpWork) * bits
+                       : (2.0 * series + 20.0) * bits * TermBitWork(e);
+    return std::max(work, NegativeOrderSeriesSeconds(e.order, bits, prec) * kWorkPerSecond);
+}
+
 double BesselStepWork(BesselKind kind, const Estimate& e, slong prec) {
     const Plan plan = PlanOf(kind, e, static_cast<double>(prec));
     if (OverBudget(plan)) return 0.0;  // refused at once
-    if (plan.integrates) return 0.5 * kWorkPerSecond;
+    if (plan.integrates)
+        return kind == BesselKind::kK ? KIntegralWork(static_cast<double>(prec)) : 0.5 * kWorkPerSecond;
     const double a = e.order;
     const double x = e.argument;
     const double bits = static_cast<double>(prec) + plan.extra;
@@ -259,16 +285,7 @@ double BesselStepWork(BesselKind kind, const Estimate& e, slong prec) {
             if (plan.method == Method::kSeries) terms = series;
             break;
         case BesselKind::kK:
-            if (plan.method == Method::kSeries) {
-                // An integer order takes the limit form, the two series with
-                // their derivatives in the order and the n terms of its finite
-                // part (as Y's; measured on K_5677(13385) and K_30749(29044)
-                // at 300 digits, 1.1 and 2.4 s).
-                const double work =
-                    e.integerOrder ? ((4.0 * series + 20.0) * TermBitWork(e) + FinitePartWork(e) * a + kSetUpWork) * bits
-                                   : (2.0 * series + 20.0) * bits * TermBitWork(e);
-                return std::max(work, NegativeOrderSeriesSeconds(a, bits, static_cast<double>(prec)) * kWorkPerSecond);
-            }
+            if (plan.method == Method::kSeries) return KSeriesWork(e, bits, static_cast<double>(prec));
             break;
     }
     if (terms > 0.0) return (terms + 20.0) * bits * TermBitWork(e) + kSetUpWork * bits;

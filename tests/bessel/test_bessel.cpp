@@ -171,8 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Effort, BesselChecks, ::testing::ValuesIn(kEffortChecks
 // Calls whose first evaluation alone would take seconds are refused before it
 // starts: order and argument both large and close (J_100430.11(100430.11)
 // took 10 s at 1000 digits), an order far above its argument (4 s at 300), one
-// well below it (3.3 s at 100), K of integer order near its argument (2.4 to
-// 3 s), and the expansion of an order next to a half-integer, which Arb sums
+// well below it (3.3 s at 100), K of integer order near its argument above
+// the precisions of Arb's integral (its series form took 2.4 to 3 s at 300
+// digits, the integral 0.7 s there), and the expansion of an order next to a half-integer, which Arb sums
 // up to about |y| terms (Y_-47036.5064647(1.34e264) 2.3 s at 1000 digits).
 // Beside them, a call of the same shape that the model prices within the
 // budget still computes, and a huge argument whose series would have 10^16
@@ -182,7 +183,11 @@ const CheckCase kFirstStepChecks[] = {
     {"SetPrecision 1000 100430.111548 Enter 100430.111474", "BesselI", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 300 758353.935853 Enter 273640.99996", "BesselJ", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 100 45344.0000006 Enter 1e5", "BesselJ", nullptr, kTooLongAtThisPrecision},
-    {"SetPrecision 300 30749 Enter 29044.111266", "BesselK", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 400 30749 Enter 29044.111266", "BesselK", nullptr, kTooLongAtThisPrecision},
+    {"SetPrecision 300 30749 Enter 29044.111266", "BesselK", nullptr, nullptr},
+    // The finite part of K_n's limit form cancels 5400 bits at x = n/2,
+    // more than the series form was given: its ball was never finite.
+    {"SetPrecision 300 30000 Enter 15000.4123", "BesselK", nullptr, nullptr},
     {"SetPrecision 1000 -47036.5064647 Enter 1.34170826146e264", "BesselY", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 100 1e5 Enter 100000.520547", "SphericalBessely", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 100 -47036.5064647 Enter 1.34170826146e264", "BesselJ", nullptr, nullptr},

@@ -84,9 +84,16 @@ def k_integral(nu, x):
 K_INTEGRAL_ORDER = 100000
 
 
+# Above this integer order, at arguments from 1 on, mpmath's besselk sums its
+# limit over the order for minutes (K_100000(9813.42669876) at 280 bits: over
+# 280 s) and at its default precision loses digits (the same value from the
+# 12th digit); the integral takes over there too.
+K_INTEGRAL_INTEGER_ORDER = 10000
+
+
 @function("BesselK", arity=2)
 def bessel_k(nu, x):
-    if abs(nu) > K_INTEGRAL_ORDER:
+    if abs(nu) > K_INTEGRAL_ORDER or (is_integer(nu) and abs(nu) > K_INTEGRAL_INTEGER_ORDER and x >= 1):
         return k_integral(nu, x)
     return mp.besselk(nu, x, **limits(nu))
 
@@ -247,6 +254,11 @@ ZeroBesselJ rad 100 109
 ZeroBesselY rad 0 0.9
 ZeroBesselY rad 1 2.2
 ZeroBesselY rad 0.5 1.5
+BesselK rad 100000 9813.42669876  # integer orders in the tens of thousands: Arb's integral at the precision
+BesselK rad 100000 97
+BesselK rad -153832 77799
+BesselK rad 76147 44245.2504421
+BesselK rad 30000 30000         # x = n, where the series form cancels most
 """)
 
 # At 1000 digits mpmath takes minutes for Y and K of integer order (its
