@@ -109,10 +109,12 @@ double RisingExpansionWork(double bits) { return 0.3 * kWorkPerSecond * std::pow
 // The parameters of the series of M(a, b, x) (transformed: of M(b - a, b, -x)),
 // whether every term is positive, and its plan at the precision the route is
 // chosen at; where the walk in doubles declines (a parameter next to a
-// negative integer), the general rational series prices and sums it.
+// negative integer), the general rational series prices and sums it, with
+// the plan of its last precision kept for the sum.
 struct KummerSeries {
     FractionList upper{1};
     FractionList lower{2};
+    PlannedSeries general{upper, lower};
     bool usable = false;
     bool positive = false;
     bool transformed = false;
@@ -128,7 +130,7 @@ double ExponentialWork(double bits) { return bits / 32 * bits; }
 // The work of one evaluation of the series at prec bits: its plan's, plus
 // the exponential the transformed series is multiplied by.
 double KummerSeriesWork(const KummerSeries& s, const KummerSumPlan& plan, double logZ, slong prec) {
-    const double series = plan.usable ? plan.work : SeriesWork(s.upper, s.lower, logZ, s.positive, prec);
+    const double series = plan.usable ? plan.work : s.general.Work(logZ, s.positive, prec);
     return s.transformed ? series + ExponentialWork(static_cast<double>(prec)) : series;
 }
 
@@ -248,7 +250,7 @@ const KummerSumPlan& SumPlanAt(const KummerSeries& s, KummerSumPlan& last, doubl
 bool KummerSeriesSum(arb_t out, const KummerSeries& s, const KummerSumPlan& plan, const arb_t z, double logZ,
                      slong prec) {
     if (plan.usable) return KummerSum(out, plan, s.upper, s.lower, z);
-    return RationalSeries(out, s.upper, s.lower, z, logZ, s.positive, prec);
+    return s.general.Sum(out, z, logZ, s.positive, prec);
 }
 
 // M(a, b, x) = e^x M(b - a, b, -x) (DLMF 13.2.39).
