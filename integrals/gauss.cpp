@@ -23,6 +23,7 @@
 #include "core/frame.h"
 #include "core/precision_guard.h"
 #include "core/number_tests.h"
+#include "integrals/gauss_negative_c.h"
 #include "integrals/gauss_transforms.h"
 #include "integrals/hypergeometric.h"
 #include "integrals/hypergeometric_common.h"
@@ -253,6 +254,7 @@ enum class GaussRoute {
     kRational,  // the direct series with exact coefficients
     kPfaff,     // the series of a Pfaff form
     kNearOne,   // 1 with a bound, for a or b too close to 0
+    kNegativeC, // the series past k = -c of a large negative c (integrals/gauss_negative_c.cpp)
     kArb,       // Arb's own evaluation and its transformations
 };
 
@@ -261,6 +263,8 @@ enum class GaussRoute {
 // read it.
 struct GaussPlan {
     GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_);
+    void ChooseRoute();
+    void ConsiderNegativeC();
     GaussPlan(const GaussPlan&) = delete;
     GaussPlan& operator=(const GaussPlan&) = delete;
 
@@ -283,10 +287,35 @@ struct GaussPlan {
     double logZ = 0;                     // log2 of x / (x - 1)
     long firstGuard = kFirstGuardBits;  // the guard bits of the first evaluation
     bool exponentInteger = true;        // c - a - b is an integer (or was not formed)
+    NegativeCGauss negativeC;           // for kNegativeC
 };
+
+double GaussStepWork(const GaussPlan& plan, slong prec);
 
 GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
     : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)), rational(false), positive(false) {
+    ChooseRoute();
+    ConsiderNegativeC();
+}
+
+// A negative c beyond this magnitude, not an integer, turns the terms of the
+// series again near k = -c, which Arb's bound on the rest needs to pass: the
+// series past the turn (integrals/gauss_negative_c.cpp) is priced against the
+// route chosen, and taken in place of Arb's evaluation or a dearer series.
+constexpr double kNegativeCFrom = 1000;
+
+void GaussPlan::ConsiderNegativeC() {
+    if (route == GaussRoute::kOne || route == GaussRoute::kPower || !(c < -kNegativeCFrom) ||
+        IsNonPositiveInteger(c))
+        return;
+    const slong prec = RR::precision() + kFirstGuardBits;
+    if (!PlanNegativeCGauss(negativeC, a, b, c, x, prec)) return;
+    if (route != GaussRoute::kArb && !(NegativeCGaussWork(negativeC, prec) < GaussStepWork(*this, prec))) return;
+    route = GaussRoute::kNegativeC;
+}
+
+// The route from the operands alone, before a large negative c is considered.
+void GaussPlan::ChooseRoute() {
     // Every term after the first is 0.
     if (NTL::IsZero(a) || NTL::IsZero(b) || NTL::IsZero(x)) {
         route = GaussRoute::kOne;
@@ -374,6 +403,7 @@ double GaussStepWork(const GaussPlan& plan, slong prec) {
             return plan.pfaff->series.Work(plan.logZ, plan.pfaff->positive, prec) * scale +
                    SeriesTermsWork(64, bits);
         case GaussRoute::kNearOne: return SeriesTermsWork(bits, bits);
+        case GaussRoute::kNegativeC: return NegativeCGaussWork(plan.negativeC, prec);
         case GaussRoute::kArb: break;
     }
     const bool manyRising = plan.risingTerms > kManyRisingTerms;
@@ -459,6 +489,8 @@ bool GaussTooLong(const GaussPlan& plan) {
                                             direct ? plan.positive : plan.pfaff->positive, first);
             return !(cost * (bits / kFullTermBits) <= kSlowCallBudget);
         }
+        case GaussRoute::kNegativeC:
+            return !NegativeCGaussAffordable(plan.negativeC, RR::precision() + kFirstGuardBits);
         case GaussRoute::kArb:
             if (plan.c < -kGaussRisingTerms && !IsNonPositiveInteger(plan.c)) return true;
             return !(GaussStepWork(plan, first) <= CallBudget());
@@ -483,7 +515,7 @@ void GaussArb(arb_t out, const arb_t a, const arb_t b, const arb_t c, const arb_
 // The dispatcher: the route the plan chose, with Arb's own evaluation where a
 // series cannot be summed at the precision of a retry; the precision rises
 // within the call's budget.
-KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
+KernelStatus GaussEvaluate(RR& result, GaussPlan& plan) {
     const Ball ba(plan.a), bb(plan.b), bc(plan.c), bx(plan.x);
     const double logX = plan.rational ? Log2Abs(plan.x) : 0;
     const bool manyRising = plan.risingTerms > kManyRisingTerms;
@@ -503,6 +535,7 @@ KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
                 if (GaussNearOne(out, *plan.tiny, other, plan.c, plan.x, prec)) return;
                 break;
             }
+            case GaussRoute::kNegativeC: NegativeCGaussEvaluate(out, plan.negativeC, prec); return;
             case GaussRoute::kArb: break;
         }
         GaussArb(out, ba.get(), bb.get(), bc.get(), bx.get(), manyRising, prec);
@@ -512,7 +545,7 @@ KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
 }  // namespace
 
 KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR& x) {
-    const GaussPlan plan(a, b, c, x);
+    GaussPlan plan(a, b, c, x);
     return GaussEvaluate(result, plan);
 }
 
@@ -524,7 +557,7 @@ void MPHypergeometric() {
         const RR a = KernelOperand(in.t), b = KernelOperand(in.z), c = KernelOperand(in.y), x = KernelOperand(in.x);
         // A larger non-positive integer c is a pole as well.
         if (GaussAtPole(a, b, c)) return Outcome::Refuse(kBadC);
-        const GaussPlan plan(a, b, c, x);
+        GaussPlan plan(a, b, c, x);
         if (GaussTooCostly(plan)) return Outcome::Refuse(kGaussTooCostly);
         if (GaussTooLong(plan)) return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: parameters beyond what the budget lets the
