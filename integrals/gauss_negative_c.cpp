@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include <arb_hypgeom.h>
 
@@ -74,8 +75,9 @@ constexpr slong kSumGuardBits = 24;
 
 // The plan stops where a term is this many bits below the rest's target:
 // the bound on the rest counts every term up to an index K at the largest
-// term's bound, and K - N stays below 2^24 for parameters up to about 10^7.
-constexpr double kCountBits = 24;
+// term's bound, and K - N, a few times |c| at most, stays below 2^32 for
+// parameters up to about 10^9.
+constexpr double kCountBits = 32;
 
 // The bits of the Pfaff forms' argument x / (x - 1) in the plan and the
 // bounds, which take its ball.
@@ -195,12 +197,13 @@ private:
     int evaluations_ = 0;
 };
 
-// The test of LogRestBound's index K, |z| max(1, (u0 + K) / (c + K))
-// max(1, (u1 + K) / (K + 1)) <= rho with u0 + K, u1 + K and c + K positive,
-// in doubles where they decide it: +1 where it holds, -1 where it fails, 0
-// where only the balls can tell. For k >= K each quotient (u + k) / (v + k)
-// of positive factors falls towards 1 where it exceeds 1 and stays below 1
-// otherwise, so every later ratio is at most rho. The sign of v + K, v the
+// The test of LogRestBound's index K, |z| max(1, (u + K) / (c + K))
+// max(1, (w + K) / (K + 1)) <= rho for {u, w} = {u0, u1} in either order
+// (a Pfaff form's c - q meets c early), with u0 + K, u1 + K and c + K
+// positive, in doubles where they decide it: +1 where it holds, -1 where it
+// fails, 0 where only the balls can tell. For k >= K each quotient (u + k) /
+// (v + k) of positive factors falls towards 1 where it exceeds 1 and stays
+// below 1 otherwise, so every later ratio is at most rho. The sign of v + K, v the
 // double of a parameter, is that of the parameter plus K where |v + K|
 // exceeds 2^-49 (|v| + K), twice its error (see ShiftedUp). The bounds round
 // every operation outwards: the upper one is then above the exact value by
@@ -221,35 +224,41 @@ int RestStartInDoubles(const NegativeCSeries& s, double k, double absZUp, double
         if (g < 0) return -1;  // not yet past every parameter
     const double qDown = ShiftedDown(q, k);
     if (!(qDown > 0)) return 0;
-    const double firstUp = std::max(1.0, NextUp(ShiftedUp(u0, k) / qDown));
-    const double secondUp = std::max(1.0, NextUp(ShiftedUp(u1, k) / (k + 1)));
-    if (NextUp(NextUp(firstUp * secondUp) * absZUp) <= rho) return 1;
-    const double firstDown = std::max(1.0, NextDown(ShiftedDown(u0, k) / ShiftedUp(q, k)));
-    const double secondDown = std::max(1.0, NextDown(ShiftedDown(u1, k) / (k + 1)));
-    return NextDown(NextDown(firstDown * secondDown) * absZDown) > rho ? -1 : 0;
+    bool fails = true;
+    for (const auto& [u, w] : {std::pair{u0, u1}, std::pair{u1, u0}}) {
+        const double firstUp = std::max(1.0, NextUp(ShiftedUp(u, k) / qDown));
+        const double secondUp = std::max(1.0, NextUp(ShiftedUp(w, k) / (k + 1)));
+        if (NextUp(NextUp(firstUp * secondUp) * absZUp) <= rho) return 1;
+        const double firstDown = std::max(1.0, NextDown(ShiftedDown(u, k) / ShiftedUp(q, k)));
+        const double secondDown = std::max(1.0, NextDown(ShiftedDown(w, k) / (k + 1)));
+        fails = fails && NextDown(NextDown(firstDown * secondDown) * absZDown) > rho;
+    }
+    return fails ? -1 : 0;
 }
 
 // The same test in balls: true where it holds.
 bool RestStartInBalls(const NegativeCSeries& s, slong k, double rho) {
     Ball r, t, bound;
-    arb_one(bound.get());
-    for (int i = 0; i < 2; ++i) {
-        Shifted(r.get(), s.u[i].get(), k);
-        if (i == 0) {
-            Shifted(t.get(), s.q.get(), k);
-        } else {
-            arb_set_si(t.get(), k + 1);
+    for (int withC = 0; withC < 2; ++withC) {  // the upper parameter paired with c
+        arb_abs(bound.get(), s.z.get());
+        bool past = true;
+        for (int i = 0; i < 2 && past; ++i) {
+            Shifted(r.get(), s.u[i].get(), k);
+            if (i == withC) {
+                Shifted(t.get(), s.q.get(), k);
+            } else {
+                arb_set_si(t.get(), k + 1);
+            }
+            arb_div(r.get(), r.get(), t.get(), kLogBits);
+            past = arb_is_positive(t.get()) && arb_is_positive(r.get()) && arb_is_finite(r.get());
+            arb_get_ubound_arf(arb_midref(t.get()), r.get(), kLogBits);
+            mag_zero(arb_radref(t.get()));
+            if (arf_cmp_si(arb_midref(t.get()), 1) < 0) arb_one(t.get());
+            arb_mul(bound.get(), bound.get(), t.get(), kLogBits);
         }
-        arb_div(r.get(), r.get(), t.get(), kLogBits);
-        if (!arb_is_positive(r.get()) || !arb_is_finite(r.get())) return false;  // not yet past both
-        arb_get_ubound_arf(arb_midref(t.get()), r.get(), kLogBits);
-        mag_zero(arb_radref(t.get()));
-        if (arf_cmp_si(arb_midref(t.get()), 1) < 0) arb_one(t.get());
-        arb_mul(bound.get(), bound.get(), t.get(), kLogBits);
+        if (past && UpperDouble(bound.get()) <= rho) return true;
     }
-    arb_abs(t.get(), s.z.get());
-    arb_mul(bound.get(), bound.get(), t.get(), kLogBits);
-    return UpperDouble(bound.get()) <= rho;
+    return false;
 }
 
 // An upper bound on log2 |t_k| for n <= k <= last, from an upper bound
@@ -363,9 +372,11 @@ TermPlan WalkTerms(const NegativeCSeries& s, double bits, double from) {
     double logTerm = 0;
     double logPlus = 0, logMinus = -HUGE_VAL;  // the largest term of each sign
     bool termNegative = false;
-    // Terms still rising at the last one allowed: no plan, found at once.
+    // Past -c, terms still rising at the last one allowed: no plan, found at
+    // once. (Before -c the terms may fall below the target long before the
+    // turn, past which they rise again.)
     const double lastK = static_cast<double>(kMaxTerms - 1);
-    if (!(s.endsAt >= 0 && s.endsAt < lastK) && LogRatio(s, lastK) > 0) return plan;
+    if (from > 0 && !(s.endsAt >= 0 && s.endsAt < lastK) && (from > lastK || LogRatio(s, lastK) > 0)) return plan;
     for (slong k = 0; k < kMaxTerms; ++k) {
         const double kd = static_cast<double>(k);
         const double logCount = std::log2(kd + 1);
