@@ -264,7 +264,6 @@ enum class GaussRoute {
 struct GaussPlan {
     GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_);
     void ChooseRoute();
-    void ConsiderNegativeC();
     GaussPlan(const GaussPlan&) = delete;
     GaussPlan& operator=(const GaussPlan&) = delete;
 
@@ -287,31 +286,36 @@ struct GaussPlan {
     double logZ = 0;                     // log2 of x / (x - 1)
     long firstGuard = kFirstGuardBits;  // the guard bits of the first evaluation
     bool exponentInteger = true;        // c - a - b is an integer (or was not formed)
-    NegativeCGauss negativeC;           // for kNegativeC
+    NegativeCGauss negativeC;           // for kNegativeC, once planned
+    bool negativeCPlanned = false;
 };
 
 double GaussStepWork(const GaussPlan& plan, slong prec);
 
-GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
-    : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)), rational(false), positive(false) {
-    ChooseRoute();
-    ConsiderNegativeC();
-}
-
 // A negative c beyond this magnitude, not an integer, turns the terms of the
 // series again near k = -c, which Arb's bound on the rest needs to pass: the
-// series past the turn (integrals/gauss_negative_c.cpp) is priced against the
-// route chosen, and taken in place of Arb's evaluation or a dearer series.
+// series past the turn (integrals/gauss_negative_c.cpp) is planned first and
+// taken at once where its work is below what planning the other routes
+// takes (their walks in doubles follow up to 200000 terms and check the
+// signs of as many: 40 ms of the 50 ms that 2F1(0.8499, 2; -78465.3;
+// -0.5493) took at 16 digits), else priced against the route they choose,
+// and taken in place of Arb's evaluation or a dearer series.
 constexpr double kNegativeCFrom = 1000;
+constexpr double kOtherPlansWork = 20e-3 * kWorkPerSecond;
 
-void GaussPlan::ConsiderNegativeC() {
-    if (route == GaussRoute::kOne || route == GaussRoute::kPower || !(c < -kNegativeCFrom) ||
-        IsNonPositiveInteger(c))
-        return;
+GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
+    : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)), rational(false), positive(false) {
     const slong prec = RR::precision() + kFirstGuardBits;
-    if (!PlanNegativeCGauss(negativeC, a, b, c, x, prec)) return;
-    if (route != GaussRoute::kArb && !(NegativeCGaussWork(negativeC, prec) < GaussStepWork(*this, prec))) return;
-    route = GaussRoute::kNegativeC;
+    const bool tryNegativeC = c < -kNegativeCFrom && !IsNonPositiveInteger(c) && a != c && b != c;
+    negativeCPlanned = tryNegativeC && PlanNegativeCGauss(negativeC, a, b, c, x, prec);
+    if (negativeCPlanned && NegativeCGaussWork(negativeC, prec) <= kOtherPlansWork) {
+        route = GaussRoute::kNegativeC;
+        return;
+    }
+    ChooseRoute();
+    if (!negativeCPlanned || route == GaussRoute::kOne || route == GaussRoute::kPower) return;
+    if (route == GaussRoute::kArb || NegativeCGaussWork(negativeC, prec) < GaussStepWork(*this, prec))
+        route = GaussRoute::kNegativeC;
 }
 
 // The route from the operands alone, before a large negative c is considered.

@@ -366,7 +366,8 @@ double LogRatio(const NegativeCSeries& s, double k) {
 // kSpareBits below 2^-bits of the sum, whose magnitude is s.logSum, or of the
 // largest term while the terms of the other sign, k + 1 of them at most,
 // add less than half of it (the sum is then at least half the largest term).
-TermPlan WalkTerms(const NegativeCSeries& s, double bits, double from) {
+// No plan beyond `limit` terms.
+TermPlan WalkTerms(const NegativeCSeries& s, double bits, double from, slong limit) {
     TermPlan plan;
     const bool zNegative = arb_is_negative(s.z.get());
     double logTerm = 0;
@@ -377,7 +378,7 @@ TermPlan WalkTerms(const NegativeCSeries& s, double bits, double from) {
     // turn, past which they rise again.)
     const double lastK = static_cast<double>(kMaxTerms - 1);
     if (from > 0 && !(s.endsAt >= 0 && s.endsAt < lastK) && (from > lastK || LogRatio(s, lastK) > 0)) return plan;
-    for (slong k = 0; k < kMaxTerms; ++k) {
+    for (slong k = 0; k < limit; ++k) {
         const double kd = static_cast<double>(k);
         const double logCount = std::log2(kd + 1);
         plan.positive = std::min(logPlus, logMinus) + logCount + 1 < std::max(logPlus, logMinus);
@@ -407,12 +408,13 @@ TermPlan WalkTerms(const NegativeCSeries& s, double bits, double from) {
 
 // The terms to sum at `bits` bits and the bound on the rest: those up to
 // where the terms first fall below the target, or where the rest from there
-// cannot be bounded, those past k = -c.
+// cannot be bounded, those past k = -c; none beyond `limit` terms.
 // The rest from a later index is smaller, so a bound found before serves
 // any plan of at least as many terms and no lower target.
-TermPlan FindTerms(NegativeCSeries& s, double bits, int& evaluations) {
+TermPlan FindTerms(NegativeCSeries& s, double bits, int& evaluations, slong limit) {
     for (double from : {0.0, s.qShift}) {
-        TermPlan plan = WalkTerms(s, bits, from);
+        if (from >= static_cast<double>(limit)) break;
+        TermPlan plan = WalkTerms(s, bits, from, limit);
         if (!plan.found) return plan;
         if (s.restTerms >= 0 && plan.terms >= s.restTerms && s.logRest <= plan.target) {
             plan.logRest = s.logRest;
@@ -430,9 +432,9 @@ TermPlan FindTerms(NegativeCSeries& s, double bits, int& evaluations) {
 
 // FindTerms, or the plan it found last where that was at the same bits and
 // the same estimate of the sum.
-TermPlan PlanTerms(NegativeCSeries& s, double bits, int& evaluations) {
+TermPlan PlanTerms(NegativeCSeries& s, double bits, int& evaluations, slong limit = kMaxTerms) {
     if (s.walkedBits == bits && s.walkedLogSum == s.logSum) return s.walked;
-    s.walked = FindTerms(s, bits, evaluations);
+    s.walked = FindTerms(s, bits, evaluations, limit);
     s.walkedBits = bits;
     s.walkedLogSum = s.logSum;
     return s.walked;
@@ -485,7 +487,7 @@ bool SetSeries(NegativeCSeries& s, const RR& u0, const RR& u1, const RR& c, cons
 
 // The bits of the argument in a sum at `bits` bits.
 double ArgumentBits(const NegativeCSeries& s, double bits) {
-    return s.pfaff ? bits + 32 : static_cast<double>(arb_bits(s.z.get()));
+    return s.pfaff ? bits + 8 : static_cast<double>(arb_bits(s.z.get()));
 }
 
 // The work of a series of `terms` terms at `bits` bits. Long coefficients,
@@ -525,18 +527,30 @@ bool PlanNegativeCGauss(NegativeCGauss& s, const RR& a, const RR& b, const RR& c
         TermPlan plan;
         int evaluations = 0;
     } candidates[3];
+    // A form of more terms than the cost of one planned before, over the
+    // precision, costs more: its walk stops there. For x < 0 Pfaff's forms,
+    // whose argument is smaller than |x|, come first; below x = -1/2, where
+    // the direct terms past -c rise by (|x| / (1 - |x|))^-c, the direct
+    // series only where neither serves (its bound would spend its log-gamma
+    // values to no plan).
+    slong limit = kMaxTerms;
     const auto plan = [&](int i, const RR& u0, const RR& u1, bool pfaff) {
         NegativeCSeries& form = s.forms[i];
         if (!SetSeries(form, u0, u1, c, x, s.x.get(), pfaff)) return;
-        candidates[i].plan = PlanTerms(form, static_cast<double>(prec), candidates[i].evaluations);
+        candidates[i].plan = PlanTerms(form, static_cast<double>(prec), candidates[i].evaluations, limit);
         candidates[i].usable = candidates[i].plan.found;
+        if (candidates[i].usable) {
+            const double spread = candidates[i].plan.positive ? 0 : std::max(0.0, candidates[i].plan.logLargest);
+            const double bound = static_cast<double>(candidates[i].plan.terms) * (1 + spread / static_cast<double>(prec));
+            limit = std::min(limit, static_cast<slong>(bound) + 1);
+        }
     };
-    plan(0, a, b, false);
     if (x < 0) {
         RR cb, ca;
         if (ExactDifference(cb, c, b)) plan(1, a, cb, true);
         if (ExactDifference(ca, c, a)) plan(2, b, ca, true);
     }
+    if (!(x < -0.5) || !(candidates[1].usable || candidates[2].usable)) plan(0, a, b, false);
     // log2 |2F1| where a series of one sign shows it (its sum is at least
     // half its largest term), else 0 for all, whose differences count.
     int known = -1;
