@@ -5,10 +5,13 @@
 // converge as fast as at 1/2; below x = -1/2 Pfaff's transformation takes it
 // to a series of the same kind in x / (x - 1), which lies in (1/3, 1/2); an a
 // or b too close to 0 to be taken exactly gives 1 within a bound from a
-// series without it. Otherwise Arb sums it directly for small |x| or after
-// one of the linear transformations that map x into the disc where the series
-// converges fast, which removes the slow approach to |x| = 1; a polynomial of
-// too high a degree, or a series whose terms rise for too long, is refused.
+// series without it. A large negative c that is not an integer, where the
+// terms turn again near k = -c, takes a series summed past the turn
+// (integrals/gauss_negative_c.cpp). Otherwise Arb sums it directly for small
+// |x| or after one of the linear transformations that map x into the disc
+// where the series converges fast, which removes the slow approach to |x| =
+// 1; a polynomial of too high a degree, or a series whose terms rise for too
+// long, is refused.
 // The transformations are in integrals/gauss_transforms.cpp. The rational
 // series carry a bound on the omitted terms; each ball is certified to the
 // working precision and rounded once, the precision raised as far as the
@@ -472,10 +475,11 @@ bool GaussTooCostly(const GaussPlan& plan) {
 
 // True when the call would take longer than its budget. Left to Arb: a large
 // negative c that is not an integer, whose terms fall at first and rise
-// again from k = |c| / (1 + |x|) on (Arb gave no value after seconds:
-// 2F1(0.8499, 2; -78465.3; -0.5493) at 1000 digits 4 s, 2F1(5, 0.000507;
-// -905430.5; -0.0746) 3.8 s), or a first evaluation predicted beyond the
-// budget. The rational series are planned within the budget up to 1000
+// again from k = |c| / (1 + |x|) on, where the series past -c has no plan
+// (Arb gave no value after seconds: 2F1(0.8499, 2; -78465.3; -0.5493) at
+// 1000 digits 4 s, 2F1(5, 0.000507; -905430.5; -0.0746) 3.8 s; both now
+// take that series), or a first evaluation predicted beyond the budget; the
+// series past -c where its plan shows more work than the budget. The rational series are planned within the budget up to 1000
 // digits (terms times bits overestimates Arb's sum of exact terms: 150001
 // terms of 2F1(1, -150000; 100; 0.5) at 75000 bits take 0.1 s); above them
 // their terms times bits, each term dearer with the precision, must stay

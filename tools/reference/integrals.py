@@ -326,7 +326,23 @@ Hypergeometric rad 100 100 1 0.9999
 Hypergeometric rad -0.5 100 0.5 0.9999
 """
 
-TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + HUGE_ORDER + HUGE_LOWER + LARGE_NEAR_ONE),
+# Gauss's function with a large negative c that is not an integer, where
+# the terms turn near k = -c: a Pfaff form below x = -1/2, the series itself
+# above it, c next to an integer, and x > 0.
+NEGATIVE_C_CASES_1000 = """
+Hypergeometric rad 5 0.000507 -905430.5 -0.0746
+Hypergeometric rad 2.5 3 -50000.000001 0.3
+"""
+NEGATIVE_C_CASES = """
+Hypergeometric rad 0.8499 2 -78465.3 -0.5493
+Hypergeometric rad 5 0.000507 -905430.5 -0.0746
+Hypergeometric rad 2.5 3 -50000.000001 0.3
+Hypergeometric rad 0.75 -1.25 -20480.7 -0.45
+"""
+
+TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + HUGE_ORDER + HUGE_LOWER + LARGE_NEAR_ONE +
+                    NEGATIVE_C_CASES),
           30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n" + NEAR_INTEGER_EXPONENT + LARGE_NEGATIVE_B),
-          50: cases(COMMON + SLOW_BEFORE), 100: cases(NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE),
-          1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER + HUGE_ORDER + HUGE_LOWER)}
+          50: cases(COMMON + SLOW_BEFORE), 100: cases(NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + NEGATIVE_C_CASES),
+          1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER + HUGE_ORDER + HUGE_LOWER +
+                      NEGATIVE_C_CASES_1000)}
