@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <arb_hypgeom.h>
@@ -289,8 +290,9 @@ struct GaussPlan {
     double logZ = 0;                     // log2 of x / (x - 1)
     long firstGuard = kFirstGuardBits;  // the guard bits of the first evaluation
     bool exponentInteger = true;        // c - a - b is an integer (or was not formed)
-    NegativeCGauss negativeC;           // for kNegativeC, once planned
-    bool negativeCPlanned = false;
+    // For kNegativeC, made only for such a c: its three series would cost
+    // every other call their setting up.
+    std::unique_ptr<NegativeCGauss> negativeC;
 };
 
 double GaussStepWork(const GaussPlan& plan, slong prec);
@@ -310,15 +312,20 @@ GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
     : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)), rational(false), positive(false) {
     const slong prec = RR::precision() + kFirstGuardBits;
     const bool tryNegativeC = c < -kNegativeCFrom && !IsNonPositiveInteger(c) && a != c && b != c;
-    negativeCPlanned = tryNegativeC && PlanNegativeCGauss(negativeC, a, b, c, x, prec);
-    if (negativeCPlanned && NegativeCGaussWork(negativeC, prec) <= kOtherPlansWork) {
+    if (tryNegativeC) {
+        negativeC = std::make_unique<NegativeCGauss>();
+        if (!PlanNegativeCGauss(*negativeC, a, b, c, x, prec)) negativeC.reset();
+    }
+    if (negativeC && NegativeCGaussWork(*negativeC, prec) <= kOtherPlansWork) {
         route = GaussRoute::kNegativeC;
         return;
     }
     ChooseRoute();
-    if (!negativeCPlanned || route == GaussRoute::kOne || route == GaussRoute::kPower) return;
-    if (route == GaussRoute::kArb || NegativeCGaussWork(negativeC, prec) < GaussStepWork(*this, prec))
+    if (!negativeC || route == GaussRoute::kOne || route == GaussRoute::kPower) return;
+    if (route == GaussRoute::kArb || NegativeCGaussWork(*negativeC, prec) < GaussStepWork(*this, prec)) {
         route = GaussRoute::kNegativeC;
+        firstGuard = kFirstGuardBits;  // the guard Arb's transformation to 1 - x needed
+    }
 }
 
 // The route from the operands alone, before a large negative c is considered.
@@ -410,7 +417,7 @@ double GaussStepWork(const GaussPlan& plan, slong prec) {
             return plan.pfaff->series.Work(plan.logZ, plan.pfaff->positive, prec) * scale +
                    SeriesTermsWork(64, bits);
         case GaussRoute::kNearOne: return SeriesTermsWork(bits, bits);
-        case GaussRoute::kNegativeC: return NegativeCGaussWork(plan.negativeC, prec);
+        case GaussRoute::kNegativeC: return NegativeCGaussWork(*plan.negativeC, prec);
         case GaussRoute::kArb: break;
     }
     const bool manyRising = plan.risingTerms > kManyRisingTerms;
@@ -498,7 +505,7 @@ bool GaussTooLong(const GaussPlan& plan) {
             return !(cost * (bits / kFullTermBits) <= kSlowCallBudget);
         }
         case GaussRoute::kNegativeC:
-            return !NegativeCGaussAffordable(plan.negativeC, RR::precision() + kFirstGuardBits);
+            return !NegativeCGaussAffordable(*plan.negativeC, RR::precision() + kFirstGuardBits);
         case GaussRoute::kArb:
             if (plan.c < -kGaussRisingTerms && !IsNonPositiveInteger(plan.c)) return true;
             return !(GaussStepWork(plan, first) <= CallBudget());
@@ -543,7 +550,7 @@ KernelStatus GaussEvaluate(RR& result, GaussPlan& plan) {
                 if (GaussNearOne(out, *plan.tiny, other, plan.c, plan.x, prec)) return;
                 break;
             }
-            case GaussRoute::kNegativeC: NegativeCGaussEvaluate(out, plan.negativeC, prec); return;
+            case GaussRoute::kNegativeC: NegativeCGaussEvaluate(out, *plan.negativeC, prec); return;
             case GaussRoute::kArb: break;
         }
         GaussArb(out, ba.get(), bb.get(), bc.get(), bx.get(), manyRising, prec);

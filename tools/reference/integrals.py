@@ -73,8 +73,8 @@ function("ExpInt", arity=2)(expint)
 function("Kummer", arity=3)(lambda a, b, x: mp.hyp1f1(a, b, x, maxterms=10**6))
 # For a large negative c that is not an integer the terms of Gauss's series
 # fall, and rise again past k = -c; mpmath's hyp2f1 may stop summing before
-# that. There the series is summed here term by term in exact fixed point
-# (every parameter a binary fraction) until well past -c and every parameter,
+# that. There the series is summed here term by term (every parameter a
+# binary fraction, each ratio exact) until well past -c and every parameter,
 # in x for |x| <= 1/2 and otherwise in Pfaff's form
 #   2F1(a, b; c; x) = (1 - x)^-a 2F1(a, c - b; c; x / (x - 1)),
 # whose argument lies in (1/3, 1/2) for x < -1/2.
@@ -90,27 +90,28 @@ def _fraction(v):
 
 
 def gauss_series_sum(a, b, c, z, bits):
-    """sum_k (a)_k (b)_k / ((c)_k k!) z^k in fixed point of `bits` bits, the
-    parameters and z binary fractions or (numerator, denominator) pairs; the
-    sum runs past k = 2 max(|a|, |b|, |c|) + 2 until a term is below 2^-bits
-    and the ratios are below (1 + |z|) / 2 < 1, so that the rest is below a
-    few units of the last bit."""
+    """sum_k (a)_k (b)_k / ((c)_k k!) z^k with terms of `bits` bits, the
+    parameters and z binary fractions or (numerator, denominator) pairs, each
+    term ratio exact; the sum runs past k = 2 max(|a|, |b|, |c|) + 2 until a
+    term is below 2^-bits of the sum and the ratios are below (1 + |z|) / 2 <
+    1, so that the rest is below a few units of its last bit. The terms are
+    floating: those next to -c may lie far below the sum and rise above it
+    again (for x > 1/2 by about (x / (1 - x))^-c)."""
     (pa, qa), (pb, qb), (pc, qc), (pz, qz) = [v if isinstance(v, tuple) else _fraction(v) for v in (a, b, c, z)]
     assert abs(pz) < qz
     reach = 2 * max(abs(pa) // qa, abs(pb) // qb, abs(pc) // qc) + 2
-    one = 1 << bits
-    term, total, k = one, one, 0
-    while True:
-        num = (pa + k * qa) * (pb + k * qb) * pz * qc
-        den = qa * qb * qz * (pc + k * qc) * (k + 1)
-        if den < 0:
-            num, den = -num, -den
-        term = (term * num) // den if term * num >= 0 else -((-term * num) // den)
-        total += term
-        k += 1
-        # |ratio| <= (1 + |z|) / 2 as integers: 2 |num| qz <= (qz + |pz|) den.
-        if k > reach and abs(term) < 1 and 2 * abs(num) * qz <= (qz + abs(pz)) * den:
-            return mp.mpf(total) / one, k
+    with mp.workprec(bits):
+        term, total, k = mp.mpf(1), mp.mpf(1), 0
+        eps = mp.mpf(2) ** -bits
+        while True:
+            num = (pa + k * qa) * (pb + k * qb) * pz * qc
+            den = qa * qb * qz * (pc + k * qc) * (k + 1)
+            term = term * num / den
+            total += term
+            k += 1
+            # |ratio| <= (1 + |z|) / 2 as integers: 2 |num| qz <= (qz + |pz|) |den|.
+            if k > reach and abs(term) < eps * abs(total) and 2 * abs(num) * qz <= (qz + abs(pz)) * abs(den):
+                return +total, k
 
 
 def gauss_large_negative_c(a, b, c, x):
