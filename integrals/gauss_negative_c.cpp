@@ -33,6 +33,7 @@
 #include <cmath>
 #include <utility>
 
+#include <acb_hypgeom.h>
 #include <arb_hypgeom.h>
 
 #include "core/number_tests.h"
@@ -82,6 +83,9 @@ constexpr double kCountBits = 32;
 // The bits of the Pfaff forms' argument x / (x - 1) in the plan and the
 // bounds, which take its ball.
 constexpr slong kArgumentBits = 128;
+
+// Coefficients of up to this many bits are summed exactly (SumTerms).
+constexpr long kShortCoefficientBits = 256;
 
 constexpr double kLn2 = 0.69314718055994530942;
 
@@ -596,6 +600,38 @@ bool NegativeCGaussAffordable(const NegativeCGauss& s, slong prec) {
 
 namespace {
 
+// out := the sum of the first `terms` terms at z, at about `bits` bits: with
+// the exact coefficients where they are short, else in balls, whose
+// parameters are exact as well. Long coefficients (decimal parameters at the
+// precision) make every product of the exact sum as long as they are: 3390
+// terms of the Pfaff form of 2F1(0.8499, 2; -78465.3; -0.5493) at 5060 bits
+// took 256 ms that way and 20 ms in balls, 400 at 560 bits 1.3 ms and 0.5 ms,
+// where the balls lose a few bits more (their count's log2 is added).
+void SumTerms(arb_t out, const NegativeCSeries& s, const arb_t z, slong terms, slong bits) {
+    if (std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()) <= kShortCoefficientBits) {
+        arb_hypgeom_sum_fmpq_arb(out, s.upper.data(), 2, s.lower.data(), 2, z, 0, terms, bits);
+        return;
+    }
+    acb_ptr upper = _acb_vec_init(2), lower = _acb_vec_init(2);
+    acb_t w, sum, next;
+    acb_init(w);
+    acb_init(sum);
+    acb_init(next);
+    acb_set_arb(upper, s.u[0].get());
+    acb_set_arb(upper + 1, s.u[1].get());
+    acb_set_arb(lower, s.q.get());
+    acb_one(lower + 1);
+    acb_set_arb(w, z);
+    const slong wp = bits + static_cast<slong>(std::log2(static_cast<double>(terms) + 1)) + 4;
+    acb_hypgeom_pfq_sum(sum, next, upper, 2, lower, 2, w, terms, wp);
+    arb_set_round(out, acb_realref(sum), bits);
+    acb_clear(next);
+    acb_clear(sum);
+    acb_clear(w);
+    _acb_vec_clear(lower, 2);
+    _acb_vec_clear(upper, 2);
+}
+
 // out := the sum of the planned terms with the bound on the rest, at the
 // bits the estimate s.logSum of its magnitude calls for, which it then
 // refines: measured where the ball excludes 0; else below the ball's bound,
@@ -614,8 +650,7 @@ bool SumOnce(arb_t out, NegativeCSeries& s, const arb_t x, slong prec, double& w
     } else {
         arb_set(z.get(), s.z.get());
     }
-    arb_hypgeom_sum_fmpq_arb(out, s.upper.data(), 2, s.lower.data(), 2, z.get(), 0, plan.terms,
-                             static_cast<slong>(bits));
+    SumTerms(out, s, z.get(), plan.terms, static_cast<slong>(bits));
     work = SumWork(s, static_cast<double>(plan.terms), bits) + evaluations * kLogTermWork;
     if (plan.logRest > -HUGE_VAL) {
         mag_t rest;
