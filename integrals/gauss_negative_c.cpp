@@ -494,11 +494,15 @@ double ArgumentBits(const NegativeCSeries& s, double bits) {
     return s.pfaff ? bits + 8 : static_cast<double>(arb_bits(s.z.get()));
 }
 
-// The work of a series of `terms` terms at `bits` bits. Long coefficients,
+// The work of a series of `terms` terms at `bits` bits. Longer coefficients,
 // and a long argument, make the integers of the binary splitting longer (as
 // measured for Kummer's series with a large negative b): the factor 1 + C /
 // 64 covers these.
 double SumWork(const NegativeCSeries& s, double terms, double bits) {
+    // The sum in balls of long coefficients (SumTerms): two to three times
+    // terms times bits as measured (20 ms for 3390 terms at 5060 bits).
+    if (std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()) > kShortCoefficientBits)
+        return 3 * SeriesTermsWork(terms, bits + std::log2(terms + 1) + 4);
     const double length = std::max({static_cast<double>(s.upper.CoefficientBits()),
                                     static_cast<double>(s.lower.CoefficientBits()), ArgumentBits(s, bits)});
     return terms * (RationalSumTermWork(bits) * (1 + length / 64) + length * std::sqrt(length) / 16);
