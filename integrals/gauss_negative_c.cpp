@@ -23,9 +23,10 @@
 // is below |t_K| / (1 - rho). Every piece of the bound rounds upwards, so it
 // is an upper bound by construction; the sum is accurate because its working
 // precision covers the largest term against the sum, whose magnitude each
-// evaluation measures for the next. The same bound serves Kummer's function
-// with a large negative b (integrals/kummer_negative_b.cpp), with one upper
-// parameter and a ratio that falls to 0.
+// evaluation measures for the next. Kummer's function with a large negative
+// b (integrals/kummer_negative_b.cpp) is bounded the same way, with one
+// upper parameter and a ratio that falls to 0; the pieces in balls and
+// doubles are shared (integrals/negative_lower_series.h).
 #include "integrals/gauss_negative_c.h"
 
 #include <algorithm>
