@@ -303,10 +303,11 @@ double GaussStepWork(const GaussPlan& plan, slong prec);
 // taken at once where its work is below what planning the other routes
 // takes (their walks in doubles follow up to 200000 terms and check the
 // signs of as many: 40 ms of the 50 ms that 2F1(0.8499, 2; -78465.3;
-// -0.5493) took at 16 digits), else priced against the route they choose,
-// and taken in place of Arb's evaluation or a dearer series.
+// -0.5493) took at 16 digits, at any precision), else priced against the
+// route they choose, and taken in place of Arb's evaluation or a dearer
+// series.
 constexpr double kNegativeCFrom = 1000;
-constexpr double kOtherPlansWork = 20e-3 * kWorkPerSecond;
+constexpr double kOtherPlansWork = 50e-3 * kWorkPerSecond;
 
 GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
     : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)), rational(false), positive(false) {

@@ -501,9 +501,10 @@ double ArgumentBits(const NegativeCSeries& s, double bits) {
 // 64 covers these.
 double SumWork(const NegativeCSeries& s, double terms, double bits) {
     // The sum in balls of long coefficients (SumTerms): two to three times
-    // terms times bits as measured (20 ms for 3390 terms at 5060 bits).
+    // terms times bits as measured (39 ms for 3390 terms at 5060 bits, 0.4
+    // ms for 400 at 560).
     if (std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()) > kShortCoefficientBits)
-        return 3 * SeriesTermsWork(terms, bits + std::log2(terms + 1) + 4);
+        return 3 * SeriesTermsWork(terms, bits + std::log2(terms + 1) + 8);
     const double length = std::max({static_cast<double>(s.upper.CoefficientBits()),
                                     static_cast<double>(s.lower.CoefficientBits()), ArgumentBits(s, bits)});
     return terms * (RationalSumTermWork(bits) * (1 + length / 64) + length * std::sqrt(length) / 16);
@@ -610,8 +611,12 @@ namespace {
 // parameters are exact as well. Long coefficients (decimal parameters at the
 // precision) make every product of the exact sum as long as they are: 3390
 // terms of the Pfaff form of 2F1(0.8499, 2; -78465.3; -0.5493) at 5060 bits
-// took 256 ms that way and 20 ms in balls, 400 at 560 bits 1.3 ms and 0.5 ms,
-// where the balls lose a few bits more (their count's log2 is added).
+// took 256 ms that way and 39 ms in balls, 400 at 560 bits 1.3 ms and 0.4
+// ms. The balls' forward recurrence loses a few roundings a term, which the
+// bits of the count and 8 more cover; Arb's choice of a faster scheme lost
+// 1300 of 5056 bits on the 104889 terms of 2F1(7.013152010306541,
+// -0.5357898502802528; -23372.87408707193; 0.6586775320492101) at 1000
+// digits, whose terms rise past -c by 22000 bits.
 void SumTerms(arb_t out, const NegativeCSeries& s, const arb_t z, slong terms, slong bits) {
     if (std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()) <= kShortCoefficientBits) {
         arb_hypgeom_sum_fmpq_arb(out, s.upper.data(), 2, s.lower.data(), 2, z, 0, terms, bits);
@@ -627,8 +632,8 @@ void SumTerms(arb_t out, const NegativeCSeries& s, const arb_t z, slong terms, s
     acb_set_arb(lower, s.q.get());
     acb_one(lower + 1);
     acb_set_arb(w, z);
-    const slong wp = bits + static_cast<slong>(std::log2(static_cast<double>(terms) + 1)) + 4;
-    acb_hypgeom_pfq_sum(sum, next, upper, 2, lower, 2, w, terms, wp);
+    const slong wp = bits + static_cast<slong>(std::log2(static_cast<double>(terms) + 1)) + 8;
+    acb_hypgeom_pfq_sum_forward(sum, next, upper, 2, lower, 2, w, terms, wp);
     arb_set_round(out, acb_realref(sum), bits);
     acb_clear(next);
     acb_clear(sum);
