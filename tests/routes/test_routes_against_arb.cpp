@@ -172,7 +172,9 @@ TEST(RoutesAgainstArb, NegativeCGaussOverlapsArbsGaussFunction) {
         ++compared;
         ExpectOverlap(ours.get(), arbs.get(), {a, b, c, x}, prec);
     }
-    EXPECT_GE(compared, kDraws / 4);
+    // Arb's own function gives a finite ball for a quarter to a half of the
+    // draws (their sequence differs between standard libraries).
+    EXPECT_GE(compared, kDraws / 6);
 }
 
 TEST(RoutesAgainstArb, KummerSeriesOverlapsArbsKummerFunction) {
