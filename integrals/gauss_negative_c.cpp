@@ -500,11 +500,11 @@ double ArgumentBits(const NegativeCSeries& s, double bits) {
 // measured for Kummer's series with a large negative b): the factor 1 + C /
 // 64 covers these.
 double SumWork(const NegativeCSeries& s, double terms, double bits) {
-    // The sum in balls of long coefficients (SumTerms): two to three times
+    // The sum in balls of long coefficients (SumTerms): 1.7 to 2.3 times
     // terms times bits as measured (39 ms for 3390 terms at 5060 bits, 0.4
     // ms for 400 at 560).
     if (std::max(s.upper.CoefficientBits(), s.lower.CoefficientBits()) > kShortCoefficientBits)
-        return 3 * SeriesTermsWork(terms, bits + std::log2(terms + 1) + 8);
+        return 2.5 * SeriesTermsWork(terms, bits + std::log2(terms + 1) + 8);
     const double length = std::max({static_cast<double>(s.upper.CoefficientBits()),
                                     static_cast<double>(s.lower.CoefficientBits()), ArgumentBits(s, bits)});
     return terms * (RationalSumTermWork(bits) * (1 + length / 64) + length * std::sqrt(length) / 16);
