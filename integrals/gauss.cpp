@@ -5,10 +5,13 @@
 // converge as fast as at 1/2; below x = -1/2 Pfaff's transformation takes it
 // to a series of the same kind in x / (x - 1), which lies in (1/3, 1/2); an a
 // or b too close to 0 to be taken exactly gives 1 within a bound from a
-// series without it. Otherwise Arb sums it directly for small |x| or after
-// one of the linear transformations that map x into the disc where the series
-// converges fast, which removes the slow approach to |x| = 1; a polynomial of
-// too high a degree, or a series whose terms rise for too long, is refused.
+// series without it. A large negative c that is not an integer, where the
+// terms turn again near k = -c, takes a series summed past the turn
+// (integrals/gauss_negative_c.cpp). Otherwise Arb sums it directly for small
+// |x| or after one of the linear transformations that map x into the disc
+// where the series converges fast, which removes the slow approach to |x| =
+// 1; a polynomial of too high a degree, or a series whose terms rise for too
+// long, is refused.
 // The transformations are in integrals/gauss_transforms.cpp. The rational
 // series carry a bound on the omitted terms; each ball is certified to the
 // working precision and rounded once, the precision raised as far as the
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <arb_hypgeom.h>
@@ -23,6 +27,7 @@
 #include "core/frame.h"
 #include "core/precision_guard.h"
 #include "core/number_tests.h"
+#include "integrals/gauss_negative_c.h"
 #include "integrals/gauss_transforms.h"
 #include "integrals/hypergeometric.h"
 #include "integrals/hypergeometric_common.h"
@@ -253,6 +258,7 @@ enum class GaussRoute {
     kRational,  // the direct series with exact coefficients
     kPfaff,     // the series of a Pfaff form
     kNearOne,   // 1 with a bound, for a or b too close to 0
+    kNegativeC, // the series past k = -c of a large negative c (integrals/gauss_negative_c.cpp)
     kArb,       // Arb's own evaluation and its transformations
 };
 
@@ -261,6 +267,7 @@ enum class GaussRoute {
 // read it.
 struct GaussPlan {
     GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_);
+    void ChooseRoute();
     GaussPlan(const GaussPlan&) = delete;
     GaussPlan& operator=(const GaussPlan&) = delete;
 
@@ -283,10 +290,47 @@ struct GaussPlan {
     double logZ = 0;                     // log2 of x / (x - 1)
     long firstGuard = kFirstGuardBits;  // the guard bits of the first evaluation
     bool exponentInteger = true;        // c - a - b is an integer (or was not formed)
+    // For kNegativeC, made only for such a c: its three series would cost
+    // every other call their setting up.
+    std::unique_ptr<NegativeCGauss> negativeC;
 };
+
+double GaussStepWork(const GaussPlan& plan, slong prec);
+
+// A negative c beyond this magnitude, not an integer, turns the terms of the
+// series again near k = -c, which Arb's bound on the rest needs to pass: the
+// series past the turn (integrals/gauss_negative_c.cpp) is planned first and
+// taken at once where its work is below what planning the other routes
+// takes (their walks in doubles follow up to 200000 terms and check the
+// signs of as many: 40 ms of the 50 ms that 2F1(0.8499, 2; -78465.3;
+// -0.5493) took at 16 digits, at any precision), else priced against the
+// route they choose, and taken in place of Arb's evaluation or a dearer
+// series.
+constexpr double kNegativeCFrom = 1000;
+constexpr double kOtherPlansWork = 50e-3 * kWorkPerSecond;
 
 GaussPlan::GaussPlan(const RR& a_, const RR& b_, const RR& c_, const RR& x_)
     : a(a_), b(b_), c(c_), x(x_), risingTerms(GaussRisingTerms(a, b, c, x)), rational(false), positive(false) {
+    const slong prec = RR::precision() + kFirstGuardBits;
+    const bool tryNegativeC = c < -kNegativeCFrom && !IsNonPositiveInteger(c) && a != c && b != c;
+    if (tryNegativeC) {
+        negativeC = std::make_unique<NegativeCGauss>();
+        if (!PlanNegativeCGauss(*negativeC, a, b, c, x, prec)) negativeC.reset();
+    }
+    if (negativeC && NegativeCGaussWork(*negativeC, prec) <= kOtherPlansWork) {
+        route = GaussRoute::kNegativeC;
+        return;
+    }
+    ChooseRoute();
+    if (!negativeC || route == GaussRoute::kOne || route == GaussRoute::kPower) return;
+    if (route == GaussRoute::kArb || NegativeCGaussWork(*negativeC, prec) < GaussStepWork(*this, prec)) {
+        route = GaussRoute::kNegativeC;
+        firstGuard = kFirstGuardBits;  // the guard Arb's transformation to 1 - x needed
+    }
+}
+
+// The route from the operands alone, before a large negative c is considered.
+void GaussPlan::ChooseRoute() {
     // Every term after the first is 0.
     if (NTL::IsZero(a) || NTL::IsZero(b) || NTL::IsZero(x)) {
         route = GaussRoute::kOne;
@@ -374,6 +418,7 @@ double GaussStepWork(const GaussPlan& plan, slong prec) {
             return plan.pfaff->series.Work(plan.logZ, plan.pfaff->positive, prec) * scale +
                    SeriesTermsWork(64, bits);
         case GaussRoute::kNearOne: return SeriesTermsWork(bits, bits);
+        case GaussRoute::kNegativeC: return NegativeCGaussWork(*plan.negativeC, prec);
         case GaussRoute::kArb: break;
     }
     const bool manyRising = plan.risingTerms > kManyRisingTerms;
@@ -438,10 +483,11 @@ bool GaussTooCostly(const GaussPlan& plan) {
 
 // True when the call would take longer than its budget. Left to Arb: a large
 // negative c that is not an integer, whose terms fall at first and rise
-// again from k = |c| / (1 + |x|) on (Arb gave no value after seconds:
-// 2F1(0.8499, 2; -78465.3; -0.5493) at 1000 digits 4 s, 2F1(5, 0.000507;
-// -905430.5; -0.0746) 3.8 s), or a first evaluation predicted beyond the
-// budget. The rational series are planned within the budget up to 1000
+// again from k = |c| / (1 + |x|) on, where the series past -c has no plan
+// (Arb gave no value after seconds: 2F1(0.8499, 2; -78465.3; -0.5493) at
+// 1000 digits 4 s, 2F1(5, 0.000507; -905430.5; -0.0746) 3.8 s; both now
+// take that series), or a first evaluation predicted beyond the budget; the
+// series past -c where its plan shows more work than the budget. The rational series are planned within the budget up to 1000
 // digits (terms times bits overestimates Arb's sum of exact terms: 150001
 // terms of 2F1(1, -150000; 100; 0.5) at 75000 bits take 0.1 s); above them
 // their terms times bits, each term dearer with the precision, must stay
@@ -459,6 +505,8 @@ bool GaussTooLong(const GaussPlan& plan) {
                                             direct ? plan.positive : plan.pfaff->positive, first);
             return !(cost * (bits / kFullTermBits) <= kSlowCallBudget);
         }
+        case GaussRoute::kNegativeC:
+            return !NegativeCGaussAffordable(*plan.negativeC, RR::precision() + kFirstGuardBits);
         case GaussRoute::kArb:
             if (plan.c < -kGaussRisingTerms && !IsNonPositiveInteger(plan.c)) return true;
             return !(GaussStepWork(plan, first) <= CallBudget());
@@ -483,7 +531,7 @@ void GaussArb(arb_t out, const arb_t a, const arb_t b, const arb_t c, const arb_
 // The dispatcher: the route the plan chose, with Arb's own evaluation where a
 // series cannot be summed at the precision of a retry; the precision rises
 // within the call's budget.
-KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
+KernelStatus GaussEvaluate(RR& result, GaussPlan& plan) {
     const Ball ba(plan.a), bb(plan.b), bc(plan.c), bx(plan.x);
     const double logX = plan.rational ? Log2Abs(plan.x) : 0;
     const bool manyRising = plan.risingTerms > kManyRisingTerms;
@@ -503,6 +551,7 @@ KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
                 if (GaussNearOne(out, *plan.tiny, other, plan.c, plan.x, prec)) return;
                 break;
             }
+            case GaussRoute::kNegativeC: NegativeCGaussEvaluate(out, *plan.negativeC, prec); return;
             case GaussRoute::kArb: break;
         }
         GaussArb(out, ba.get(), bb.get(), bc.get(), bx.get(), manyRising, prec);
@@ -512,7 +561,7 @@ KernelStatus GaussEvaluate(RR& result, const GaussPlan& plan) {
 }  // namespace
 
 KernelStatus GaussRR(RR& result, const RR& a, const RR& b, const RR& c, const RR& x) {
-    const GaussPlan plan(a, b, c, x);
+    GaussPlan plan(a, b, c, x);
     return GaussEvaluate(result, plan);
 }
 
@@ -524,7 +573,7 @@ void MPHypergeometric() {
         const RR a = KernelOperand(in.t), b = KernelOperand(in.z), c = KernelOperand(in.y), x = KernelOperand(in.x);
         // A larger non-positive integer c is a pole as well.
         if (GaussAtPole(a, b, c)) return Outcome::Refuse(kBadC);
-        const GaussPlan plan(a, b, c, x);
+        GaussPlan plan(a, b, c, x);
         if (GaussTooCostly(plan)) return Outcome::Refuse(kGaussTooCostly);
         if (GaussTooLong(plan)) return Outcome::Refuse(kTooLongAtThisPrecision);
         // Without a value: parameters beyond what the budget lets the

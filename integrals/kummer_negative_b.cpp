@@ -31,10 +31,20 @@
 #include <arb_hypgeom.h>
 
 #include "integrals/hypergeometric_common.h"
+#include "integrals/negative_lower_series.h"
 #include "kernels/effort.h"
 #include "kernels/series.h"
 
 using NTL::RR;
+using negative_lower::kLogBits;
+using negative_lower::LargestShifted;
+using negative_lower::LeastShifted;
+using negative_lower::LogAbsRising;
+using negative_lower::NegativeFactors;
+using negative_lower::Shifted;
+using negative_lower::ShiftedDown;
+using negative_lower::ShiftedUp;
+using negative_lower::UpperDouble;
 
 namespace {
 
@@ -44,10 +54,6 @@ constexpr double kLargestParameter = 0x1p50;
 
 // The most terms a plan follows, and so sums: at 30 digits about a second.
 constexpr slong kMaxTerms = 4000000;
-
-// The bits of the log-term evaluations: |log t_k| stays below 2^62, so the
-// balls carry it to far better than a bit.
-constexpr slong kLogBits = 96;
 
 // The most log-term evaluations of one bound on the rest, and the work of
 // one: five log-gamma values at kLogBits, 3 microseconds each as measured.
@@ -65,87 +71,6 @@ constexpr slong kSumGuardBits = 24;
 constexpr double kCountBits = 24;
 
 constexpr double kLn2 = 0.69314718055994530942;
-
-// An upper bound of the ball as a double, +inf when it has none.
-double UpperDouble(const arb_t v) {
-    arf_t u;
-    arf_init(u);
-    arb_get_ubound_arf(u, v, kLogBits);
-    const double d = arf_get_d(u, ARF_RND_UP);
-    arf_clear(u);
-    return std::isnan(d) ? HUGE_VAL : d;
-}
-
-// out := y + j exactly.
-void Shifted(arb_t out, const arb_t y, slong j) { arb_add_si(out, y, j, ARF_PREC_EXACT); }
-
-// The number of negative factors y + j, j >= 0, of the fraction y when there
-// are finitely many: 0 for y > 0, -y for an integer y <= 0, ceil(-y) =
-// -floor(y) otherwise; exact for |y| < 2^53.
-double NegativeFactors(const fmpq* y) {
-    if (fmpz_sgn(fmpq_numref(y)) > 0) return 0;
-    fmpz_t f;
-    fmpz_init(f);
-    fmpz_fdiv_q(f, fmpq_numref(y), fmpq_denref(y));
-    fmpz_neg(f, f);
-    const double count = fmpz_get_d(f);
-    fmpz_clear(f);
-    return count;
-}
-
-// out := log |(y)_k|, y + j != 0 for j < k, with `negative` from
-// NegativeFactors(y); false when (y)_k = 0.
-bool LogAbsRising(arb_t out, const arb_t y, double negative, slong k) {
-    const slong m = std::min(k, static_cast<slong>(negative));
-    Ball t, u;
-    arb_zero(out);
-    if (m > 0) {  // |(y)_m| = Gamma(1 - y) / Gamma(1 - y - m), all factors negative
-        arb_neg(t.get(), y);
-        Shifted(t.get(), t.get(), 1);
-        arb_lgamma(u.get(), t.get(), kLogBits);
-        arb_add(out, out, u.get(), kLogBits);
-        Shifted(t.get(), t.get(), -m);
-        arb_lgamma(u.get(), t.get(), kLogBits);
-        arb_sub(out, out, u.get(), kLogBits);
-    }
-    if (k > m) {  // (y + m)_(k - m) = Gamma(y + k) / Gamma(y + m), y + m >= 0
-        Shifted(t.get(), y, m);
-        if (arb_is_zero(t.get())) return false;
-        arb_lgamma(u.get(), t.get(), kLogBits);
-        arb_sub(out, out, u.get(), kLogBits);
-        Shifted(t.get(), y, k);
-        arb_lgamma(u.get(), t.get(), kLogBits);
-        arb_add(out, out, u.get(), kLogBits);
-    }
-    return true;
-}
-
-// out := min |y + j| over the integers j in [lo, hi]. |y + j| falls and then
-// rises in j, so the least is at an end or at an integer next to -y, which
-// lies within a unit of floor(-y) in doubles (|y| < 2^50).
-void LeastShifted(arb_t out, const arb_t y, double yDouble, slong lo, slong hi) {
-    const double near = std::floor(-yDouble);
-    const slong candidates[] = {lo, hi, static_cast<slong>(near) - 1, static_cast<slong>(near),
-                                static_cast<slong>(near) + 1, static_cast<slong>(near) + 2};
-    Ball t;
-    arb_pos_inf(out);
-    for (slong j : candidates) {
-        j = std::clamp(j, lo, hi);
-        Shifted(t.get(), y, j);
-        arb_abs(t.get(), t.get());
-        if (arf_cmp(arb_midref(t.get()), arb_midref(out)) < 0) arb_set(out, t.get());
-    }
-}
-
-// out := max |y + j| over j in [lo, hi]: at an end.
-void LargestShifted(arb_t out, const arb_t y, slong lo, slong hi) {
-    Ball t;
-    Shifted(out, y, lo);
-    arb_abs(out, out);
-    Shifted(t.get(), y, hi);
-    arb_abs(t.get(), t.get());
-    if (arf_cmp(arb_midref(t.get()), arb_midref(out)) > 0) arb_swap(out, t.get());
-}
 
 // Upper bounds on log |t_k| of one series, and on their largest value over a
 // range of indices.
@@ -235,16 +160,6 @@ private:
     Ball logAbsZ_;
     int evaluations_ = 0;
 };
-
-// |v + j| for the double v of a parameter, bounded above and below: v is
-// within 2^-52 |v| of the parameter and the sum rounds by at most 2^-53 of
-// |v| + j, so both lie within 2^-50 (|v| + j) of the exact value.
-double ShiftedUp(double v, double j) {
-    return NextUp(std::fabs(v + j) + 0x1p-50 * (std::fabs(v) + j));
-}
-double ShiftedDown(double v, double j) {
-    return std::max(0.0, NextDown(std::fabs(v + j) - 0x1p-50 * (std::fabs(v) + j)));
-}
 
 // The test of LogRestBound's index K, |z| max(1, (p + K) / (q + K)) / (K +
 // 1) <= 1/2 with p + K and q + K of one sign, in doubles where they decide

@@ -87,5 +87,28 @@ class KIntegral(unittest.TestCase):
                                 "K_%s(%s)" % (nu_text, x_text))
 
 
+class GaussLargeNegativeC(unittest.TestCase):
+    # The explicit sums past k = -c that the tables take for a large negative
+    # c, against the other Pfaff form (which keeps b) and, where it sums that
+    # far, mpmath's hyp2f1: on both sides of x = -1/2, x > 0 and c next to an
+    # integer; the tables' cases with a tenth of their c, to stay short.
+    CASES = [("0.8499", "2", "-7846.3", "-0.5493"), ("2.5", "3", "-5000.000001", "0.3"),
+             ("0.75", "-1.25", "-2048.7", "-0.45"), ("90.5", "15.25", "-2500.25", "-0.8")]
+
+    def test_agrees_with_the_other_form_and_mpmath(self):
+        bits = 300
+        for case in self.CASES:
+            with mp.workprec(bits):
+                a, b, c, x = (mpf(t) for t in case)
+                value = integrals.gauss_large_negative_c(a, b, c, x)
+                if x < 0:
+                    px, qx = integrals._fraction(x)
+                    with mp.workprec(bits + 128):
+                        other, _ = integrals.gauss_series_sum(b, c - a, c, (-px, qx - px), bits + 64)
+                        other *= (1 - x) ** (-b)
+                    self.assertLess(relative_difference(value, other), mpf(2) ** (16 - bits), case)
+                self.assertLess(relative_difference(value, mp.hyp2f1(a, b, c, x)), mpf(2) ** (16 - bits), case)
+
+
 if __name__ == "__main__":
     unittest.main()

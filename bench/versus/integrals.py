@@ -45,4 +45,13 @@ CASES = [
      "mp.hyp2f1(mpf('3.3'), 1, mpf('5.3'), mpf('0.999999'))"),
     ("MPHypergeometric", "2f1", ["3.3", "10", "12.3", "0.9"],
      "mp.hyp2f1(mpf('3.3'), 10, mpf('12.3'), mpf('0.9'))"),
+    # A large negative c that is not an integer: the series past k = -c, in a
+    # Pfaff form below x = -1/2 and directly above it, where Arb's own
+    # function gives no finite ball.
+    ("MPHypergeometric", "-", ["0.8499", "2", "-78465.3", "-0.5493"],
+     "mp.hyp2f1(mpf('0.8499'), 2, mpf('-78465.3'), mpf('-0.5493'))"),
+    ("MPHypergeometric", "-", ["5", "0.000507", "-905430.5", "-0.0746"],
+     "mp.hyp2f1(5, mpf('0.000507'), mpf('-905430.5'), mpf('-0.0746'))"),
+    ("MPHypergeometric", "-", ["2.5", "3", "-50000.000001", "0.3"],
+     "mp.hyp2f1(mpf('2.5'), 3, mpf('-50000.000001'), mpf('0.3'))"),
 ]

@@ -38,7 +38,7 @@ const Witness kRefused[] = {
     {"Hypergeometric", "c an integer <= 0", "1 Enter 1 Enter -2 Enter 0.5"},
     {"Hypergeometric", "|x| >= 1", "1 Enter 1 Enter 2 Enter -1"},
     {"Hypergeometric", "a call too long at the precision",
-     "SetPrecision 1000 0.8499 Enter 2 Enter -78465.3 Enter -0.5493"},
+     "SetPrecision 20000 -0.5 Enter -0.5 Enter 0.9999 Enter 0.5"},
 };
 
 // Operands next to the refused ones that the help does not name.

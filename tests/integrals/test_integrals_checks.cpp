@@ -197,9 +197,6 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         // A large order whose continued fraction gains too few bits a step to
         // converge within its limit goes to Arb: E_300.7(5000) ran for 90 s.
         {30000, "300.7 Enter 5000", "ExpInt", kTooLong},
-        // Left to Arb, the late terms of a large negative c, near 2^22000,
-        // took 4 s to no value; its exact series has 5000-bit coefficients.
-        {1000, "0.8499 Enter 2 Enter -78465.3 Enter -0.5493", "Hypergeometric", kTooLong},
         // A huge non-positive integer c, which the checks let through, is a
         // pole: refused before Arb's evaluation ran for 5 s to no value.
         {1000, "2.5e-6 Enter 66352 Enter -5.76796695131e255 Enter -0.999999997994", "Hypergeometric",

@@ -26,6 +26,8 @@
 #include "kernels/special_kernel.h"
 #include "integrals/erf.h"
 #include "integrals/expint.h"
+#include "integrals/gauss_negative_c.h"
+#include "integrals/hypergeometric_common.h"
 #include "integrals/fresnel.h"
 #include "integrals/hypergeometric.h"
 #include "integrals/kummer_negative_b.h"
@@ -139,6 +141,40 @@ TEST(RoutesAgainstArb, NegativeBKummerOverlapsArbsKummerFunction) {
         ExpectOverlap(ours.get(), arbs.get(), {a, b, x}, prec);
     }
     EXPECT_GE(compared, kDraws / 4);
+}
+
+// Gauss's function of a negative c past k = -c, directly or in a Pfaff form,
+// where Arb's own function gives a finite ball: with |c| in the thousands
+// its sums reach past -c. Both sides of x = -1/2 and x > 0, terms of either
+// sign, and parameters that rise for a while.
+TEST(RoutesAgainstArb, NegativeCGaussOverlapsArbsGaussFunction) {
+    Draw draw(20261226);
+    int compared = 0;
+    for (int i = 0; i < kDraws; ++i) {
+        const slong prec = draw.Precision();
+        const PrecisionGuard guard(prec);
+        const RR a = draw.Dyadic(-40, 40), b = draw.Dyadic(-400, 400), x = draw.Real(-0.95, 0.45);
+        const RR c = NTL::to_RR(draw.Integer(-3000, -1000)) + NTL::to_RR(draw.Integer(1, 15)) / 16;
+        if (IsNonPositiveInteger(a) || IsNonPositiveInteger(b)) continue;
+        NegativeCGauss s;
+        ASSERT_TRUE(PlanNegativeCGauss(s, a, b, c, x, prec)) << Describe({a, b, c, x}, prec);
+        Ball ours, arbs;
+        for (int round = 0; round < 3; ++round) {
+            NegativeCGaussEvaluate(ours.get(), s, prec);
+            if (arb_rel_accuracy_bits(ours.get()) >= prec) break;
+        }
+        EXPECT_GE(arb_rel_accuracy_bits(ours.get()), prec) << Describe({a, b, c, x}, prec);
+        const Ball ba(a), bb(b), bc(c), bx(x);
+        ArbReference(arbs.get(), [&](arb_t out, slong p) {
+            arb_hypgeom_2f1(out, ba.get(), bb.get(), bc.get(), bx.get(), 0, p);
+        }, prec);
+        if (!arb_is_finite(arbs.get())) continue;
+        ++compared;
+        ExpectOverlap(ours.get(), arbs.get(), {a, b, c, x}, prec);
+    }
+    // Arb's own function gives a finite ball for a quarter to a half of the
+    // draws (their sequence differs between standard libraries).
+    EXPECT_GE(compared, kDraws / 6);
 }
 
 TEST(RoutesAgainstArb, KummerSeriesOverlapsArbsKummerFunction) {

@@ -217,7 +217,8 @@ TEST(SpecialRoutes, BallsHoldTheExactValueWithinTheirUlps) {
     ASSERT_FALSE(rows.empty());
     std::map<std::string, double> worst;
     for (const ExactRow& row : rows) {
-        if (row.name == "GaussPower" || row.name == "GaussPfaff" || row.name == "KummerBallSeries")
+        if (row.name == "GaussPower" || row.name == "GaussPfaff" || row.name == "KummerBallSeries" ||
+            row.name == "GaussNegativeC")
             continue;  // values, not balls: below
         const auto found = Routes().find(row.name);
         ASSERT_NE(found, Routes().end()) << row.source;
@@ -314,6 +315,25 @@ TEST(SpecialRoutes, KummerOfLargeAOverBallParametersWithinOneAndAHalfUlps) {
             ASSERT_EQ(KummerRR(value, v[0], v[1], v[2]), KernelStatus::kCertified) << row.source;
         }
         EXPECT_EQ(KernelStatistics().evaluations - evaluations, 1) << row.source;
+        EXPECT_LE(ErrorInUlps(value, row.expected, row.bits), 1.5) << row.source;
+    }
+    EXPECT_GT(count, 0u);
+}
+
+// With a large negative c that is not an integer the value comes from a
+// series summed past the turn of its terms at k = -c, with the rest beyond
+// bounded: certified and rounded once.
+TEST(SpecialRoutes, GaussLargeNegativeCWithinOneAndAHalfUlps) {
+    std::size_t count = 0;
+    for (const ExactRow& row : LoadExactRows("special_routines.txt")) {
+        if (row.name != "GaussNegativeC") continue;
+        ++count;
+        const Arguments& v = row.arguments;
+        RR value;
+        {
+            PrecisionGuard guard(row.bits);
+            ASSERT_EQ(GaussRR(value, v[0], v[1], v[2], v[3]), KernelStatus::kCertified) << row.source;
+        }
         EXPECT_LE(ErrorInUlps(value, row.expected, row.bits), 1.5) << row.source;
     }
     EXPECT_GT(count, 0u);

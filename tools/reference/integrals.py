@@ -71,7 +71,69 @@ def expint(n, x):
 function("ExpInt", arity=2)(expint)
 # A large b with |x| near it needs some 10^5 terms of mpmath's series.
 function("Kummer", arity=3)(lambda a, b, x: mp.hyp1f1(a, b, x, maxterms=10**6))
-function("Hypergeometric", arity=4)(lambda a, b, c, x: mp.hyp2f1(a, b, c, x))
+# For a large negative c that is not an integer the terms of Gauss's series
+# fall, and rise again past k = -c; mpmath's hyp2f1 may stop summing before
+# that. There the series is summed here term by term (every parameter a
+# binary fraction, each ratio exact) until well past -c and every parameter,
+# in x for |x| <= 1/2 and otherwise in Pfaff's form
+#   2F1(a, b; c; x) = (1 - x)^-a 2F1(a, c - b; c; x / (x - 1)),
+# whose argument lies in (1/3, 1/2) for x < -1/2.
+LARGE_NEGATIVE_C = -1000
+
+
+def _fraction(v):
+    """The binary fraction v exactly, as (numerator, denominator)."""
+    v = mp.mpf(v)
+    man, exp = v.man_exp  # |v| = man 2^exp
+    man = -man if v < 0 else man
+    return (man << exp, 1) if exp >= 0 else (man, 1 << -exp)
+
+
+def gauss_series_sum(a, b, c, z, bits):
+    """sum_k (a)_k (b)_k / ((c)_k k!) z^k with terms of `bits` bits, the
+    parameters and z binary fractions or (numerator, denominator) pairs, each
+    term ratio exact; the sum runs past k = 2 max(|a|, |b|, |c|) + 2 until a
+    term is below 2^-bits of the sum and the ratios are below (1 + |z|) / 2 <
+    1, so that the rest is below a few units of its last bit. The terms are
+    floating: those next to -c may lie far below the sum and rise above it
+    again (for x > 1/2 by about (x / (1 - x))^-c)."""
+    (pa, qa), (pb, qb), (pc, qc), (pz, qz) = [v if isinstance(v, tuple) else _fraction(v) for v in (a, b, c, z)]
+    assert abs(pz) < qz
+    reach = 2 * max(abs(pa) // qa, abs(pb) // qb, abs(pc) // qc) + 2
+    with mp.workprec(bits):
+        term, total, k = mp.mpf(1), mp.mpf(1), 0
+        eps = mp.mpf(2) ** -bits
+        while True:
+            num = (pa + k * qa) * (pb + k * qb) * pz * qc
+            den = qa * qb * qz * (pc + k * qc) * (k + 1)
+            term = term * num / den
+            total += term
+            k += 1
+            # |ratio| <= (1 + |z|) / 2 as integers: 2 |num| qz <= (qz + |pz|) |den|.
+            if k > reach and abs(term) < eps * abs(total) and 2 * abs(num) * qz <= (qz + abs(pz)) * abs(den):
+                return +total, k
+
+
+def gauss_large_negative_c(a, b, c, x):
+    bits = mp.prec + 64
+    with mp.workprec(bits + 64):
+        if x >= mp.mpf(-0.5):
+            value, _ = gauss_series_sum(a, b, c, x, bits)
+        else:
+            px, qx = _fraction(x)
+            cb = mp.mpf(c) - mp.mpf(b)  # exact at these bits
+            value, _ = gauss_series_sum(a, cb, c, (-px, qx - px), bits)
+            value *= (1 - x) ** (-a)
+    return +value
+
+
+def gauss(a, b, c, x):
+    if c < LARGE_NEGATIVE_C and c != mp.floor(c):
+        return gauss_large_negative_c(a, b, c, x)
+    return mp.hyp2f1(a, b, c, x)
+
+
+function("Hypergeometric", arity=4)(gauss)
 
 
 COMMON = """
@@ -286,9 +348,23 @@ Hypergeometric rad 1915087 106443.5 2147483647 0.999999881109
 Hypergeometric rad 8211.99990491 8211.99652884 301182 0.999999358211
 """
 
+# Gauss's function with a large negative c that is not an integer, where
+# the terms turn near k = -c: a Pfaff form below x = -1/2, the series itself
+# above it, c next to an integer, and x > 0.
+NEGATIVE_C_CASES_1000 = """
+Hypergeometric rad 5 0.000507 -905430.5 -0.0746
+Hypergeometric rad 2.5 3 -50000.000001 0.3
+"""
+NEGATIVE_C_CASES = """
+Hypergeometric rad 0.8499 2 -78465.3 -0.5493
+Hypergeometric rad 5 0.000507 -905430.5 -0.0746
+Hypergeometric rad 2.5 3 -50000.000001 0.3
+Hypergeometric rad 0.75 -1.25 -20480.7 -0.45
+"""
+
 TABLES = {16: cases(COMMON + NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + HUGE_ORDER + HUGE_LOWER + LARGE_NEAR_ONE
-                    + HUGE_C_NEAR_ONE),
+                    + HUGE_C_NEAR_ONE + NEGATIVE_C_CASES),
           30: cases("Hypergeometric rad 3.3 1000 1002.3 0.5001\n" + NEAR_INTEGER_EXPONENT + LARGE_NEGATIVE_B),
-          50: cases(COMMON + SLOW_BEFORE), 100: cases(NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE),
+          50: cases(COMMON + SLOW_BEFORE), 100: cases(NEAR_INTEGER_EXPONENT + NEAR_MINUS_ONE + NEGATIVE_C_CASES),
           1000: cases(COMMON + "ExpInt rad 1 1000\n" + NEAR_MINUS_ONE + DECIMAL_KUMMER + HUGE_ORDER + HUGE_LOWER
-                      + HUGE_C_NEAR_ONE + LARGE_A_KUMMER)}
+                      + HUGE_C_NEAR_ONE + LARGE_A_KUMMER + NEGATIVE_C_CASES_1000)}

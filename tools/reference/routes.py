@@ -13,6 +13,7 @@ of elementary_routines.txt.
 
 from mpmath import mp, mpf
 
+from integrals import gauss_large_negative_c as _gauss_large_negative_c
 from registry import ExactArg as _Arg, exact_binary as _binary, held as _held
 
 # This module adds a table of its own and no display tables.
@@ -144,6 +145,15 @@ ROUTES = [
     ("UpwardBall", _spherical_y,
      [["0", "0.5"], ["1", "3.7"], ["5", "0.125"], ["50", "3.7"], ["50", "40.25"], ["5", "40.25"],
       ["1000", "1.5"], ["1000", "900.5"]], None),
+    # Gauss's function with a large negative c that is not an integer, whose
+    # terms turn near k = -c, through the whole routine: a Pfaff form below
+    # x = -1/2, the series itself above it and for x > 0, c next to an
+    # integer, and terms that rise for a while before they fall. The values
+    # are explicit sums far past -c (tools/reference/integrals.py).
+    ("GaussNegativeC", _gauss_large_negative_c,
+     [["0.8499", "2", "-78465.3", "-0.5493"], ["5", "0.000507", "-905430.5", "-0.0746"],
+      ["2.5", "3", "-50000.000001", "0.3"], ["0.75", "-1.25", "-20480.7", "-0.45"],
+      ["900.5", "150.25", "-25000.5", "-0.8"]], None),
 ]
 
 # Routes that run only above ROUTE_BITS: name, mpmath callable, cases, and
