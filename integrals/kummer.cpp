@@ -184,8 +184,8 @@ KummerRoute ChooseKummerRoute(KummerSeries& direct, KummerSeries& transformed, c
         // a fifth of a second.
         const double length = static_cast<double>(std::max(NTL::NumBits(a.mantissa()), NTL::NumBits(b.mantissa())));
         const bool rising = std::max(firstPeak, secondPeak) > kExpansionRiseShare * bits;
-        const double work =
-            rising ? RisingExpansionWork(bits) : (first + second + 2) * bits * (1 + length / 256);
+        const double expansion = (first + second + 2) * bits * (1 + length / 256);
+        const double work = rising ? std::max(expansion, RisingExpansionWork(bits)) : expansion;
         // Up to 1000 digits that is the fast call's budget: M(-244848,
         // 43501.9, 1787106.5) at 1000 digits spent 5 s in it to no value.
         if (work <= CallBudget()) return KummerRoute::kArbExpansion;

@@ -170,6 +170,10 @@ TEST(IntegralsEffort, CostlyCallsAreRefusedWithTheStackKept) {
         // leaves its expansion and took 9 to 13 s at 1000 digits.
         {1000, "121707 Enter 171734.5 Enter 2295931.0347", "Kummer", kKummerTooCostly},
         {600, "7062 Enter 224954.999976 Enter 1318356.5", "Kummer", kKummerTooCostly},
+        // Terms that rise by few bits but are many: priced by their count
+        // (5 s to no value at 300 digits when priced as the route Arb leaves
+        // for).
+        {300, "-3129574.5 Enter 23852 Enter 27776581.5959", "Kummer", kKummerTooCostly},
         {1000, "1 Enter -1e6 Enter 100 Enter 0.5", "Hypergeometric", kGaussTooCostly},
         {1000, "-1e6 Enter 1 Enter 100 Enter 0.9999", "Hypergeometric", kGaussTooCostly},
         // A large b against a small c: 540000 terms rise before they fall
