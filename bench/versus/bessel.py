@@ -35,6 +35,11 @@ CASES = [
     ("MPBesselY", "-", ["5116.3", "0.8427"], "mp.bessely(mpf('5116.3'), mpf('0.8427'), maxprec=100000, maxterms=10**6)"),
     ("MPSphericalBesselk", "-", ["100000", "1e-300"],
      "mp.sqrt(mp.pi / (2 * mpf('1e-300'))) * mp.besselk(mpf('100000.5'), mpf('1e-300'), maxprec=100000, maxterms=10**6)"),
+    # A large negative non-integer order at x^2 / 4 well below it: a multiple
+    # of Y or K of the positive order.
+    ("MPBesselJ", "-", ["-100000.7", "100"], "mp.besselj(mpf('-100000.7'), 100, maxprec=100000, maxterms=10**6)"),
+    ("MPBesselY", "-", ["-5116.3", "0.8427"], "mp.bessely(mpf('-5116.3'), mpf('0.8427'), maxprec=100000, maxterms=10**6)"),
+    ("MPBesselI", "-", ["-100000.7", "0.5"], "mp.besseli(mpf('-100000.7'), mpf('0.5'), maxprec=100000, maxterms=10**6)"),
     ("MPZeroBesselJ", "-", ["0", "2.4"], "mp.findroot(lambda t: mp.besselj(0, t), mpf('2.4'), solver='newton')"),
     ("MPZeroBesselJ", "-", ["100", "109"], "mp.findroot(lambda t: mp.besselj(100, t), 109, solver='newton')"),
     ("MPZeroBesselY", "-", ["1", "2.2"], "mp.findroot(lambda t: mp.bessely(1, t), mpf('2.2'), solver='newton')"),
