@@ -45,7 +45,12 @@
 #include "kernels/series.h"
 
 using NTL::RR;
+using negative_lower::kLargestParameter;
 using negative_lower::kLogBits;
+using negative_lower::kMaxBoundEvaluations;
+using negative_lower::kMaxTerms;
+using negative_lower::kSpareBits;
+using negative_lower::kSumGuardBits;
 using negative_lower::LargestShifted;
 using negative_lower::LeastShifted;
 using negative_lower::LogAbsRising;
@@ -57,23 +62,10 @@ using negative_lower::UpperDouble;
 
 namespace {
 
-// Parameters beyond this magnitude are not taken: term indices up to a few
-// times it stay exact in doubles and in slong.
-constexpr double kLargestParameter = 0x1p50;
-
-// The most terms a plan follows, and so sums: at 30 digits about a second.
-constexpr slong kMaxTerms = 4000000;
-
-// The most log-term evaluations of one bound on the rest, and the work of
-// one: seven log-gamma values at kLogBits, 3 microseconds each as measured
-// for Kummer's five.
-constexpr int kMaxBoundEvaluations = 600;
+// The work of one log-term evaluation of the bound on the rest: seven
+// log-gamma values at kLogBits, 3 microseconds each as measured for
+// Kummer's five.
 constexpr double kLogTermWork = 21e-6 * kWorkPerSecond;
-
-// The rest is bounded this many bits below the sum's last bit, and the sum
-// carries this many bits beyond the precision and its cancellation.
-constexpr double kSpareBits = 8;
-constexpr slong kSumGuardBits = 24;
 
 // The plan stops where a term is this many bits below the rest's target:
 // the bound on the rest counts every term up to an index K at the largest

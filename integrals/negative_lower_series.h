@@ -16,6 +16,21 @@ namespace negative_lower {
 // balls carry it to far better than a bit.
 constexpr slong kLogBits = 96;
 
+// Parameters beyond this magnitude are not taken: term indices up to a few
+// times it stay exact in doubles and in slong.
+constexpr double kLargestParameter = 0x1p50;
+
+// The most terms a plan follows, and so sums: at 30 digits about a second.
+constexpr slong kMaxTerms = 4000000;
+
+// The most log-term evaluations of one bound on the rest.
+constexpr int kMaxBoundEvaluations = 600;
+
+// The rest is bounded this many bits below the sum's last bit, and the sum
+// carries this many bits beyond the precision and its cancellation.
+constexpr double kSpareBits = 8;
+constexpr slong kSumGuardBits = 24;
+
 // An upper bound of the ball as a double, +inf when it has none.
 double UpperDouble(const arb_t v);
 
