@@ -9,8 +9,8 @@
 // the bits an order next to an integer costs); J calls the series directly
 // where steering Arb onto it would cost more. I takes the expansion or its
 // series, which does not cancel; K the expansion or the series form from I_-nu
-// and I_nu (cancelling about log2(I/K) bits), or for an integer order Arb's
-// integral where the work model prices it below the series form. Where
+// and I_nu (cancelling about log2(I/K) bits), or Arb's integral where the
+// work model prices it below the series form. Where
 // neither fits (order and argument both large and close), Arb integrates,
 // which is allowed only up to about 340 digits; a value needing more than
 // 131072 extra bits is refused, and so is a value capped without the right
@@ -82,7 +82,9 @@ double JSeriesLoss(double a, double x) {
 double KSeriesLoss(double a, double x) { return std::max(0.0, 2.0 * kLog2E * UniformExponent(a, x)) + 10.0; }
 
 // Bits the finite part of K_n's limit form, the alternating sum of
-// (n-k-1)!/k! (-x^2/4)^k (x/2)^-n / 2 for k < n, cancels: log2 of its
+// (n-k-1)!/k! (-x^2/4)^k (x/2)^-n / 2 for k < n, cancels (and the series of
+// I_-nu of a non-integer order, whose terms for k < nu have the same sizes
+// and signs, in K's series form): log2 of its
 // largest term over K_n(x), with ln K ~ -eta. Its terms grow while
 // (k+1)(n-k-1) < x^2/4, up to the last one where x >= n. Measured on the
 // series form of K_30000 at 4564 and 9128 bits: 226 bits lost at x = 3000,
@@ -225,7 +227,12 @@ Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
             // costs; it integrates where neither the expansion nor the series
             // form (pi/2)(I_-a - I_a) / sin(a pi), which cancels about
             // log2(I/K) bits, is affordable.
-            const double seriesLoss = std::max(KSeriesLoss(a, x), e.integerOrder ? FinitePartLoss(a, x) + 10.0 : 0.0);
+            // The terms of I_-a for k < a alternate in sign as those of the
+            // finite part do, with the same magnitudes: the series form of
+            // K_30000.7(15000.35) lost 5579 bits at 9128 (the finite part's
+            // 5418), K_76147.2504421(38073.62522) 14049 at 26000 (13761),
+            // K_10000.3(5000.15) 1901 at 4000 (1802).
+            const double seriesLoss = std::max(KSeriesLoss(a, x), FinitePartLoss(a, x) + 10.0);
             const double seriesExtra = std::max(SeriesBitsOfI(a, x, prec, seriesLoss + e.nearInteger),
                                                 NegativeOrderSeriesBits(a) - prec);
             const bool seriesAffordable = seriesExtra <= kMaxExtraBits && SeriesAffordable(a, x, prec + seriesExtra) &&
@@ -237,7 +244,15 @@ Plan PlanOf(BesselKind kind, const Estimate& e, double prec) {
             // integral at the precision itself is the cheaper at low
             // precisions: K_100000(9813.42669876) at 16 digits 2.4 ms against
             // 1.7 s for the series form at 15064 bits.
-            const bool integralCheaper = e.integerOrder && !expansionReaches && prec <= kIntegrationBits &&
+            // A non-integer order's series form cancels as much, log2(I/K)
+            // bits in the difference, and Arb's integral takes the same
+            // time there (measured on orders 10000.3 to 300000.5 and
+            // 76147.2504421 at x from order/100 to twice the order: 1.3 to
+            // 2.5 ms at 112 bits, 6 to 25 ms at 400, 0.13 to 0.33 s at
+            // 1060), so it is chosen by the same prices: K_100000.3
+            // (9813.42669876) at 16 digits 2 ms against 1.3 s for the
+            // series form at 15064 bits.
+            const bool integralCheaper = !expansionReaches && prec <= kIntegrationBits &&
                                          KIntegralWork(prec) < KSeriesWork(e, prec + seriesExtra, prec);
             plan.extra = e.nearInteger;
             if (expansionReaches) {

@@ -233,7 +233,9 @@ bool ArbSumsSeries(double x, double bits) { return x < kJSeriesArgument || 2.0 *
 // 3 10^5 at x from order/100 to twice the order, 1.3 to 2.7 ms at 112 bits,
 // 9 to 66 ms at 448, 0.58 to 0.95 s at 1792 and 4 to 6 s at 3584 (K_100000
 // (9813.42669876): 2.4 ms, 29 ms, 0.87 s, 4.7 s), each doubling of the bits
-// about 6.5 times the time.
+// about 6.5 times the time. Non-integer orders take the same: 10000.3 to
+// 300000.5 and 76147.2504421 on the same arguments 1.3 to 2.5 ms at 112
+// bits, 6 to 25 ms at 400 and 0.13 to 0.33 s at 1060.
 double KIntegralWork(double bits) {
     constexpr double kLeastSeconds = 0.003;
     constexpr double kSecondsAt1792 = 0.9;

@@ -188,6 +188,13 @@ const CheckCase kFirstStepChecks[] = {
     // The finite part of K_n's limit form cancels 5400 bits at x = n/2,
     // more than the series form was given: its ball was never finite.
     {"SetPrecision 300 30000 Enter 15000.4123", "BesselK", nullptr, nullptr},
+    // A non-integer order's series form cancels as much in the terms of
+    // I_-nu below the order: refused at 300 digits while the series form had
+    // too few bits, now Arb's integral. Above the precisions of the
+    // integral, at x = nu, the series form would cancel 46000 bits and is
+    // refused before it starts.
+    {"SetPrecision 300 30000.7 Enter 15000.35", "BesselK", nullptr, nullptr},
+    {"SetPrecision 600 30000.7 Enter 30000.7", "BesselK", nullptr, kNoValue},
     {"SetPrecision 1000 -47036.5064647 Enter 1.34170826146e264", "BesselY", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 100 1e5 Enter 100000.520547", "SphericalBessely", nullptr, kTooLongAtThisPrecision},
     {"SetPrecision 100 -47036.5064647 Enter 1.34170826146e264", "BesselJ", nullptr, nullptr},

@@ -84,16 +84,19 @@ def k_integral(nu, x):
 K_INTEGRAL_ORDER = 100000
 
 
-# Above this integer order, at arguments from 1 on, mpmath's besselk sums its
-# limit over the order for minutes (K_100000(9813.42669876) at 280 bits: over
+# Above this order, at arguments from 1 on, mpmath's besselk sums its limit
+# over an integer order for minutes (K_100000(9813.42669876) at 280 bits: over
 # 280 s) and at its default precision loses digits (the same value from the
-# 12th digit); the integral takes over there too.
-K_INTEGRAL_INTEGER_ORDER = 10000
+# 12th digit); the integral takes over there too, and for non-integer orders,
+# where it agrees with Arb's series form at 17000 bits to 60 digits on
+# K_100000.3(9813.42669876), K_76147.2504421(38073.62522) and
+# K_30000.7(15000.35).
+K_INTEGRAL_LARGE_ORDER = 10000
 
 
 @function("BesselK", arity=2)
 def bessel_k(nu, x):
-    if abs(nu) > K_INTEGRAL_ORDER or (is_integer(nu) and abs(nu) > K_INTEGRAL_INTEGER_ORDER and x >= 1):
+    if abs(nu) > K_INTEGRAL_ORDER or (abs(nu) > K_INTEGRAL_LARGE_ORDER and x >= 1):
         return k_integral(nu, x)
     return mp.besselk(nu, x, **limits(nu))
 
@@ -259,6 +262,9 @@ BesselK rad 100000 97
 BesselK rad -153832 77799
 BesselK rad 76147 44245.2504421
 BesselK rad 30000 30000         # x = n, where the series form cancels most
+BesselK rad 100000.3 9813.42669876  # non-integer orders: Arb's integral where the series form cancels
+BesselK rad 76147.2504421 38073.62522
+BesselK rad 30000.7 15000.35
 """)
 
 # At 1000 digits mpmath takes minutes for Y and K of integer order (its
