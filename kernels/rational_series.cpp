@@ -27,6 +27,10 @@ constexpr long kRationalBits = 30;
 constexpr slong kMaxTerms = 200000;
 constexpr double kSpareBits = 16;
 
+// Coefficients beyond this many bits are summed by the plain recurrence
+// (SumOf).
+constexpr long kLongCoefficientBits = 128;
+
 // A double sum v + k smaller than this share of |v| and k may have lost
 // most of its bits (or v was outside the double range): it is formed exactly.
 constexpr double kCancelledShare = 0x1p-20;
@@ -481,8 +485,19 @@ bool SumOf(arb_t out, const FractionList& upper, const FractionList& lower, cons
     mag_init(rest);
     const bool bounded = !omitted || RestBound(rest, upper, lower, z, plan.logTerm, plan.terms);
     if (bounded) {
-        arb_hypgeom_sum_fmpq_arb(out, upper.data(), static_cast<slong>(upper.size()), lower.data(),
-                                 static_cast<slong>(lower.size()), z, 0, plan.terms, plan.working);
+        // Long coefficients (a decimal parameter has as many bits as the
+        // precision) make Arb's own choice, rectangular splitting, slow: its
+        // products of many coefficients grow long. The plain recurrence
+        // multiplies by one coefficient a term: 2F1(3.3, 10; 12.3; 0.9) with
+        // 500-bit coefficients at 100 digits 2.4 ms instead of 5.9, with
+        // 5000-bit ones at 1000 digits 0.20 s instead of 1.2.
+        const slong upperCount = static_cast<slong>(upper.size()), lowerCount = static_cast<slong>(lower.size());
+        if (std::max(upper.CoefficientBits(), lower.CoefficientBits()) > kLongCoefficientBits)
+            arb_hypgeom_sum_fmpq_arb_forward(out, upper.data(), upperCount, lower.data(), lowerCount, z, 0,
+                                             plan.terms, plan.working);
+        else
+            arb_hypgeom_sum_fmpq_arb(out, upper.data(), upperCount, lower.data(), lowerCount, z, 0, plan.terms,
+                                     plan.working);
         if (omitted) arb_add_error_mag(out, rest);
     }
     mag_clear(rest);
