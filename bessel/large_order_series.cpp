@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <acb_hypgeom.h>
@@ -424,14 +425,11 @@ bool LargeOrderSeriesBall(arb_t out, BesselKind kind, const RR& nuGiven, const R
     return SeriesBall(out, kind, order.get(), argument.get(), spherical, plan, prec);
 }
 
-KernelStatus LargeOrderSeries(RR& result, BesselKind kind, const RR& nuGiven, const RR& x, bool spherical) {
-    const RR nu = OrderTaken(kind, nuGiven);
-    const Ball order(nu), argument(x);
+KernelStatus CertifiedWithinRange(RR& result, const std::function<bool(arb_t, slong)>& ball) {
     bool outOfRange = false;
     RR value;
     const KernelStatus status = SpecialEvaluate(value, [&](arb_t out, slong prec) {
-        const SeriesPlan plan = PlanSeries(kind, nu, x, spherical, static_cast<double>(prec));
-        if (plan.terms == 0 || !SeriesBall(out, kind, order.get(), argument.get(), spherical, plan, prec)) {
+        if (!ball(out, prec)) {
             arb_indeterminate(out);
             return;
         }
@@ -444,4 +442,13 @@ KernelStatus LargeOrderSeries(RR& result, BesselKind kind, const RR& nuGiven, co
     if (outOfRange) return KernelStatus::kOutOfRange;
     if (Stored(status)) NTL::swap(result, value);
     return status;
+}
+
+KernelStatus LargeOrderSeries(RR& result, BesselKind kind, const RR& nuGiven, const RR& x, bool spherical) {
+    const RR nu = OrderTaken(kind, nuGiven);
+    const Ball order(nu), argument(x);
+    return CertifiedWithinRange(result, [&](arb_t out, slong prec) {
+        const SeriesPlan plan = PlanSeries(kind, nu, x, spherical, static_cast<double>(prec));
+        return plan.terms != 0 && SeriesBall(out, kind, order.get(), argument.get(), spherical, plan, prec);
+    });
 }

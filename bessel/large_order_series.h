@@ -4,6 +4,8 @@
 #ifndef STACKCALC_BESSEL_LARGE_ORDER_SERIES_H
 #define STACKCALC_BESSEL_LARGE_ORDER_SERIES_H
 
+#include <functional>
+
 #include <arb.h>
 
 #include <NTL/RR.h>
@@ -32,6 +34,13 @@ bool LargeOrderSeriesTaken(BesselKind kind, const NTL::RR& nu, const NTL::RR& x,
 // value outside the number range, result then unchanged).
 KernelStatus LargeOrderSeries(NTL::RR& result, BesselKind kind, const NTL::RR& nu, const NTL::RR& x,
                               bool spherical);
+
+// result := the value of `ball` (out := the value at prec bits; false, when
+// it does not fit there, leaves no value at that precision) certified to the
+// working precision; kOutOfRange, result unchanged, where a ball's midpoint
+// lies outside the number range. Shared with the reflected orders
+// (bessel/reflected_order.cpp).
+KernelStatus CertifiedWithinRange(NTL::RR& result, const std::function<bool(arb_t, slong)>& ball);
 
 // The ball of LargeOrderSeries at `prec` bits, for its tests: false, leaving
 // out unchanged, where the route does not fit at `prec` bits.

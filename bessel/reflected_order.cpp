@@ -28,7 +28,6 @@
 #include "bessel/bessel_regions.h"
 #include "bessel/large_order_series.h"
 #include "kernels/kernel.h"
-#include "kernels/special_kernel.h"
 
 using NTL::RR;
 
@@ -136,20 +135,5 @@ bool ReflectedOrderBall(arb_t out, BesselKind kind, const RR& nu, const RR& x, s
 }
 
 KernelStatus ReflectedOrder(RR& result, BesselKind kind, const RR& nu, const RR& x) {
-    bool outOfRange = false;
-    RR value;
-    const KernelStatus status = SpecialEvaluate(value, [&](arb_t out, slong prec) {
-        if (!ReflectedOrderBall(out, kind, nu, x, prec)) {
-            arb_indeterminate(out);
-            return;
-        }
-        if (MidpointOutsideRange(out)) {
-            // Ends the certification loop at once: an exact zero certifies.
-            outOfRange = true;
-            arb_zero(out);
-        }
-    });
-    if (outOfRange) return KernelStatus::kOutOfRange;
-    if (Stored(status)) NTL::swap(result, value);
-    return status;
+    return CertifiedWithinRange(result, [&](arb_t out, slong prec) { return ReflectedOrderBall(out, kind, nu, x, prec); });
 }
