@@ -280,13 +280,12 @@ TEST(SpecialRoutes, GaussPowerFormNearOneWithinOneAndAHalfUlps) {
     EXPECT_GT(count, 0u);
 }
 
-// Near x = -1 with one large parameter the value comes from one of Pfaff's
-// forms in x / (x - 1), whose series may cancel by thousands of bits while
-// x / (x - 1) is rounded: certified and rounded once all the same.
-TEST(SpecialRoutes, GaussPfaffFormsNearMinusOneWithinOneAndAHalfUlps) {
+// Every row `name` of the exact table holds 2F1(a, b; c; x) of its four
+// arguments: certified at the row's bits and within 1.5 ulps.
+void ExpectGaussRowsWithinOneAndAHalfUlps(const char* name) {
     std::size_t count = 0;
     for (const ExactRow& row : LoadExactRows("special_routines.txt")) {
-        if (row.name != "GaussPfaff") continue;
+        if (row.name != name) continue;
         ++count;
         const Arguments& v = row.arguments;
         RR value;
@@ -296,7 +295,14 @@ TEST(SpecialRoutes, GaussPfaffFormsNearMinusOneWithinOneAndAHalfUlps) {
         }
         EXPECT_LE(ErrorInUlps(value, row.expected, row.bits), 1.5) << row.source;
     }
-    EXPECT_GT(count, 0u);
+    EXPECT_GT(count, 0u) << name;
+}
+
+// Near x = -1 with one large parameter the value comes from one of Pfaff's
+// forms in x / (x - 1), whose series may cancel by thousands of bits while
+// x / (x - 1) is rounded: certified and rounded once all the same.
+TEST(SpecialRoutes, GaussPfaffFormsNearMinusOneWithinOneAndAHalfUlps) {
+    ExpectGaussRowsWithinOneAndAHalfUlps("GaussPfaff");
 }
 
 // Kummer's function of a large a and a decimal b, whose positive series of
@@ -324,19 +330,7 @@ TEST(SpecialRoutes, KummerOfLargeAOverBallParametersWithinOneAndAHalfUlps) {
 // series summed past the turn of its terms at k = -c, with the rest beyond
 // bounded: certified and rounded once.
 TEST(SpecialRoutes, GaussLargeNegativeCWithinOneAndAHalfUlps) {
-    std::size_t count = 0;
-    for (const ExactRow& row : LoadExactRows("special_routines.txt")) {
-        if (row.name != "GaussNegativeC") continue;
-        ++count;
-        const Arguments& v = row.arguments;
-        RR value;
-        {
-            PrecisionGuard guard(row.bits);
-            ASSERT_EQ(GaussRR(value, v[0], v[1], v[2], v[3]), KernelStatus::kCertified) << row.source;
-        }
-        EXPECT_LE(ErrorInUlps(value, row.expected, row.bits), 1.5) << row.source;
-    }
-    EXPECT_GT(count, 0u);
+    ExpectGaussRowsWithinOneAndAHalfUlps("GaussNegativeC");
 }
 
 }  // namespace
