@@ -135,5 +135,6 @@ bool ReflectedOrderBall(arb_t out, BesselKind kind, const RR& nu, const RR& x, s
 }
 
 KernelStatus ReflectedOrder(RR& result, BesselKind kind, const RR& nu, const RR& x) {
-    return CertifiedWithinRange(result, [&](arb_t out, slong prec) { return ReflectedOrderBall(out, kind, nu, x, prec); });
+    return CertifiedWithinRange(result,
+                                [&](arb_t out, slong prec) { return ReflectedOrderBall(out, kind, nu, x, prec); });
 }
