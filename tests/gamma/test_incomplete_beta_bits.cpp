@@ -18,21 +18,9 @@
 #include "gamma/beta.h"
 #include "kernels/special_kernel.h"
 #include "support/exact_rows.h"
+#include "support/shown_digits.h"
 
 namespace {
-
-// The calculator's shown digits for the time a row runs: a call's budget is
-// the slow one above 1000 digits.
-class ShownDigits {
-public:
-    explicit ShownDigits(int32_t digits) : saved_(calc.precisionDigits) { calc.precisionDigits = digits; }
-    ~ShownDigits() { calc.precisionDigits = saved_; }
-    ShownDigits(const ShownDigits&) = delete;
-    ShownDigits& operator=(const ShownDigits&) = delete;
-
-private:
-    int32_t saved_;
-};
 
 TEST(IncompleteBetaAtWorkingBits, WithinOneAndAHalfUlpsOfTheExactValue) {
     const std::vector<ExactRow> rows = LoadExactRows("incomplete_beta_bits.txt");

@@ -24,24 +24,12 @@
 #include "kernels/kernel_mpfr.h"
 #include "kernels/special_kernel.h"
 #include "support/heap_in_use.h"
+#include "support/shown_digits.h"
 
 namespace {
 
 using NTL::RR;
 using NTL::ZZ;
-
-// The calculator's shown digits for a scope, without touching the working
-// precision.
-class ShownDigits {
-public:
-    explicit ShownDigits(int32_t digits) : saved_(calc.precisionDigits) { calc.precisionDigits = digits; }
-    ~ShownDigits() { calc.precisionDigits = saved_; }
-    ShownDigits(const ShownDigits&) = delete;
-    ShownDigits& operator=(const ShownDigits&) = delete;
-
-private:
-    int32_t saved_;
-};
 
 // A value with `bits` random mantissa bits (the top one set) times 2^exponent.
 RR RandomValue(std::mt19937_64& engine, long bits, long exponent, bool negative) {
